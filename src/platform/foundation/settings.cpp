@@ -1,0 +1,165 @@
+#include "platform/foundation/settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/foundation/log.h"
+#include "platform/foundation/text_values.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+std::string describe(const SettingValue& value) {
+  struct V {
+    std::string operator()(const std::string& s) const { return s; }
+    std::string operator()(long long i) const { return std::to_string(i); }
+    std::string operator()(bool b) const { return b ? "1" : "0"; }
+    std::string operator()(double d) const { return formatNumber(d); }
+  };
+  return std::visit(V{}, value);
+}
+
+namespace {
+std::shared_ptr<SettingsStore>& slot() {
+  static std::shared_ptr<SettingsStore> store = std::make_shared<SettingsStore>();
+  return store;
+}
+}  // namespace
+
+SettingsStore& SettingsStore::shared() { return *slot(); }
+void SettingsStore::install(std::shared_ptr<SettingsStore> store) {
+  slot() = store ? std::move(store) : std::make_shared<SettingsStore>();
+}
+std::shared_ptr<SettingsStore> SettingsStore::installed() { return slot(); }
+
+SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) {
+  std::error_code ec;
+  if (!fs::exists(file_, ec)) return;
+  std::ifstream in(file_, std::ios::binary);
+  std::stringstream buf;
+  buf << in.rdbuf();
+  auto doc = nlohmann::json::parse(buf.str(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    moveAsideCorrupt(file_, "settings");
+    return;
+  }
+  for (auto& [key, v] : doc.items()) {
+    if (v.is_string()) values_[key] = v.get<std::string>();
+    else if (v.is_boolean()) values_[key] = v.get<bool>();
+    else if (v.is_number_integer()) values_[key] = v.get<long long>();
+    else if (v.is_number()) values_[key] = v.get<double>();
+  }
+}
+
+std::optional<SettingValue> SettingsStore::value(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::string> SettingsStore::text(const std::string& key) const {
+  auto v = value(key);
+  if (!v) return std::nullopt;
+  return describe(*v);
+}
+
+long long SettingsStore::integer(const std::string& key) const {
+  auto v = value(key);
+  if (!v) return 0;
+  if (auto* s = std::get_if<std::string>(&*v)) return integerValue(*s);
+  if (auto* i = std::get_if<long long>(&*v)) return *i;
+  if (auto* b = std::get_if<bool>(&*v)) return *b ? 1 : 0;
+  return static_cast<long long>(std::get<double>(*v));
+}
+
+bool SettingsStore::boolean(const std::string& key) const {
+  auto v = value(key);
+  if (!v) return false;
+  if (auto* s = std::get_if<std::string>(&*v)) return boolValue(*s);
+  if (auto* i = std::get_if<long long>(&*v)) return *i != 0;
+  if (auto* b = std::get_if<bool>(&*v)) return *b;
+  return std::get<double>(*v) != 0;
+}
+
+double SettingsStore::number(const std::string& key) const {
+  auto v = value(key);
+  if (!v) return 0;
+  if (auto* s = std::get_if<std::string>(&*v)) return doubleValue(*s);
+  if (auto* i = std::get_if<long long>(&*v)) return static_cast<double>(*i);
+  if (auto* b = std::get_if<bool>(&*v)) return *b ? 1 : 0;
+  return std::get<double>(*v);
+}
+
+void SettingsStore::setValue(const std::string& key, SettingValue value) {
+  values_[key] = std::move(value);
+  dirty_ = true;
+}
+void SettingsStore::setText(const std::string& key, std::string v) { setValue(key, std::move(v)); }
+void SettingsStore::setInteger(const std::string& key, long long v) { setValue(key, v); }
+void SettingsStore::setBoolean(const std::string& key, bool v) { setValue(key, v); }
+void SettingsStore::setNumber(const std::string& key, double v) { setValue(key, v); }
+void SettingsStore::remove(const std::string& key) {
+  if (values_.erase(key)) dirty_ = true;
+}
+
+bool SettingsStore::synchronize() {
+  if (file_.empty() || !dirty_) return true;
+  nlohmann::json doc = nlohmann::json::object();
+  for (const auto& [key, v] : values_) {
+    std::visit([&](const auto& x) { doc[key] = x; }, v);
+  }
+  if (!writeFileAtomically(file_, doc.dump(2) + "\n")) {
+    log("settings: could not write " + file_.string());
+    return false;
+  }
+  dirty_ = false;
+  return true;
+}
+
+bool writeFileAtomically(const fs::path& file, const std::string& bytes, fs::perms perms) {
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  std::string tmp = file.string() + ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                  static_cast<mode_t>(perms));
+  if (fd < 0) return false;
+  ::fchmod(fd, static_cast<mode_t>(perms));
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::rename(tmp.c_str(), file.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+void moveAsideCorrupt(const fs::path& file, const std::string& what) {
+  fs::path aside = file.string() + ".corrupt";
+  std::error_code ec;
+  fs::rename(file, aside, ec);
+  log(what + ": " + file.string() + " does not parse; kept as " + aside.string() +
+      ", starting empty");
+}
+
+}  // namespace platform

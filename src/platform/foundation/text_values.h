@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The platform's readings of a text as a number: leading blanks, an optional sign, then the
+// leading digits (and for doubles a fraction and exponent); anything else gives 0.
+long long integerValue(std::string_view text);
+// The same clamped to 32 bits, as the platform's "int value".
+int intValue(std::string_view text);
+double doubleValue(std::string_view text);
+float floatValue(std::string_view text);
+// YES for a text whose first non-blank character is Y, y, T, t or a digit 1-9 (after zeros/sign).
+bool boolValue(std::string_view text);
+
+// A number as the platform prints an object's description: whole values without a fraction,
+// others with up to 15 significant digits.
+std::string formatNumber(double value);
+
+// printf-style formatting into a std::string.
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace platform
