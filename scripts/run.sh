@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Set-up, build, start the demo platform on a free loopback port and open the client on it.
+# Extra arguments go to the client (for example --script FILE or --language zh-Hans).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)" --target tracker tracker-demo-platform
+
+fifo_dir=$(mktemp -d)
+mkfifo "$fifo_dir/out"
+build/demo/tracker-demo-platform --port 0 >"$fifo_dir/out" &
+platform_pid=$!
+cleanup() {
+  kill "$platform_pid" 2>/dev/null || true
+  wait "$platform_pid" 2>/dev/null || true
+  rm -rf "$fifo_dir"
+}
+trap cleanup EXIT INT TERM
+
+exec 3<"$fifo_dir/out"
+read -r first <&3
+host=${first#listening on }
+echo "Demo platform on $host. Type this host into the server field, then sign in with:"
+# The sign-in lines follow the first line until a blank line or a short pause.
+while read -r -t 1 line <&3; do
+  [ -z "$line" ] && break
+  echo "  $line"
+done
+# Keep draining the platform's output so it never blocks on a full pipe.
+cat <&3 >/dev/null &
+
+build/src/shell/tracker "$@"
