@@ -1,0 +1,428 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/view.h"
+
+namespace platform {
+
+// Events a control reports to its targets.
+enum ControlEvent : unsigned {
+  TouchDown = 1 << 0,
+  TouchUpInside = 1 << 6,
+  TouchUpOutside = 1 << 7,
+  ValueChanged = 1 << 12,
+  EditingDidBegin = 1 << 16,
+  EditingChanged = 1 << 17,
+  EditingDidEnd = 1 << 18,
+  EditingDidEndOnExit = 1 << 19,
+  AllEvents = 0xFFFFFFFF,
+};
+// "touchUpInside", "valueChanged", "editingChanged"... as the screen graph writes them; 0 when
+// unknown.
+unsigned controlEventNamed(const std::string& name);
+
+// Per-state values of a button.
+enum class ControlState { Normal, Highlighted, Selected, Disabled };
+
+// A view that reports user events to targets.
+class Control : public View {
+ public:
+  using View::View;
+  std::string className() const override { return "Control"; }
+
+  template <class C, class S>
+  void addTarget(C* target, void (C::*action)(S*), unsigned events) {
+    targets_.push_back({events, TargetAction::member(target, action)});
+  }
+  template <class C>
+  void addTarget(C* target, void (C::*action)(), unsigned events) {
+    targets_.push_back({events, TargetAction::member(target, action)});
+  }
+  void addAction(unsigned events, std::function<void(Control&)> action);
+  void addTargetAction(unsigned events, TargetAction action);
+  // Removes every action of `target` for `events` (nullptr: of every target).
+  void removeTarget(const void* target, unsigned events = AllEvents);
+  // Calls, in the order added, each action registered for any of `events`.
+  void sendActionsForControlEvents(unsigned events);
+  // Number of actions registered for `events`.
+  size_t actionCount(unsigned events) const;
+
+  bool isEnabled() const { return enabled_; }
+  virtual void setEnabled(bool on) { enabled_ = on; }
+  bool isSelected() const { return selected_; }
+  virtual void setSelected(bool on) { selected_ = on; }
+  bool isHighlighted() const { return highlighted_; }
+  void setHighlighted(bool on) { highlighted_ = on; }
+  ControlState state() const;
+  // Left alignment of the content (buttons).
+  ViewFacts facts() const override;
+
+ private:
+  struct Entry {
+    unsigned events;
+    TargetAction action;
+  };
+  std::vector<Entry> targets_;
+  bool enabled_ = true;
+  bool selected_ = false;
+  bool highlighted_ = false;
+};
+
+// Text on the screen.
+class Label : public View {
+ public:
+  Label();
+  explicit Label(const Rect& frame);
+  std::string className() const override { return "Label"; }
+
+  const std::string& text() const { return text_; }
+  void setText(std::string text) { text_ = std::move(text); }
+  Font font() const { return font_; }
+  void setFont(const Font& f) { font_ = f; }
+  Color textColor() const { return color_; }
+  void setTextColor(const Color& c) { color_ = c; }
+  TextAlignment textAlignment() const { return alignment_; }
+  void setTextAlignment(TextAlignment a) { alignment_ = a; }
+  // 0 = as many as it takes.
+  int numberOfLines() const { return lines_; }
+  void setNumberOfLines(int n) { lines_ = n; }
+  LineBreakMode lineBreakMode() const { return lineBreak_; }
+  void setLineBreakMode(LineBreakMode m) { lineBreak_ = m; }
+  bool adjustsFontSizeToFitWidth = false;
+
+  // The text's measured size (within the width of `size` when lines are not limited to one).
+  Size sizeThatFits(Size size) const override;
+  void draw(GraphicsContext& g) const override;
+  ViewFacts facts() const override;
+
+ private:
+  std::string text_;
+  Font font_ = Font::system(17);
+  Color color_ = Color::black();
+  TextAlignment alignment_ = TextAlignment::Left;
+  int lines_ = 1;
+  LineBreakMode lineBreak_ = LineBreakMode::TruncateTail;
+};
+
+enum class ButtonType { Custom, System };
+
+// A button with a title, title colour, image and background image per state. A value set for
+// the normal state serves every state that has none of its own.
+class Button : public Control {
+ public:
+  Button();
+  explicit Button(const Rect& frame);
+  explicit Button(ButtonType type);
+  std::string className() const override { return "Button"; }
+  ButtonType buttonType() const { return type_; }
+
+  void setTitle(const std::string& title, ControlState state = ControlState::Normal);
+  void setTitleColor(const Color& color, ControlState state = ControlState::Normal);
+  void setImage(std::shared_ptr<Image> image, ControlState state = ControlState::Normal);
+  void setBackgroundImage(std::shared_ptr<Image> image, ControlState state = ControlState::Normal);
+  // The value for a state (falling back to normal), or the value set for that state alone.
+  std::string titleForState(ControlState state) const;
+  Color titleColorForState(ControlState state) const;
+  std::shared_ptr<Image> imageForState(ControlState state) const;
+  std::shared_ptr<Image> backgroundImageForState(ControlState state) const;
+  // What shows now, for the control's current state.
+  std::string currentTitle() const { return titleForState(state()); }
+  Color currentTitleColor() const { return titleColorForState(state()); }
+  std::shared_ptr<Image> currentImage() const { return imageForState(state()); }
+  std::shared_ptr<Image> currentBackgroundImage() const { return backgroundImageForState(state()); }
+
+  Font titleFont() const { return font_; }
+  void setTitleFont(const Font& f) { font_ = f; }
+  EdgeInsets contentEdgeInsets() const { return contentInsets_; }
+  void setContentEdgeInsets(const EdgeInsets& e) { contentInsets_ = e; }
+  TextAlignment contentHorizontalAlignment() const { return contentAlignment_; }
+  void setContentHorizontalAlignment(TextAlignment a) { contentAlignment_ = a; }
+
+  Size sizeThatFits(Size size) const override;
+  void draw(GraphicsContext& g) const override;
+  ViewFacts facts() const override;
+
+ private:
+  ButtonType type_ = ButtonType::Custom;
+  std::map<ControlState, std::string> titles_;
+  std::map<ControlState, Color> titleColors_;
+  std::map<ControlState, std::shared_ptr<Image>> images_;
+  std::map<ControlState, std::shared_ptr<Image>> backgrounds_;
+  Font font_ = Font::system(15);
+  EdgeInsets contentInsets_;
+  TextAlignment contentAlignment_ = TextAlignment::Center;
+};
+
+enum class KeyboardType { Default, NumberPad, PhonePad, DecimalPad, Email, Url, Ascii };
+enum class BorderStyle { None, Line, Bezel, RoundedRect };
+enum class VerticalAlignment { Top, Center, Bottom };
+std::string describe(KeyboardType k);
+
+class TextField;
+
+// The editing callbacks of a text field; each has the platform's default answer.
+class TextFieldDelegate {
+ public:
+  virtual ~TextFieldDelegate() = default;
+  virtual bool textFieldShouldBeginEditing(TextField& field) { return true; }
+  virtual void textFieldDidBeginEditing(TextField& field) {}
+  virtual bool textFieldShouldEndEditing(TextField& field) { return true; }
+  virtual void textFieldDidEndEditing(TextField& field) {}
+  // Asked before typed text replaces the field's text; false keeps the old text.
+  virtual bool textFieldShouldChangeText(TextField& field, const std::string& newText) {
+    return true;
+  }
+  virtual bool textFieldShouldReturn(TextField& field) { return true; }
+};
+
+// A one-line field the user types into.
+class TextField : public Control {
+ public:
+  TextField();
+  explicit TextField(const Rect& frame);
+  std::string className() const override { return "TextField"; }
+
+  const std::string& text() const { return text_; }
+  // Sets the text without any callback (as code does).
+  void setText(std::string text) { text_ = std::move(text); }
+  const std::string& placeholder() const { return placeholder_; }
+  void setPlaceholder(std::string p) { placeholder_ = std::move(p); }
+  Font font() const { return font_; }
+  void setFont(const Font& f) { font_ = f; }
+  Color textColor() const { return color_; }
+  void setTextColor(const Color& c) { color_ = c; }
+  TextAlignment textAlignment() const { return alignment_; }
+  void setTextAlignment(TextAlignment a) { alignment_ = a; }
+  VerticalAlignment contentVerticalAlignment() const { return vertical_; }
+  void setContentVerticalAlignment(VerticalAlignment v) { vertical_ = v; }
+  bool isSecureTextEntry() const { return secure_; }
+  void setSecureTextEntry(bool on) { secure_ = on; }
+  KeyboardType keyboardType() const { return keyboard_; }
+  void setKeyboardType(KeyboardType k) { keyboard_ = k; }
+  BorderStyle borderStyle() const { return border_; }
+  void setBorderStyle(BorderStyle b) { border_ = b; }
+  TextFieldDelegate* delegate() const { return delegate_.get(); }
+  void setDelegate(TextFieldDelegate* d) { delegate_.reset(d); }
+  bool isEditing() const { return isFirstResponder(); }
+
+  // The user's typing: begins editing (asking the delegate), replaces the text (asking the
+  // delegate, then EditingChanged) and stays editing. False when the delegate refused.
+  bool userType(const std::string& text);
+  // The return key: asks the delegate; EditingDidEndOnExit ends editing when it agrees.
+  void userReturn();
+
+  bool canBecomeFirstResponder() const override { return isEnabled(); }
+  bool becomeFirstResponder() override;
+  bool resignFirstResponder() override;
+  void draw(GraphicsContext& g) const override;
+  ViewFacts facts() const override;
+
+ private:
+  std::string text_;
+  std::string placeholder_;
+  Font font_ = Font::system(17);
+  Color color_ = Color::black();
+  TextAlignment alignment_ = TextAlignment::Left;
+  VerticalAlignment vertical_ = VerticalAlignment::Center;
+  bool secure_ = false;
+  KeyboardType keyboard_ = KeyboardType::Default;
+  BorderStyle border_ = BorderStyle::None;
+  WeakRef<TextFieldDelegate> delegate_;
+};
+
+// Multi-line text; editable unless told otherwise.
+class TextView : public Control {
+ public:
+  TextView();
+  explicit TextView(const Rect& frame);
+  std::string className() const override { return "TextView"; }
+  const std::string& text() const { return text_; }
+  void setText(std::string text) { text_ = std::move(text); }
+  Font font() const { return font_; }
+  void setFont(const Font& f) { font_ = f; }
+  Color textColor() const { return color_; }
+  void setTextColor(const Color& c) { color_ = c; }
+  bool isEditable() const { return editable_; }
+  void setEditable(bool on) { editable_ = on; }
+  KeyboardType keyboardType() const { return keyboard_; }
+  void setKeyboardType(KeyboardType k) { keyboard_ = k; }
+  // The user's typing (EditingDidBegin, then EditingChanged); false when not editable.
+  bool userType(const std::string& text);
+  // Called after the user changed the text.
+  std::function<void(TextView&)> onChange;
+
+  bool canBecomeFirstResponder() const override { return editable_; }
+  bool becomeFirstResponder() override;
+  bool resignFirstResponder() override;
+  void draw(GraphicsContext& g) const override;
+  ViewFacts facts() const override;
+
+ private:
+  std::string text_;
+  Font font_ = Font::system(14);
+  Color color_ = Color::black();
+  bool editable_ = true;
+  KeyboardType keyboard_ = KeyboardType::Default;
+};
+
+class ImageView : public View {
+ public:
+  ImageView();
+  explicit ImageView(std::shared_ptr<Image> image);
+  explicit ImageView(const Rect& frame);
+  std::string className() const override { return "ImageView"; }
+  const std::shared_ptr<Image>& image() const { return image_; }
+  void setImage(std::shared_ptr<Image> image) { image_ = std::move(image); }
+  // The image's size.
+  Size sizeThatFits(Size size) const override;
+  void draw(GraphicsContext& g) const override;
+  ViewFacts facts() const override;
+
+ private:
+  std::shared_ptr<Image> image_;
+};
+
+// An on/off switch; the user's change sends ValueChanged.
+class Switch : public Control {
+ public:
+  Switch();
+  explicit Switch(const Rect& frame);
+  std::string className() const override { return "Switch"; }
+  bool isOn() const { return on_; }
+  void setOn(bool on, bool animated = false) { on_ = on; }
+  // The user flips it to `on`: ValueChanged when it changed. False when disabled.
+  bool userSet(bool on);
+  Color onTintColor = Color::rgba(0.3, 0.85, 0.39);
+  void draw(GraphicsContext& g) const override;
+  ViewFacts facts() const override;
+
+ private:
+  bool on_ = false;
+};
+
+// A value between a minimum and a maximum; the user's move sends ValueChanged.
+class Slider : public Control {
+ public:
+  Slider();
+  explicit Slider(const Rect& frame);
+  std::string className() const override { return "Slider"; }
+  float value() const { return value_; }
+  // Clamped to [minimum, maximum].
+  void setValue(float v, bool animated = false);
+  float minimumValue() const { return min_; }
+  void setMinimumValue(float v);
+  float maximumValue() const { return max_; }
+  void setMaximumValue(float v);
+  // The user moves it to `v` (clamped): ValueChanged. False when disabled.
+  bool userSlide(float v);
+  void draw(GraphicsContext& g) const override;
+  ViewFacts facts() const override;
+
+ private:
+  float value_ = 0;
+  float min_ = 0;
+  float max_ = 1;
+};
+
+enum class DatePickerMode { Time, Date, DateAndTime };
+
+// Picks a date, a time or both. The date is wall-clock seconds since the Unix epoch, shown in
+// the phone's time zone (DeviceFacts); the user's pick sends ValueChanged.
+class DatePicker : public Control {
+ public:
+  DatePicker();
+  explicit DatePicker(const Rect& frame);
+  std::string className() const override { return "DatePicker"; }
+  DatePickerMode mode() const { return mode_; }
+  void setMode(DatePickerMode m) { mode_ = m; }
+  double date() const { return date_; }
+  // Clamped to the minimum and maximum when they are set.
+  void setDate(double wallSeconds, bool animated = false);
+  std::optional<double> minimumDate() const { return min_; }
+  void setMinimumDate(std::optional<double> d) { min_ = d; }
+  std::optional<double> maximumDate() const { return max_; }
+  void setMaximumDate(std::optional<double> d) { max_ = d; }
+  // The user picks `wallSeconds` (clamped; seconds dropped as the wheels have none).
+  bool userPick(double wallSeconds);
+  // The date as the wheels show it: "yyyy/MM/dd HH:mm", "yyyy/MM/dd" or "HH:mm" by mode.
+  std::string shownText() const;
+  void draw(GraphicsContext& g) const override;
+  ViewFacts facts() const override;
+
+ private:
+  DatePickerMode mode_ = DatePickerMode::DateAndTime;
+  double date_;
+  std::optional<double> min_;
+  std::optional<double> max_;
+};
+
+enum class ActivityIndicatorStyle { WhiteLarge, White, Gray };
+
+class ActivityIndicator : public View {
+ public:
+  explicit ActivityIndicator(ActivityIndicatorStyle style = ActivityIndicatorStyle::White);
+  std::string className() const override { return "ActivityIndicator"; }
+  ActivityIndicatorStyle style() const { return style_; }
+  void setStyle(ActivityIndicatorStyle s) { style_ = s; }
+  bool isAnimating() const { return animating_; }
+  void startAnimating() { animating_ = true; }
+  void stopAnimating() { animating_ = false; }
+  bool hidesWhenStopped = true;
+  Color color() const;
+  void draw(GraphicsContext& g) const override;
+  ViewFacts facts() const override;
+
+ private:
+  ActivityIndicatorStyle style_;
+  bool animating_ = false;
+};
+
+class WebView;
+
+class WebViewDelegate {
+ public:
+  virtual ~WebViewDelegate() = default;
+  virtual void webViewDidStartLoad(WebView& view) {}
+  virtual void webViewDidFinishLoad(WebView& view) {}
+  virtual void webViewDidFailLoad(WebView& view, const std::string& error) {}
+};
+
+// A web page holder: records what it was asked to load. A loader (installed by the services
+// layer) fetches it and reports back with finishLoad()/failLoad(); without a loader nothing is
+// reported.
+class WebView : public View {
+ public:
+  WebView();
+  explicit WebView(const Rect& frame);
+  std::string className() const override { return "WebView"; }
+  using Loader = std::function<void(WebView& view, const std::string& url)>;
+  static void setLoader(Loader loader);
+
+  void loadUrl(const std::string& url);
+  void loadHtml(const std::string& html, const std::string& baseUrl = "");
+  const std::string& url() const { return url_; }
+  const std::string& html() const { return html_; }
+  bool isLoading() const { return loading_; }
+  // What the loader found: page text (shown) or an error.
+  void finishLoad(const std::string& pageText = "");
+  void failLoad(const std::string& error);
+  const std::string& pageText() const { return pageText_; }
+  WebViewDelegate* delegate() const { return delegate_.get(); }
+  void setDelegate(WebViewDelegate* d) { delegate_.reset(d); }
+  void draw(GraphicsContext& g) const override;
+  ViewFacts facts() const override;
+
+ private:
+  std::string url_;
+  std::string html_;
+  std::string pageText_;
+  bool loading_ = false;
+  WeakRef<WebViewDelegate> delegate_;
+};
+
+}  // namespace platform

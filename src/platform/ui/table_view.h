@@ -1,0 +1,218 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/scroll_view.h"
+
+namespace platform {
+
+struct IndexPath {
+  int section = 0;
+  int row = 0;
+  auto operator<=>(const IndexPath&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const IndexPath& p);
+
+enum class CellStyle { Default, Value1, Value2, Subtitle };
+enum class CellAccessory { None, DisclosureIndicator, DetailDisclosureButton, Checkmark };
+enum class CellSelectionStyle { None, Blue, Gray, Default };
+enum class EditingStyle { None, Delete, Insert };
+
+// One row of a table: a content view that holds the text label, the detail label, the image
+// view and whatever the cell's own layout adds.
+class TableViewCell : public View {
+ public:
+  explicit TableViewCell(CellStyle style = CellStyle::Default, std::string reuseIdentifier = "");
+  std::string className() const override { return "TableViewCell"; }
+  CellStyle style() const { return style_; }
+  const std::string& reuseIdentifier() const { return reuseIdentifier_; }
+  void setReuseIdentifier(std::string id) { reuseIdentifier_ = std::move(id); }
+
+  const std::shared_ptr<View>& contentView() const { return content_; }
+  // Made on first use and added to the content view.
+  Label& textLabel();
+  Label& detailTextLabel();
+  ImageView& imageView();
+  bool hasTextLabel() const { return textLabel_ != nullptr; }
+  bool hasDetailTextLabel() const { return detailLabel_ != nullptr; }
+
+  CellAccessory accessoryType() const { return accessory_; }
+  void setAccessoryType(CellAccessory a) { accessory_ = a; }
+  CellSelectionStyle selectionStyle() const { return selectionStyle_; }
+  void setSelectionStyle(CellSelectionStyle s) { selectionStyle_ = s; }
+  bool isCellSelected() const { return cellSelected_; }
+  void setCellSelected(bool on) { cellSelected_ = on; }
+  // Called before the table hands the cell out again.
+  virtual void prepareForReuse() {}
+  // The texts of the cell's labels, in reading order (the text and detail labels first, then
+  // every label and button of the content view); what the dump prints for a row.
+  std::vector<std::string> texts() const;
+
+  void layoutSubviews() override;
+  void boundsSizeChanged(Size oldSize) override;
+  ViewFacts facts() const override;
+
+ private:
+  CellStyle style_;
+  std::string reuseIdentifier_;
+  std::shared_ptr<View> content_;
+  std::shared_ptr<Label> textLabel_;
+  std::shared_ptr<Label> detailLabel_;
+  std::shared_ptr<ImageView> imageView_;
+  CellAccessory accessory_ = CellAccessory::None;
+  CellSelectionStyle selectionStyle_ = CellSelectionStyle::Default;
+  bool cellSelected_ = false;
+};
+
+class TableView;
+
+// Where a table's rows come from. Without a data source a table shows its static sections.
+class TableViewDataSource {
+ public:
+  virtual ~TableViewDataSource() = default;
+  virtual int numberOfSections(TableView& table) { return 1; }
+  virtual int numberOfRows(TableView& table, int section) = 0;
+  virtual std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& path) = 0;
+  virtual std::optional<std::string> titleForHeader(TableView& table, int section) {
+    return std::nullopt;
+  }
+  virtual bool canEditRow(TableView& table, const IndexPath& path) { return true; }
+  // The user confirmed a delete (or insert) of the row.
+  virtual void commitEditingStyle(TableView& table, EditingStyle style, const IndexPath& path) {}
+};
+
+// What a table asks about layout and tells about the user's acts.
+class TableViewDelegate {
+ public:
+  virtual ~TableViewDelegate() = default;
+  // Row height; nullopt uses the table's rowHeight.
+  virtual std::optional<double> heightForRow(TableView& table, const IndexPath& path) {
+    return std::nullopt;
+  }
+  virtual std::optional<double> heightForHeader(TableView& table, int section) {
+    return std::nullopt;
+  }
+  // A header view; nullptr uses the title (if any).
+  virtual std::shared_ptr<View> viewForHeader(TableView& table, int section) { return nullptr; }
+  virtual void willDisplayCell(TableView& table, TableViewCell& cell, const IndexPath& path) {}
+  // False keeps the row from being selected.
+  virtual bool shouldSelectRow(TableView& table, const IndexPath& path) { return true; }
+  virtual void didSelectRow(TableView& table, const IndexPath& path) {}
+  virtual void didDeselectRow(TableView& table, const IndexPath& path) {}
+  virtual EditingStyle editingStyleForRow(TableView& table, const IndexPath& path) {
+    return EditingStyle::Delete;
+  }
+};
+
+enum class TableStyle { Plain, Grouped };
+
+// Rows in sections, drawn from a data source. Cells for the rows in view are asked for on
+// layout (reloadData, a scroll, a size change); cells that leave the view go to a reuse pool by
+// their identifier. Prototypes (the screen graph's cells) make a cell for an identifier when
+// the pool has none.
+class TableView : public ScrollView {
+ public:
+  explicit TableView(TableStyle style = TableStyle::Plain);
+  explicit TableView(const Rect& frame, TableStyle style = TableStyle::Plain);
+  ~TableView() override;
+  std::string className() const override { return "TableView"; }
+  TableStyle style() const { return style_; }
+
+  TableViewDataSource* dataSource() const { return dataSource_.get(); }
+  void setDataSource(TableViewDataSource* d) { dataSource_.reset(d); }
+  TableViewDelegate* tableDelegate() const { return tableDelegate_.get(); }
+  void setTableDelegate(TableViewDelegate* d) { tableDelegate_.reset(d); }
+
+  double rowHeight() const { return rowHeight_; }
+  void setRowHeight(double h) { rowHeight_ = h; }
+  double sectionHeaderHeight() const { return headerHeight_; }
+  void setSectionHeaderHeight(double h) { headerHeight_ = h; }
+  EdgeInsets separatorInset() const { return separatorInset_; }
+  void setSeparatorInset(const EdgeInsets& e) { separatorInset_ = e; }
+  Color separatorColor = Color::rgba(0.78, 0.78, 0.8);
+  std::shared_ptr<View> tableHeaderView;
+  std::shared_ptr<View> tableFooterView;
+
+  // Cell making.
+  using CellFactory = std::function<std::shared_ptr<TableViewCell>()>;
+  void registerPrototype(const std::string& reuseIdentifier, CellFactory factory);
+  bool hasPrototype(const std::string& reuseIdentifier) const;
+  // A cell from the reuse pool, else one made by the prototype; nullptr when neither.
+  std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& reuseIdentifier);
+
+  // Static content (the graph's fixed rows), used when there is no data source.
+  void setStaticSections(std::vector<std::vector<std::shared_ptr<TableViewCell>>> sections,
+                         std::vector<std::string> headerTitles = {});
+
+  // Asks the data source again and lays out the rows in view.
+  void reloadData();
+  int numberOfSections();
+  int numberOfRows(int section);
+  // The cell shown for a row, or nullptr when the row is not in view.
+  std::shared_ptr<TableViewCell> cellForRow(const IndexPath& path) const;
+  std::vector<IndexPath> indexPathsForVisibleRows() const;
+  std::vector<std::shared_ptr<TableViewCell>> visibleCells() const;
+  // The row under `p` (in the table's content coordinates); nullopt when none.
+  std::optional<IndexPath> indexPathForRowAtPoint(Point p);
+  Rect rectForRow(const IndexPath& path);
+  // Brings the row into view (top of the view when it is above, bottom when below).
+  void scrollToRow(const IndexPath& path, bool animated = false);
+
+  std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+  void selectRow(const IndexPath& path, bool animated = false);
+  void deselectRow(const IndexPath& path, bool animated = false);
+  bool allowsSelection = true;
+
+  bool isEditing() const { return editing_; }
+  virtual void setEditing(bool editing, bool animated = false);
+
+  // The user's acts (what the driver calls). False when the row does not exist.
+  bool userSelectRow(const IndexPath& path);
+  // Confirms the row's editing style with the data source.
+  bool userCommitEdit(const IndexPath& path);
+
+  void layoutSubviews() override;
+  void draw(GraphicsContext& g) const override;
+  ViewFacts facts() const override;
+
+ private:
+  struct Section {
+    double headerTop = 0;
+    double headerHeight = 0;
+    std::vector<double> rowTops;
+    std::vector<double> rowHeights;
+    std::shared_ptr<View> header;
+    std::string headerTitle;
+  };
+  void computeGeometry();
+  void layoutRows();
+  void recycle(const IndexPath& path);
+  std::shared_ptr<TableViewCell> makeCell(const IndexPath& path);
+
+  TableStyle style_;
+  WeakRef<TableViewDataSource> dataSource_;
+  WeakRef<TableViewDelegate> tableDelegate_;
+  double rowHeight_ = 44;
+  double headerHeight_ = 22;
+  EdgeInsets separatorInset_{0, 15, 0, 0};
+  std::map<std::string, CellFactory> prototypes_;
+  std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
+  std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
+  std::vector<std::vector<std::shared_ptr<TableViewCell>>> static_;
+  std::vector<std::string> staticHeaders_;
+  std::vector<Section> sections_;
+  bool geometryValid_ = false;
+  std::optional<IndexPath> selected_;
+  bool editing_ = false;
+  bool inLayout_ = false;
+};
+
+}  // namespace platform

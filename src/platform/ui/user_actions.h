@@ -1,0 +1,76 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/alerts.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/window.h"
+
+namespace platform {
+
+// What a user act did: done, or why it could not be done ("disabled", "hidden", "no such row").
+struct [[nodiscard]] ActionResult {
+  std::string error;
+  bool ok() const { return error.empty(); }
+  static ActionResult done() { return {}; }
+  static ActionResult fail(std::string why) { return {std::move(why)}; }
+};
+
+// The acts of a person on the screen, as the terminal driver and the tests perform them. Each
+// goes through the same paths a finger would: enabled and visible checks, delegates, events.
+namespace user {
+
+// A tap on a view: a control gets touch down and touch up inside; any other view, the tap
+// recognisers on it and its superviews (nearest first) that are enabled.
+ActionResult tap(View& view);
+// A tap at a point of `root` (its bounds coordinates): the view hit there gets the tap.
+ActionResult tapAt(View& root, Point p);
+// Typing into a field: begins editing, replaces the text, EditingChanged (delegate asked).
+ActionResult type(TextField& field, const std::string& text);
+ActionResult type(TextView& view, const std::string& text);
+// The return key of the field being edited.
+ActionResult pressReturn(TextField& field);
+ActionResult setSwitch(Switch& control, bool on);
+ActionResult slide(Slider& control, float value);
+ActionResult pickDate(DatePicker& picker, double wallSeconds);
+// A tap on tab `index` of the tab bar (the delegate may refuse).
+ActionResult selectTab(TabBarController& tabs, int index);
+// The back button (the left view of the navigation bar shown).
+ActionResult tapBarButton(NavigationBar& bar, bool left);
+// Brings a row into view, then taps it.
+ActionResult scrollToRow(TableView& table, const IndexPath& path);
+ActionResult tapRow(TableView& table, const IndexPath& path);
+// Presses a row and holds it `seconds` of run-loop time (virtual or real), then releases: the
+// long-press recognisers of the table and its superviews see the press.
+ActionResult longPressRow(TableView& table, const IndexPath& path, double seconds,
+                          RunLoop& loop = RunLoop::main());
+ActionResult longPress(View& view, Point p, double seconds, RunLoop& loop = RunLoop::main());
+// Scrolls a scroll view (paging snaps).
+ActionResult scroll(ScrollView& view, Point offset);
+// The alert on top: button N, a table alert's row N, typing into its field I (from 0).
+ActionResult tapAlertButton(int index);
+ActionResult selectAlertRow(int row);
+ActionResult typeInAlert(int fieldIndex, const std::string& text);
+
+}  // namespace user
+
+// One view of the screen as the dump reads it.
+struct ShownView {
+  View* view = nullptr;
+  ViewFacts facts;
+  Rect frame;  // in the window's (root's) coordinates
+  int depth = 0;
+};
+
+// The visible views of `root` (hidden and transparent subtrees skipped, and views wholly
+// clipped away by a clipping ancestor), depth first in subview order, `root` first. Lays the
+// tree out first. Cells' contents are included (they may hold buttons).
+std::vector<ShownView> walkShown(View& root);
+// The same, sorted into reading order: by top edge (to the point), then left edge.
+std::vector<ShownView> inReadingOrder(std::vector<ShownView> views);
+
+}  // namespace platform
