@@ -1,0 +1,76 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace tracker::test {
+
+// A raw HTTP/1.1 peer on 127.0.0.1 with a free port, served by threads of its own, for tests
+// that need real sockets. Every connection carries one request, read whole (headers and a
+// Content-Length body) and recorded byte for byte, then answered by the next planned reply in
+// the order the requests arrive, and closed. Without a plan a request gets a 404.
+class LoopbackPeer {
+ public:
+  LoopbackPeer();
+  ~LoopbackPeer();
+  LoopbackPeer(const LoopbackPeer&) = delete;
+  LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+
+  int port() const { return port_; }
+  // "http://127.0.0.1:PORT" followed by `path`.
+  std::string url(std::string_view path = "/service") const;
+
+  // The next request is answered with these raw bytes at once ("" closes without a reply).
+  void answer(std::string raw);
+  // The next request is answered with these raw bytes once release() lets it go.
+  void answerWhenReleased(std::string raw);
+  // The next request gets no reply; its connection stays open until the peer stops.
+  void answerNever();
+  // Lets the oldest held reply go. Safe from any thread (a run-loop timer, typically).
+  void release();
+
+  // The raw requests received so far, in order of arrival.
+  std::vector<std::string> requests() const;
+  // Waits (real time, bounded) until `count` requests have arrived; false when they did not.
+  bool waitForRequests(size_t count, int timeoutMs = 5000) const;
+
+  // A complete response: status line, Content-Type, Content-Length, "Connection: close", body.
+  static std::string response(int status, std::string_view body,
+                              std::string_view contentType = "text/xml; charset=utf-8");
+
+  // The body of a raw request (after the blank line), and one header's value ("" when absent).
+  static std::string bodyOf(const std::string& rawRequest);
+  static std::string headerOf(const std::string& rawRequest, std::string_view name);
+
+ private:
+  enum class Kind { Now, Held, Never };
+  struct Plan {
+    Kind kind = Kind::Now;
+    std::string raw;
+    size_t holdIndex = 0;
+  };
+  void acceptLoop();
+  void serve(int fd);
+  bool readRequest(int fd, std::string& request);
+  bool waitReadable(int fd);
+
+  int listener_ = -1;
+  int wake_[2] = {-1, -1};
+  int port_ = 0;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  std::deque<Plan> plans_;
+  std::vector<std::string> requests_;
+  size_t holdsPlanned_ = 0;
+  size_t released_ = 0;
+  bool stopping_ = false;
+  std::thread acceptor_;
+  std::vector<std::thread> handlers_;
+};
+
+}  // namespace tracker::test
