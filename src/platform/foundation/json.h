@@ -36,7 +36,9 @@ class Json {
   // Member of an object (first match), element of an array; otherwise a value that does not exist.
   Json operator[](std::string_view key) const;
   Json operator[](size_t index) const;
-  Json operator[](int index) const { return (*this)[static_cast<size_t>(index < 0 ? 0 : index)]; }
+  Json operator[](int index) const {
+    return index < 0 ? Json() : (*this)[static_cast<size_t>(index)];
+  }
   bool has(std::string_view key) const { return (*this)[key].exists(); }
   // Elements of an array or members of an object; 0 for anything else.
   size_t size() const;

@@ -154,12 +154,23 @@ bool writeFileAtomically(const fs::path& file, const std::string& bytes, fs::per
   return true;
 }
 
-void moveAsideCorrupt(const fs::path& file, const std::string& what) {
-  fs::path aside = file.string() + ".corrupt";
+fs::path moveAsideCorrupt(const fs::path& file, const std::string& what) {
   std::error_code ec;
-  fs::rename(file, aside, ec);
+  fs::path aside = file.string() + ".corrupt";
+  for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n)
+    aside = file.string() + "." + std::to_string(n) + ".corrupt";
+  bool moved = !fs::exists(aside, ec);
+  if (moved) {
+    fs::rename(file, aside, ec);
+    moved = !ec;
+  }
+  if (!moved) {
+    log(what + ": " + file.string() + " does not parse and could not be moved aside; starting empty");
+    return {};
+  }
   log(what + ": " + file.string() + " does not parse; kept as " + aside.string() +
       ", starting empty");
+  return aside;
 }
 
 }  // namespace platform

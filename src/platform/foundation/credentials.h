@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/status.h"
+
+namespace platform {
+
+// The secure credential store: a text under a name, never kept in the clear on disk and never
+// written to the log. Main thread only.
+class CredentialStore {
+ public:
+  virtual ~CredentialStore() = default;
+
+  // The text stored under `name`; nothing when there is none.
+  virtual std::optional<std::string> read(const std::string& name) const = 0;
+  // Stores `secret` under `name` (an empty text is a text like any other). A failure leaves the
+  // stored texts as they were.
+  virtual Status write(const std::string& name, const std::string& secret) = 0;
+  // Removes the text under `name`; removing an absent name succeeds.
+  virtual Status clear(const std::string& name) = 0;
+
+  // The process-wide store; an in-memory one until install() gives another.
+  static CredentialStore& shared();
+  static void install(std::shared_ptr<CredentialStore> store);
+  static std::shared_ptr<CredentialStore> installed();
+};
+
+// Kept in memory only, gone with the process (tests).
+std::shared_ptr<CredentialStore> makeMemoryCredentialStore();
+
+// Kept in `folder` (the data folder): the texts in "credentials", encrypted and authenticated with
+// a secret key kept in "credentials.key"; both files mode 0600, written atomically. A store file
+// that cannot be read, decrypted or parsed (or whose key is missing or broken) is moved aside as
+// "*.corrupt", named in the log, and the store starts empty.
+std::shared_ptr<CredentialStore> makeSodiumCredentialStore(const std::filesystem::path& folder);
+
+// Installs a store for the scope and puts the previous one back (tests).
+class ScopedCredentials {
+ public:
+  explicit ScopedCredentials(std::shared_ptr<CredentialStore> store = makeMemoryCredentialStore())
+      : previous_(CredentialStore::installed()), store_(std::move(store)) {
+    CredentialStore::install(store_);
+  }
+  ~ScopedCredentials() { CredentialStore::install(previous_); }
+  ScopedCredentials(const ScopedCredentials&) = delete;
+  ScopedCredentials& operator=(const ScopedCredentials&) = delete;
+  CredentialStore& operator*() { return *store_; }
+  CredentialStore* operator->() { return store_.get(); }
+
+ private:
+  std::shared_ptr<CredentialStore> previous_;
+  std::shared_ptr<CredentialStore> store_;
+};
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+#include "platform/foundation/text_tables.h"
+
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "platform/foundation/device.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/log.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Tables {
+  fs::path dir = fs::path(TRACKER_SOURCE_DIR) / "resources";
+  std::string loadedTable;  // "" while nothing is loaded
+  std::unordered_map<std::string, std::string> texts;
+};
+
+Tables& tables() {
+  static Tables t;
+  return t;
+}
+
+void load(Tables& t, const std::string& table) {
+  t.loadedTable = table;
+  t.texts.clear();
+  if (table == "keys") return;
+  fs::path file = t.dir / "strings" / (table + ".json");
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream buf;
+  if (in) buf << in.rdbuf();
+  Json doc = in ? Json::parse(buf.str()) : Json();
+  if (!doc.isObject()) {
+    log("text tables: " + file.string() + " cannot be read; keys are shown as they are");
+    return;
+  }
+  for (auto& [key, value] : doc.members()) {
+    if (auto text = value.string()) t.texts.emplace(key, std::move(*text));
+  }
+}
+
+}  // namespace
+
+void setResourceDir(const fs::path& dir) {
+  Tables& t = tables();
+  t.dir = dir;
+  t.loadedTable.clear();
+  t.texts.clear();
+}
+
+fs::path resourceDir() {
+  return tables().dir;
+}
+
+std::string textTableFor(const std::string& language) {
+  if (language.rfind("zh", 0) == 0) return "zh-Hans";
+  if (language == "keys") return "keys";
+  return "en";
+}
+
+std::string localizedString(const std::string& key) {
+  Tables& t = tables();
+  std::string table = textTableFor(DeviceFacts::current().firstLanguage());
+  if (table != t.loadedTable) load(t, table);
+  auto it = t.texts.find(key);
+  return it == t.texts.end() ? key : it->second;
+}
+
+}  // namespace platform

@@ -1,0 +1,167 @@
+#include "platform/foundation/credentials.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/foundation/log.h"
+#include "support/temp_dir.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void spit(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+// Every file under `dir`, name and contents, in one text.
+std::string everything(const fs::path& dir) {
+  std::string all;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) all += e.path().string() + "\n" + slurp(e.path()) + "\n";
+  return all;
+}
+
+const std::string kSecret = "S3cret-pass\xe5\xaf\x86";
+
+void roundTrip(CredentialStore& store) {
+  EXPECT_EQ(store.read("password"), std::nullopt);
+  ASSERT_TRUE(store.write("password", kSecret).ok());
+  ASSERT_TRUE(store.write("NX_pwd", "").ok());
+  EXPECT_EQ(store.read("password"), kSecret);
+  EXPECT_EQ(store.read("NX_pwd"), "");  // an empty text is kept, not absent
+  ASSERT_TRUE(store.write("password", "second").ok());
+  EXPECT_EQ(store.read("password"), "second");
+  ASSERT_TRUE(store.clear("password").ok());
+  EXPECT_EQ(store.read("password"), std::nullopt);
+  EXPECT_TRUE(store.clear("never-written").ok());
+  EXPECT_EQ(store.read("NX_pwd"), "");
+}
+
+TEST(MemoryCredentials, RoundTrip) {
+  auto store = makeMemoryCredentialStore();
+  roundTrip(*store);
+}
+
+struct SodiumCredentials : ::testing::Test {
+  tracker::test::TempDir dir;
+  fs::path file = dir.path() / "credentials";
+  fs::path key = dir.path() / "credentials.key";
+};
+
+TEST_F(SodiumCredentials, RoundTrip) {
+  auto store = makeSodiumCredentialStore(dir.path());
+  roundTrip(*store);
+}
+
+TEST_F(SodiumCredentials, SecretsSurviveARestartAndNoFileHoldsThemInTheClear) {
+  LogCapture log;
+  {
+    auto store = makeSodiumCredentialStore(dir.path());
+    ASSERT_TRUE(store->write("password", kSecret).ok());
+    ASSERT_TRUE(store->write("SMSPassword", "482913").ok());
+  }
+  auto again = makeSodiumCredentialStore(dir.path());
+  EXPECT_EQ(again->read("password"), kSecret);
+  EXPECT_EQ(again->read("SMSPassword"), "482913");
+
+  std::string disk = everything(dir.path());
+  EXPECT_EQ(disk.find(kSecret), std::string::npos);
+  EXPECT_EQ(disk.find("S3cret"), std::string::npos);
+  EXPECT_EQ(disk.find("482913"), std::string::npos);
+  for (const auto& line : log.lines()) {
+    EXPECT_EQ(line.find("S3cret"), std::string::npos) << line;
+    EXPECT_EQ(line.find("482913"), std::string::npos) << line;
+  }
+  for (const auto& f : {file, key})
+    EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms(0600)) << f;
+}
+
+TEST_F(SodiumCredentials, ClearRemovesTheSecretFromDisk) {
+  {
+    auto store = makeSodiumCredentialStore(dir.path());
+    ASSERT_TRUE(store->write("password", kSecret).ok());
+    ASSERT_TRUE(store->write("NX_pwd", "1234").ok());
+    ASSERT_TRUE(store->clear("password").ok());
+  }
+  auto again = makeSodiumCredentialStore(dir.path());
+  EXPECT_EQ(again->read("password"), std::nullopt);
+  EXPECT_EQ(again->read("NX_pwd"), "1234");
+}
+
+// Each broken state is kept aside, said in the log, and the store starts empty and usable.
+TEST_F(SodiumCredentials, AStoreThatCannotBeReadIsKeptAsideAndTheStoreStartsEmpty) {
+  struct Case {
+    const char* name;
+    void (*breakIt)(const fs::path& file, const fs::path& key);
+  } cases[] = {
+      {"garbage", [](const fs::path& f, const fs::path&) { spit(f, "not a store at all"); }},
+      {"empty", [](const fs::path& f, const fs::path&) { spit(f, ""); }},
+      {"one byte flipped",
+       [](const fs::path& f, const fs::path&) {
+         std::string b = slurp(f);
+         b[b.size() - 3] ^= 0x01;
+         spit(f, b);
+       }},
+      {"truncated",
+       [](const fs::path& f, const fs::path&) { spit(f, slurp(f).substr(0, 30)); }},
+      {"key missing", [](const fs::path&, const fs::path& k) { fs::remove(k); }},
+      {"key replaced", [](const fs::path&, const fs::path& k) { spit(k, std::string(32, 'k')); }},
+      {"key too short", [](const fs::path&, const fs::path& k) { spit(k, "short"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(dir.path())) fs::remove(e.path());
+    {
+      auto store = makeSodiumCredentialStore(dir.path());
+      ASSERT_TRUE(store->write("password", kSecret).ok());
+    }
+    c.breakIt(file, key);
+    std::string broken = slurp(file);
+    LogCapture log;
+    auto store = makeSodiumCredentialStore(dir.path());
+    EXPECT_EQ(store->read("password"), std::nullopt);
+    EXPECT_TRUE(log.contains("credentials: " + file.string())) << "the log names the file";
+    EXPECT_EQ(slurp(file.string() + ".corrupt"), broken) << "the broken file is kept";
+    ASSERT_TRUE(store->write("password", "fresh").ok());
+    EXPECT_EQ(makeSodiumCredentialStore(dir.path())->read("password"), "fresh");
+  }
+}
+
+TEST_F(SodiumCredentials, AWriteThatFailsKeepsTheOldSecret) {
+  auto store = makeSodiumCredentialStore(dir.path());
+  ASSERT_TRUE(store->write("password", "old").ok());
+  fs::create_directory(file.string() + ".tmp");  // the temporary file cannot be made
+  LogCapture log;
+  Status s = store->write("password", "new");
+  EXPECT_FALSE(s.ok());
+  EXPECT_NE(s.message().find("could not write"), std::string::npos) << s;
+  EXPECT_FALSE(log.contains("new"));
+  EXPECT_EQ(store->read("password"), "old");
+  EXPECT_EQ(makeSodiumCredentialStore(dir.path())->read("password"), "old");
+}
+
+TEST(CredentialStore, ScopedInstallPutsThePreviousStoreBack) {
+  auto before = CredentialStore::installed();
+  {
+    ScopedCredentials scoped;
+    ASSERT_TRUE(CredentialStore::shared().write("password", "x").ok());
+    EXPECT_EQ(scoped->read("password"), "x");
+    EXPECT_NE(CredentialStore::installed(), before);
+  }
+  EXPECT_EQ(CredentialStore::installed(), before);
+}
+
+}  // namespace
+}  // namespace platform

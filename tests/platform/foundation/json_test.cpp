@@ -1,0 +1,104 @@
+#include "platform/foundation/json.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace platform {
+namespace {
+
+TEST(Json, TextsThatAreNotJsonGiveNoValue) {
+  for (const char* text : {"", "   ", "{", "{\"a\":}", "nul", "[1,]", "<xml/>", "{\"a\":1} x",
+                           "\"unterminated", "{\"a\":1,\"a\"}"}) {
+    Json j = Json::parse(text);
+    EXPECT_FALSE(j.exists()) << text;
+    EXPECT_EQ(j["state"].integer(), 0) << text;
+    EXPECT_EQ(j.text(), "") << text;
+  }
+}
+
+TEST(Json, LeadingAndTrailingBlanksAroundADocumentAreAccepted) {
+  Json j = Json::parse(" \r\n {\"state\": 0, \"arr\": []} \n");
+  ASSERT_TRUE(j.isObject());
+  EXPECT_TRUE(j["arr"].isArray());
+  EXPECT_EQ(j["arr"].size(), 0u);
+}
+
+// A value read by a client reader: a number may come as a JSON number or as a text.
+struct ReaderCase {
+  const char* json;  // the value of "v"
+  long long integer;
+  double number;
+  bool yes;
+  const char* text;
+};
+
+const ReaderCase kReaders[] = {
+    {"5", 5, 5, true, "5"},
+    {"\"5\"", 5, 5, true, "5"},
+    {"\"  -12abc\"", -12, -12, true, "  -12abc"},
+    {"-3", -3, -3, true, "-3"},
+    {"5.9", 5, 5.9, true, "5.9"},
+    {"\"5.9\"", 5, 5.9, true, "5.9"},
+    {"-5.9", -5, -5.9, true, "-5.9"},
+    {"1e2", 100, 100, true, "100"},
+    {"\"\"", 0, 0, false, ""},
+    {"\"abc\"", 0, 0, false, "abc"},
+    {"true", 1, 1, true, "1"},
+    {"false", 0, 0, false, "0"},
+    {"null", 0, 0, false, "<null>"},
+    {"[1,2]", 0, 0, false, "[1,2]"},
+    {"{\"x\":1}", 0, 0, false, "{\"x\":1}"},
+    {"9223372036854775807", LLONG_MAX, 9223372036854775807.0, true, "9223372036854775807"},
+    {"18446744073709551615", LLONG_MAX, 18446744073709551615.0, true, "18446744073709551615"},
+    {"1e30", LLONG_MAX, 1e30, true, "1e+30"},
+    {"-1e30", LLONG_MIN, -1e30, true, "-1e+30"},
+    {"\"99999999999999999999\"", LLONG_MAX, 1e20, true, "99999999999999999999"},
+    {"\"\\u6d4b\\u8bd5\"", 0, 0, false, "\xe6\xb5\x8b\xe8\xaf\x95"},
+};
+
+TEST(Json, ReadersTakeANumberOrAText) {
+  for (const auto& c : kReaders) {
+    SCOPED_TRACE(c.json);
+    Json doc = Json::parse(std::string("{\"v\": ") + c.json + "}");
+    ASSERT_TRUE(doc.exists());
+    Json v = doc["v"];
+    EXPECT_EQ(v.integer(), c.integer);
+    EXPECT_DOUBLE_EQ(v.number(), c.number);
+    EXPECT_EQ(v.boolean(), c.yes);
+    EXPECT_EQ(v.text(), c.text);
+  }
+}
+
+TEST(Json, MissingKeysAndIndexesGiveNoValueNeverAnotherOne) {
+  Json doc = Json::parse(R"({"arr": [{"id": 1}, {"id": 2}], "s": "x"})");
+  Json arr = doc["arr"];
+  EXPECT_EQ(arr[0]["id"].integer(), 1);
+  EXPECT_EQ(arr[1]["id"].integer(), 2);
+  EXPECT_FALSE(arr[2].exists());
+  EXPECT_FALSE(arr[-1].exists());
+  EXPECT_FALSE(doc["missing"].exists());
+  EXPECT_FALSE(doc["s"]["deeper"].exists());
+  EXPECT_FALSE(doc[0].exists());
+  EXPECT_FALSE(arr["id"].exists());
+  EXPECT_EQ(doc["missing"].string(), std::nullopt);
+  EXPECT_EQ(doc["s"].string(), "x");
+  EXPECT_EQ(arr[0]["id"].string(), std::nullopt);  // a number is not a string
+}
+
+TEST(Json, ValuesOutliveTheDocumentTheyCameFrom) {
+  Json entry;
+  {
+    Json doc = Json::parse(R"({"arr": [{"id": "7", "name": "Truck 7"}]})");
+    entry = doc["arr"].elements().at(0);
+  }
+  EXPECT_EQ(entry["name"].text(), "Truck 7");
+  EXPECT_EQ(entry["id"].integer(), 7);
+  EXPECT_EQ(entry.dump(), R"({"id":"7","name":"Truck 7"})");
+  auto members = entry.members();
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(members[0].first, "id");
+}
+
+}  // namespace
+}  // namespace platform

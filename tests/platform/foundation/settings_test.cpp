@@ -1,0 +1,137 @@
+#include "platform/foundation/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/foundation/log.h"
+#include "support/temp_dir.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void spit(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+struct SettingsFile : ::testing::Test {
+  tracker::test::TempDir dir;
+  fs::path file = dir.path() / "settings.json";
+};
+
+TEST_F(SettingsFile, EveryTypeSurvivesARestart) {
+  {
+    SettingsStore store(file);
+    store.setText("server", "demo.example:8080");
+    store.setInteger("userId", -1);
+    store.setBoolean("remember", true);
+    store.setNumber("model", 2.5);
+    ASSERT_TRUE(store.synchronize());
+  }
+  SettingsStore again(file);
+  EXPECT_EQ(again.text("server"), "demo.example:8080");
+  EXPECT_EQ(again.integer("userId"), -1);
+  EXPECT_TRUE(again.boolean("remember"));
+  EXPECT_DOUBLE_EQ(again.number("model"), 2.5);
+  // Absent keys read as the platform reads them.
+  EXPECT_EQ(again.integer("fistStart"), 0);
+  EXPECT_FALSE(again.boolean("LoginOut2"));
+  EXPECT_EQ(again.text("pToken"), std::nullopt);
+}
+
+TEST_F(SettingsFile, ASetIsNotWrittenBeforeSynchronise) {
+  SettingsStore store(file);
+  store.setText("server", "a");
+  ASSERT_TRUE(store.synchronize());
+  std::string before = slurp(file);
+  store.setText("server", "b");
+  EXPECT_EQ(store.text("server"), "b");  // visible at once in the process
+  EXPECT_EQ(slurp(file), before);        // but not on disk
+  ASSERT_TRUE(store.synchronize());
+  EXPECT_EQ(SettingsStore(file).text("server"), "b");
+}
+
+TEST_F(SettingsFile, AStaleTemporaryFileFromAnInterruptedWriteIsHarmless) {
+  {
+    SettingsStore store(file);
+    store.setText("server", "old");
+    ASSERT_TRUE(store.synchronize());
+  }
+  // A crash between writing the temporary file and renaming it leaves both behind.
+  spit(file.string() + ".tmp", "{\"server\": \"half-writ");
+  SettingsStore reopened(file);
+  EXPECT_EQ(reopened.text("server"), "old");
+  reopened.setText("server", "new");
+  ASSERT_TRUE(reopened.synchronize());
+  EXPECT_EQ(SettingsStore(file).text("server"), "new");
+  EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+}
+
+TEST_F(SettingsFile, AFailedWriteLeavesThePreviousFileAndKeepsTheChangesForLater) {
+  SettingsStore store(file);
+  store.setText("server", "old");
+  ASSERT_TRUE(store.synchronize());
+  // The temporary file cannot be made: the write fails before any rename.
+  fs::create_directory(file.string() + ".tmp");
+  store.setText("server", "new");
+  LogCapture log;
+  EXPECT_FALSE(store.synchronize());
+  EXPECT_TRUE(log.contains("settings: could not write"));
+  EXPECT_EQ(SettingsStore(file).text("server"), "old");
+  fs::remove(file.string() + ".tmp");
+  EXPECT_TRUE(store.synchronize());
+  EXPECT_EQ(SettingsStore(file).text("server"), "new");
+}
+
+TEST_F(SettingsFile, AFileThatDoesNotParseIsKeptAsideAndTheStoreStartsEmpty) {
+  for (std::string broken : {"{\"server\": ", "[1, 2]", "\x01\xff garbage", ""}) {
+    SCOPED_TRACE(broken);
+    spit(file, broken);
+    LogCapture log;
+    SettingsStore store(file);
+    EXPECT_FALSE(store.contains("server"));
+    EXPECT_EQ(slurp(file.string() + ".corrupt"), broken);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(log.contains(file.string())) << "the log names the file";
+    EXPECT_TRUE(log.contains(".corrupt"));
+    store.setText("server", "fresh");
+    EXPECT_TRUE(store.synchronize());
+    EXPECT_EQ(SettingsStore(file).text("server"), "fresh");
+    fs::remove(file);
+    fs::remove(file.string() + ".corrupt");
+  }
+}
+
+TEST_F(SettingsFile, ASecondBrokenFileDoesNotOverwriteTheFirstOneKeptAside) {
+  LogCapture log;
+  spit(file, "first broken");
+  { SettingsStore store(file); }
+  spit(file, "second broken");
+  { SettingsStore store(file); }
+  EXPECT_EQ(slurp(file.string() + ".corrupt"), "first broken");
+  EXPECT_EQ(slurp(file.string() + ".2.corrupt"), "second broken");
+  EXPECT_TRUE(log.contains(file.string() + ".2.corrupt"));
+}
+
+TEST(WriteFileAtomically, WritesTheGivenPermissionsAndReplacesWhole) {
+  tracker::test::TempDir dir;
+  fs::path f = dir.path() / "sub" / "secret";
+  ASSERT_TRUE(writeFileAtomically(f, "first, longer content", fs::perms(0600)));
+  ASSERT_TRUE(writeFileAtomically(f, "second", fs::perms(0600)));
+  EXPECT_EQ(slurp(f), "second");
+  EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms(0600));
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,100 @@
+#include "platform/foundation/text_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "platform/foundation/device.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/log.h"
+#include "support/temp_dir.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Points the text tables at a folder for the test and back afterwards.
+struct ScopedResources {
+  fs::path previous = resourceDir();
+  explicit ScopedResources(const fs::path& dir) { setResourceDir(dir); }
+  ~ScopedResources() { setResourceDir(previous); }
+};
+
+struct TextTables : ::testing::Test {
+  ScopedDeviceFacts facts;
+  tracker::test::TempDir dir;
+  ScopedResources resources{dir.path()};
+
+  void SetUp() override {
+    fs::create_directories(dir.path() / "strings");
+    write("en", R"({"confirm": "OK", "cancel": "Cancel", "notatext": 5})");
+    write("zh-Hans", R"({"confirm": "确定"})");
+  }
+  void write(const std::string& table, const std::string& json) {
+    std::ofstream(dir.path() / "strings" / (table + ".json")) << json;
+  }
+  void language(const std::string& tag) { facts->preferredLanguages = {tag}; }
+};
+
+TEST_F(TextTables, TheFirstPreferredLanguageChoosesTheTable) {
+  struct {
+    std::vector<std::string> languages;
+    const char* confirm;
+  } cases[] = {
+      {{"en"}, "OK"},       {{"en-GB", "zh-Hans"}, "OK"}, {{"zh-Hans-CN"}, "确定"},
+      {{"zh-Hant-TW"}, "确定"}, {{"zh"}, "确定"},            {{"keys"}, "confirm"},
+      {{"fr-FR"}, "OK"},    {{}, "OK"},
+  };
+  for (const auto& c : cases) {
+    facts->preferredLanguages = c.languages;
+    EXPECT_EQ(localizedString("confirm"), c.confirm)
+        << (c.languages.empty() ? "(none)" : c.languages[0]);
+  }
+}
+
+TEST_F(TextTables, AKeyMissingFromTheTableOrNotATextShowsAsItself) {
+  language("en");
+  EXPECT_EQ(localizedString("no_such_key"), "no_such_key");
+  EXPECT_EQ(localizedString("notatext"), "notatext");
+  language("zh-Hans-CN");
+  EXPECT_EQ(localizedString("cancel"), "cancel");
+}
+
+TEST_F(TextTables, ATableThatCannotBeReadShowsKeysAndSaysSo) {
+  write("en", "{ not json");
+  language("en");
+  setResourceDir(dir.path());  // forget what was loaded
+  LogCapture log;
+  EXPECT_EQ(localizedString("confirm"), "confirm");
+  EXPECT_TRUE(log.contains((dir.path() / "strings" / "en.json").string()));
+  setResourceDir(dir.path() / "nowhere");
+  EXPECT_EQ(localizedString("confirm"), "confirm");
+}
+
+// The shipped tables: valid, flat, and holding the same keys in both languages.
+TEST(ShippedTextTables, EnglishAndChineseHoldTheSameKeys) {
+  auto keysOf = [](const std::string& table) {
+    std::ifstream in(fs::path(TRACKER_SOURCE_DIR) / "resources" / "strings" / (table + ".json"));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Json doc = Json::parse(text);
+    EXPECT_TRUE(doc.isObject()) << table;
+    std::set<std::string> keys;
+    for (auto& [k, v] : doc.members()) {
+      EXPECT_TRUE(v.isString()) << table << ": " << k;
+      EXPECT_FALSE(v.text().empty()) << table << ": " << k;
+      keys.insert(k);
+    }
+    return keys;
+  };
+  auto en = keysOf("en");
+  auto zh = keysOf("zh-Hans");
+  EXPECT_EQ(en, zh);
+  for (const char* key : {"loading", "loging", "Notice", "confirm", "cancel", "sure_to_logout",
+                          "waring_internet_error", "getdataerror", "nodevice", "baidu_map"})
+    EXPECT_TRUE(en.count(key)) << key;
+}
+
+}  // namespace
+}  // namespace platform
