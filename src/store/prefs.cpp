@@ -1,0 +1,89 @@
+#include "store/prefs.h"
+
+#include "platform/foundation/credentials.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/settings.h"
+
+namespace tracker::prefs {
+
+using platform::CredentialStore;
+using platform::SettingsStore;
+
+namespace {
+std::string name(std::string_view n) {
+  return std::string(n);
+}
+}  // namespace
+
+std::optional<std::string> readText(TextKey key) {
+  if (key.secure) return CredentialStore::shared().read(name(key.name));
+  return SettingsStore::shared().text(name(key.name));
+}
+
+void writeText(TextKey key, const std::string& value) {
+  if (!key.secure) {
+    SettingsStore::shared().setText(name(key.name), value);
+    return;
+  }
+  platform::Status s = CredentialStore::shared().write(name(key.name), value);
+  if (!s.ok()) platform::log("settings: could not keep \"" + name(key.name) + "\": " + s.message());
+}
+
+void removeText(TextKey key) {
+  if (!key.secure) {
+    SettingsStore::shared().remove(name(key.name));
+    return;
+  }
+  platform::Status s = CredentialStore::shared().clear(name(key.name));
+  if (!s.ok())
+    platform::log("settings: could not clear \"" + name(key.name) + "\": " + s.message());
+}
+
+long long readInteger(IntegerKey key) {
+  return SettingsStore::shared().integer(name(key.name));
+}
+void writeInteger(IntegerKey key, long long value) {
+  SettingsStore::shared().setInteger(name(key.name), value);
+}
+
+bool readBoolean(BooleanKey key) {
+  return SettingsStore::shared().boolean(name(key.name));
+}
+void writeBoolean(BooleanKey key, bool value) {
+  SettingsStore::shared().setBoolean(name(key.name), value);
+}
+
+long long readNumber(NumberKey key) {
+  return SettingsStore::shared().integer(name(key.name));
+}
+
+void writeNumber(NumberKey key, const platform::Json& value) {
+  auto& store = SettingsStore::shared();
+  if (auto text = value.string()) {
+    store.setText(name(key.name), *text);
+  } else if (value.isNumber()) {
+    double d = value.number();
+    if (d == static_cast<double>(value.integer()))
+      store.setInteger(name(key.name), value.integer());
+    else
+      store.setNumber(name(key.name), d);
+  } else if (value.isBool()) {
+    store.setInteger(name(key.name), value.boolean() ? 1 : 0);
+  } else {
+    store.remove(name(key.name));
+  }
+}
+
+void writeNumber(NumberKey key, long long value) {
+  SettingsStore::shared().setInteger(name(key.name), value);
+}
+
+void removeNumber(NumberKey key) {
+  SettingsStore::shared().remove(name(key.name));
+}
+
+bool synchronize() {
+  return SettingsStore::shared().synchronize();
+}
+
+}  // namespace tracker::prefs

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/foundation/json.h"
+#include "store/keys.h"
+
+namespace tracker::prefs {
+
+// Reads and writes of the settings keys on the installed stores. Secure text keys go to the
+// credential store under the same name, every other key to the settings store, so a caller never
+// picks the store. Reads follow the platform: an absent integer is 0, a boolean NO, a text
+// nothing. Writes are visible at once; the settings store reaches its file on synchronize().
+// Main thread only.
+
+std::optional<std::string> readText(TextKey key);
+// A secure key that cannot be stored is logged by name (never its value) and keeps its old text.
+void writeText(TextKey key, const std::string& value);
+void removeText(TextKey key);
+
+long long readInteger(IntegerKey key);
+void writeInteger(IntegerKey key, long long value);
+
+bool readBoolean(BooleanKey key);
+void writeBoolean(BooleanKey key, bool value);
+
+// The integer value of the stored number or text; 0 when absent.
+long long readNumber(NumberKey key);
+// Keeps a number as a number and a text as a text, as received (true/false as 1/0); any other
+// value (missing, null, a list or an object) removes the key.
+void writeNumber(NumberKey key, const platform::Json& value);
+void writeNumber(NumberKey key, long long value);
+void removeNumber(NumberKey key);
+
+// Writes the settings store's file; false when it could not (the store logs why).
+[[nodiscard]] bool synchronize();
+
+}  // namespace tracker::prefs

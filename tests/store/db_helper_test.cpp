@@ -1,0 +1,241 @@
+#include "store/db_helper.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+
+#include "platform/foundation/device.h"
+#include "platform/foundation/log.h"
+#include "support/temp_dir.h"
+
+namespace tracker {
+namespace {
+
+namespace fs = std::filesystem;
+using Rows = std::vector<DBRow>;
+
+const std::vector<std::string> kDeviceFields{"name", "devicetype", "serialnumber", "phonenumber"};
+const std::vector<std::string> kLogFields{"serialnumber", "time", "commandtype", "command",
+                                          "description"};
+const std::string kHostile = "x' OR '1'='1";
+
+struct Database : ::testing::Test {
+  tracker::test::TempDir dir;
+  platform::ScopedDeviceFacts facts;
+  platform::LogCapture log;
+  DBHelper db;
+
+  void SetUp() override { facts->dataDir = dir.path() / "Documents"; }
+  fs::path file() const { return dir.path() / "Documents" / "command.sqlite"; }
+  void addDevice(const std::string& name, const std::string& serial) {
+    db.insertInto("device", kDeviceFields, {name, "2", serial, "13800000000"});
+  }
+  void addLog(const std::string& serial, const std::string& command) {
+    db.insertInto("log", kLogFields, {serial, "2026/12/14 08:00:00", "SMS", command, "d"});
+  }
+  Rows devices() { return db.selectFrom("device").value_or(Rows{{"select failed"}}); }
+};
+
+TEST_F(Database, TheFileLivesInTheDataFolderWithTheTwoTables) {
+  EXPECT_STREQ(DBHelper::kCreateTables,
+               "CREATE TABLE IF NOT EXISTS 'device' ('id' integer PRIMARY KEY autoincrement,'name' "
+               "TEXT,'devicetype' TEXT,'serialnumber' TEXT,'phonenumber' TEXT);CREATE TABLE IF NOT "
+               "EXISTS 'log' ('id' integer PRIMARY KEY autoincrement,'serialnumber' TEXT,'time' "
+               "TEXT,'commandtype' TEXT,'command' TEXT,'description' TEXT);");
+  db.openDatabase();
+  EXPECT_TRUE(fs::exists(file()));
+  EXPECT_EQ(DBHelper::databasePath(), file());
+  addDevice("Truck", "358000000000001");
+  addLog("358000000000001", "DW#");
+  EXPECT_EQ(devices(), (Rows{{"1", "Truck", "2", "358000000000001", "13800000000"}}));
+  EXPECT_EQ(db.selectFrom("log"),
+            (Rows{{"1", "358000000000001", "2026/12/14 08:00:00", "SMS", "DW#", "d"}}));
+  db.closeDatabase();
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"Open Database", "Colse Database"}));
+
+  // Rows persist; the next open finds the file and says where.
+  DBHelper later;
+  later.openDatabase();
+  EXPECT_TRUE(log.contains("Database file found at path " + file().string()));
+  EXPECT_EQ(later.selectFrom("device")->size(), 1u);
+  later.closeDatabase();
+}
+
+TEST_F(Database, NestedOpensKeepTheConnectionUntilTheLastClose) {
+  db.openDatabase();
+  db.openDatabase();
+  EXPECT_EQ(db.openTimes(), 2);
+  db.closeDatabase();
+  EXPECT_TRUE(db.isOpen());
+  addDevice("Still open", "1");
+  db.closeDatabase();
+  EXPECT_FALSE(db.isOpen());
+  EXPECT_EQ(db.openTimes(), 0);
+  db.openDatabase();
+  EXPECT_TRUE(db.isOpen());
+  EXPECT_EQ(devices().size(), 1u);
+  db.closeDatabase();
+  int opens = 0, closes = 0;
+  for (const auto& l : log.lines()) opens += l == "Open Database", closes += l == "Colse Database";
+  EXPECT_EQ(opens, 2);
+  EXPECT_EQ(closes, 2);
+}
+
+TEST_F(Database, AnUnbalancedCloseDoesNotStopTheNextOpen) {
+  db.closeDatabase();
+  EXPECT_EQ(db.openTimes(), 0);
+  db.openDatabase();
+  EXPECT_TRUE(db.isOpen());
+  addDevice("A", "1");
+  EXPECT_EQ(devices().size(), 1u);
+  db.closeDatabase();
+  EXPECT_FALSE(db.isOpen());
+}
+
+TEST_F(Database, TextsComeBackUnchangedAndNullAsEmpty) {
+  db.openDatabase();
+  const std::string awkward[] = {"O'Brien's car",
+                                 "say \"hi\"",
+                                 "back\\slash",
+                                 "100%_done",
+                                 "汽车 7",
+                                 "line\nbreak",
+                                 "",
+                                 "'); DROP TABLE device; --"};
+  for (const auto& name : awkward) addDevice(name, "sn");
+  Rows rows = devices();
+  ASSERT_EQ(rows.size(), std::size(awkward));
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i][1], awkward[i]);
+
+  // Three columns and two values: only the first two are set; the rest stay NULL, read as "".
+  db.insertInto("device", {"name", "devicetype", "serialnumber"}, {"Two", "5"});
+  EXPECT_EQ(devices().back(), (DBRow{"9", "Two", "5", "", ""}));
+  db.insertInto("log", {"serialnumber"}, {"sn", "extra value"});
+  EXPECT_EQ(db.selectFrom("log")->back(), (DBRow{"1", "sn", "", "", "", ""}));
+}
+
+TEST_F(Database, SelectByConditionGivesNewestFirstAndAnEmptyListForNoMatch) {
+  db.openDatabase();
+  addLog("A", "first");
+  addLog("B", "other");
+  addLog("A", "second");
+  addLog("A", "third");
+  Rows rows = db.selectFrom("log", {"serialnumber", "A"}).value();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][0], "4");
+  EXPECT_EQ(rows[0][4], "third");
+  EXPECT_EQ(rows[2][4], "first");
+  auto none = db.selectFrom("log", {"serialnumber", "nobody"});
+  ASSERT_TRUE(none.has_value());
+  EXPECT_TRUE(none->empty());
+  EXPECT_EQ(db.selectFrom("log")->front()[4], "first");  // natural order without a condition
+}
+
+TEST_F(Database, AHostileSerialNumberStaysDataInEveryOperation) {
+  db.openDatabase();
+  addDevice("Plain", "358000000000001");
+  addDevice("Hostile", kHostile);
+  addLog("358000000000001", "plain command");
+  addLog(kHostile, "hostile command");
+  const DBCondition hostile{"serialnumber", kHostile};
+
+  Rows found = db.selectFrom("device", hostile).value();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0][1], "Hostile");
+  EXPECT_EQ(found[0][3], kHostile);
+  EXPECT_EQ(db.selectFrom("log", hostile)->size(), 1u);
+
+  db.updateTo("device", {"name", "phonenumber"}, {"Renamed", kHostile}, hostile);
+  EXPECT_EQ(devices(), (Rows{{"1", "Plain", "2", "358000000000001", "13800000000"},
+                             {"2", "Renamed", "2", kHostile, kHostile}}));
+
+  db.deleteFrom("device", hostile);
+  EXPECT_EQ(devices(), (Rows{{"1", "Plain", "2", "358000000000001", "13800000000"}}));
+  db.deleteFrom("log", hostile);
+  Rows logs = db.selectFrom("log").value();
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0][4], "plain command");
+  EXPECT_FALSE(log.contains("Could not prepare")) << "all of it was plain data";
+}
+
+TEST_F(Database, NamesThatAreNotPlainIdentifiersAreRefused) {
+  db.openDatabase();
+  addDevice("Keep", "1");
+  log.clear();
+  db.insertInto("device; DROP TABLE log", kDeviceFields, {"a", "b", "c", "d"});
+  db.insertInto("device", {"name\" , \"devicetype"}, {"x"});
+  db.updateTo("device", {"name"}, {"x"}, {"1=1 OR serialnumber", "1"});
+  db.deleteFrom("'device'", {"serialnumber", "1"});
+  EXPECT_EQ(db.selectFrom("device WHERE 1=1"), std::nullopt);
+  EXPECT_EQ(db.selectFrom("device", {"", "1"}), std::nullopt);
+  EXPECT_EQ(devices(), (Rows{{"1", "Keep", "2", "1", "13800000000"}}));
+  EXPECT_TRUE(db.selectFrom("log").has_value());
+  int refused = 0, unprepared = 0;
+  for (const auto& l : log.lines()) {
+    refused += l == "Refused a table or column name that is not a plain identifier.";
+    unprepared += l == "Could not prepare SQL command.";
+  }
+  EXPECT_EQ(refused, 6);
+  EXPECT_EQ(unprepared, 6);
+}
+
+TEST_F(Database, FailuresAreLoggedAndChangeNothing) {
+  // Without an open connection nothing can be prepared.
+  EXPECT_EQ(db.selectFrom("device"), std::nullopt);
+  addDevice("Lost", "1");
+  EXPECT_EQ(log.lines(), (std::vector<std::string>(2, "Could not prepare SQL command.")));
+
+  db.openDatabase();
+  log.clear();
+  EXPECT_EQ(db.selectFrom("no_such_table"), std::nullopt);
+  db.insertInto("device", {}, {});
+  EXPECT_EQ(log.lines(), (std::vector<std::string>(2, "Could not prepare SQL command.")));
+  addDevice("Kept", "1");
+
+  // Another connection holds the file locked: every write fails at its step.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  log.clear();
+  addDevice("Blocked", "2");
+  db.updateTo("device", {"name"}, {"Changed"}, {"serialnumber", "1"});
+  db.deleteFrom("device", {"serialnumber", "1"});
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"Error when inserting row into table.",
+                                      "Error when update table.", "Error when Delete table Row."}));
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(devices(), (Rows{{"1", "Kept", "2", "1", "13800000000"}}));
+  db.closeDatabase();
+}
+
+TEST_F(Database, AFileThatIsNotADatabaseFailsTableCreationAndIsLeftAlone) {
+  fs::create_directories(file().parent_path());
+  std::ofstream(file()) << "this is not an SQLite database, but it is somebody's data\n";
+  db.openDatabase();
+  EXPECT_FALSE(db.isOpen());
+  EXPECT_EQ(db.openTimes(), 1);
+  EXPECT_TRUE(
+      log.contains(std::string("Failed to create table with command: ") + DBHelper::kCreateTables));
+  log.clear();
+  EXPECT_EQ(db.selectFrom("device"), std::nullopt);
+  EXPECT_TRUE(log.contains("Could not prepare SQL command."));
+  db.closeDatabase();
+  EXPECT_EQ(db.openTimes(), 0);
+  std::ifstream in(file());
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "this is not an SQLite database, but it is somebody's data");
+}
+
+TEST_F(Database, WithoutADataFolderNothingIsOpenedAnywhere) {
+  facts->dataDir.clear();
+  db.openDatabase();
+  EXPECT_FALSE(db.isOpen());
+  EXPECT_FALSE(fs::exists("command.sqlite"));
+  db.closeDatabase();
+}
+
+}  // namespace
+}  // namespace tracker
