@@ -13,15 +13,20 @@ namespace {
 std::string name(std::string_view n) {
   return std::string(n);
 }
+// A key is secure by its name, so a hand-made key cannot reach the clear store.
+bool secure(TextKey key) {
+  const KeyInfo* known = keys::find(key.name);
+  return key.secure || (known && known->secure);
+}
 }  // namespace
 
 std::optional<std::string> readText(TextKey key) {
-  if (key.secure) return CredentialStore::shared().read(name(key.name));
+  if (secure(key)) return CredentialStore::shared().read(name(key.name));
   return SettingsStore::shared().text(name(key.name));
 }
 
 void writeText(TextKey key, const std::string& value) {
-  if (!key.secure) {
+  if (!secure(key)) {
     SettingsStore::shared().setText(name(key.name), value);
     return;
   }
@@ -30,7 +35,7 @@ void writeText(TextKey key, const std::string& value) {
 }
 
 void removeText(TextKey key) {
-  if (!key.secure) {
+  if (!secure(key)) {
     SettingsStore::shared().remove(name(key.name));
     return;
   }

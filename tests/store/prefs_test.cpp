@@ -69,6 +69,9 @@ TEST_F(Prefs, SecureKeysGoToTheCredentialStoreUnderTheSameName) {
     prefs::removeText(key);
     EXPECT_EQ(credentials->read(name), std::nullopt);
   }
+  prefs::writeText(TextKey{"password"}, "by name");  // a key made by hand is routed by its name
+  EXPECT_EQ(credentials->read("password"), "by name");
+  EXPECT_FALSE(settings->contains("password"));
   prefs::writeText(keys::kUsername, "driver1");
   EXPECT_EQ(settings->text("username"), "driver1");
   EXPECT_EQ(credentials->read("username"), std::nullopt);

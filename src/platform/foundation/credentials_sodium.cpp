@@ -58,6 +58,10 @@ class SodiumCredentialStore final : public CredentialStore {
  public:
   explicit SodiumCredentialStore(fs::path folder)
       : file_(folder / "credentials"), keyFile_(folder / "credentials.key") {
+    if (folder.empty()) {
+      log("credentials: no data folder is set; nothing can be stored");
+      return;
+    }
     ready_ = sodium_init() >= 0;
     if (!ready_) {
       log("credentials: the cryptography library did not start; nothing can be stored");
@@ -163,7 +167,7 @@ class SodiumCredentialStore final : public CredentialStore {
   }
 
   Status save(const std::map<std::string, std::string>& texts) {
-    if (!ready_) return Status::failure("credentials: the cryptography library did not start");
+    if (!ready_) return Status::failure("credentials: the store is not usable (see the log)");
     if (Status s = ensureKey(); !s.ok()) return s.withContext("credentials");
     Wiped plain;
     for (const auto& [name, secret] : texts) {

@@ -114,8 +114,7 @@ TEST_F(SodiumCredentials, AStoreThatCannotBeReadIsKeptAsideAndTheStoreStartsEmpt
          b[b.size() - 3] ^= 0x01;
          spit(f, b);
        }},
-      {"truncated",
-       [](const fs::path& f, const fs::path&) { spit(f, slurp(f).substr(0, 30)); }},
+      {"truncated", [](const fs::path& f, const fs::path&) { spit(f, slurp(f).substr(0, 30)); }},
       {"key missing", [](const fs::path&, const fs::path& k) { fs::remove(k); }},
       {"key replaced", [](const fs::path&, const fs::path& k) { spit(k, std::string(32, 'k')); }},
       {"key too short", [](const fs::path&, const fs::path& k) { spit(k, "short"); }},
@@ -150,6 +149,15 @@ TEST_F(SodiumCredentials, AWriteThatFailsKeepsTheOldSecret) {
   EXPECT_FALSE(log.contains("new"));
   EXPECT_EQ(store->read("password"), "old");
   EXPECT_EQ(makeSodiumCredentialStore(dir.path())->read("password"), "old");
+}
+
+TEST(SodiumCredentialsWithoutAFolder, RefusesToWriteAnywhere) {
+  LogCapture log;
+  auto store = makeSodiumCredentialStore("");
+  EXPECT_FALSE(store->write("password", "x").ok());
+  EXPECT_EQ(store->read("password"), std::nullopt);
+  EXPECT_FALSE(fs::exists("credentials"));
+  EXPECT_TRUE(log.contains("no data folder"));
 }
 
 TEST(CredentialStore, ScopedInstallPutsThePreviousStoreBack) {
