@@ -1,0 +1,178 @@
+#include "service/catalogue.h"
+
+#include <cassert>
+
+#include "platform/foundation/device.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/settings.h"
+
+namespace tracker {
+
+const std::vector<ActionSpec>& actionCatalogue() {
+  using enum Action;
+  using R = ReplyKind;
+  static const std::vector<ActionSpec> catalogue = {
+      {LoginByIphone,
+       "LoginByIphone",
+       {"Name", "Pass", "LoginType", "AppID", "Project", "GMT"},
+       R::Json},
+      {GetDeviceList,
+       "GetDeviceList",
+       {"ID", "PageNo", "PageCount", "TypeID", "IsAll", "Language"},
+       R::Json},
+      {GetDeviceStatus,
+       "GetDeviceStatus",
+       {"DeviceID", "TimeZones", "FilterWarn", "Language"},
+       R::Json},
+      {GetUserInfo, "GetUserInfo", {"UserID", "TimeZones"}, R::Json},
+      {Exit, "Exit", {"ID", "TypeID"}, R::NotRead},
+      {GetTracking,
+       "GetTracking",
+       {"DeviceID", "Model", "TimeZones", "MapType", "Language"},
+       R::Json},
+      {GetAddressByLatlng, "GetAddressByLatlng", {"Lat", "Lng", "MapType", "Language"}, R::Text},
+      {GetMonitorByUserID,
+       "GetMonitorByUserID",
+       {"UserID", "TimeZones", "MapType", "Language"},
+       R::Json},
+      {GetGeofence, "GetGeofence", {"DeviceID", "TimeZones", "MapType"}, R::Json},
+      {DelGeofence, "DelGeofence", {"GeofenceID", "DeviceID"}, R::BareInteger},
+      {SaveGeofence,
+       "SaveGeofence",
+       {"UserID", "DeviceID", "GeofenceName", "Lat", "Lng", "Radius", "GeofenceID", "MapType"},
+       R::BareInteger},
+      {GetDevicesHistory,
+       "GetDevicesHistory",
+       {"DeviceID", "StartTime", "EndTime", "TimeZones", "MapType", "ShowLBS", "SelectCount"},
+       R::Json},
+      {SendCommandByAPPFormA,
+       "SendCommandByAPP",
+       {"SN", "Paramter", "DeviceID", "SN", "CommandType"},
+       R::BareInteger},
+      {SendCommandByAPPFormB,
+       "SendCommandByAPP",
+       {"SN", "DeviceID", "CommandType", "Model", "Paramter"},
+       R::BareInteger},
+      {GetResponse, "GetResponse", {"CommandID", "TimeZones"}, R::Json},
+      {GetCommandList,
+       "GetCommandList",
+       {"SN", "DeviceID", "PageNo", "PageCount", "TimeZones", "Language"},
+       R::Json},
+      {GetWarnList,
+       "GetWarnList",
+       {"ID", "PageNo", "PageCount", "TypeID", "TimeZones", "Language"},
+       R::Json},
+      {ClearExceptionMessageByID,
+       "ClearExceptionMessageByID",
+       {"ID", "TypeID", "ExceptionID"},
+       R::NotRead},
+      {SetWarn, "SetWarn", {"ID", "TypeID", "WarnStr"}, R::BareInteger},
+      {GetDeviceSetInfo, "GetDeviceSetInfo", {"DeviceID"}, R::Json},
+      {GetDeviceDetail, "GetDeviceDetail", {"DeviceID", "TimeZones"}, R::Json},
+      {UpdateDevice,
+       "UpdateDevice",
+       {"DeviceID", "DeviceName", "CarNum", "PhoneNumbe", "CarUserName", "CellPhone"},
+       R::Json},
+      {GetCarNewOBDDetail, "GetCarNewOBDDetail", {"DeviceID"}, R::Json},
+      {GetCarTodayOBD, "GetCarTodayOBD", {"DeviceID"}, R::Json},
+      {GetTrip, "GetTrip", {"DeviceID", "Time", "TimeZones"}, R::Json},
+  };
+  return catalogue;
+}
+
+const ActionSpec& actionSpec(Action action) {
+  return actionCatalogue().at(static_cast<size_t>(action));
+}
+
+std::vector<const ActionSpec*> actionsNamed(std::string_view name) {
+  std::vector<const ActionSpec*> found;
+  for (const auto& spec : actionCatalogue())
+    if (spec.name == name) found.push_back(&spec);
+  return found;
+}
+
+std::ostream& operator<<(std::ostream& out, Action action) {
+  const auto& spec = actionSpec(action);
+  out << spec.name;
+  if (action == Action::SendCommandByAPPFormA) out << " (form A)";
+  if (action == Action::SendCommandByAPPFormB) out << " (form B)";
+  return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const ActionSpec& spec) {
+  out << spec.action << "(";
+  for (size_t i = 0; i < spec.keys.size(); ++i) out << (i ? ", " : "") << spec.keys[i];
+  return out << ") -> " << spec.resultElement();
+}
+
+std::shared_ptr<WebService> makeRequest(Action action, std::vector<std::string> values,
+                                        std::shared_ptr<WebServiceProtocol> delegate, int tag) {
+  const auto& spec = actionSpec(action);
+  if (values.size() != spec.keys.size()) {
+    platform::log("service: " + std::string(spec.name) + " takes " +
+                  std::to_string(spec.keys.size()) + " values, got " +
+                  std::to_string(values.size()));
+    assert(!"parameter count does not match the catalogue");
+    return nullptr;
+  }
+  std::vector<WebServiceParameter> parameters;
+  parameters.reserve(values.size());
+  for (size_t i = 0; i < values.size(); ++i)
+    parameters.emplace_back(std::string(spec.keys[i]), std::move(values[i]));
+  auto request = WebService::newWithWebServiceAction(std::string(spec.name), std::move(delegate));
+  request->setTag(tag);
+  request->setWebServiceParameter(std::move(parameters));
+  return request;
+}
+
+std::shared_ptr<WebService> sendRequest(Action action, std::vector<std::string> values,
+                                        std::shared_ptr<WebServiceProtocol> delegate, int tag) {
+  auto request = makeRequest(action, std::move(values), std::move(delegate), tag);
+  if (request) request->getWebServiceResult(actionSpec(action).resultElement());
+  return request;
+}
+
+namespace parameter {
+
+namespace {
+platform::SettingsStore& settings() {
+  return platform::SettingsStore::shared();
+}
+}  // namespace
+
+std::string deviceId() {
+  return std::to_string(settings().integer("selectedDevice"));
+}
+
+std::string accountId() {
+  return std::to_string(settings().integer("userId"));
+}
+
+std::string accountOrDeviceId() {
+  return settings().integer("loginType") != 0 ? deviceId() : accountId();
+}
+
+std::string loginType() {
+  return std::to_string(settings().integer("loginType"));
+}
+
+std::string timeZone() {
+  return settings().text("timeZone").value_or("");
+}
+
+std::string language() {
+  return platform::DeviceFacts::current().firstLanguage();
+}
+
+std::string mapType() {
+  return settings().integer("mapType") == 1 ? "Google" : "Baidu";
+}
+
+std::string filterWarn() {
+  auto stored = settings().text("alarmset");
+  return stored && !stored->empty() ? *stored : "0000";
+}
+
+}  // namespace parameter
+
+}  // namespace tracker
