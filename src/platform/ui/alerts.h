@@ -75,7 +75,7 @@ class AlertView : public View {
   bool isVisible() const { return shown_; }
   // Goes as if button `index` had been tapped: willDismiss/didDismiss with the index (the
   // clicked report is the user's tap alone).
-  void dismissWithClickedButtonIndex(int index, bool animated);
+  virtual void dismissWithClickedButtonIndex(int index, bool animated);
   // Removes it at once, with no report.
   void hide();
   // The user taps button `index`: clicked, then it goes. False when there is no such button
@@ -87,8 +87,10 @@ class AlertView : public View {
   ViewFacts facts() const override;
 
  protected:
-  // Height the base layout gives the texts (from the top to the first button).
+  // Where the texts end (title and message), from the alert's top.
   double textsBottom() const { return textsBottom_; }
+  // The alert's width in the base layout.
+  virtual double preferredWidth() const { return 284; }
   void removeFromStack();
 
  private:
@@ -137,6 +139,7 @@ class TableAlert : public AlertView, private TableViewDataSource, private TableV
   // The user picks a row; false when it does not exist or the alert is not shown.
   bool userSelectRow(const IndexPath& path);
   bool userTapButton(int index) override;
+  void dismissWithClickedButtonIndex(int index, bool animated) override;
 
   void layoutSubviews() override;
 
@@ -161,6 +164,9 @@ class AlertMenu : public AlertView {
   const std::shared_ptr<View>& contentView() const { return content_; }
   bool userTapButton(int index) override;
   void layoutSubviews() override;
+
+ protected:
+  double preferredWidth() const override;
 
  private:
   std::shared_ptr<View> content_;

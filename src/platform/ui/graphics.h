@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/ui/geometry.h"
 
@@ -111,7 +112,9 @@ class GraphicsContext {
   void translate(double dx, double dy);
   void scale(double sx, double sy);
   void rotate(double radians);
-  void setAlpha(double alpha);  // multiplies the alpha of what follows (push/pop a group)
+  // What is drawn between the two is laid over the canvas with `alpha`.
+  void beginTransparencyLayer(double alpha);
+  void endTransparencyLayer();
   void clipTo(const Rect& r);
   void clipToRoundedRect(const Rect& r, double radius);
 
@@ -140,6 +143,7 @@ class GraphicsContext {
 
  private:
   cairo_t* cr_;
+  std::vector<double> layers_;
 };
 
 }  // namespace platform

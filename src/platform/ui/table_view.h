@@ -52,12 +52,15 @@ class TableViewCell : public View {
   void setCellSelected(bool on) { cellSelected_ = on; }
   // Called before the table hands the cell out again.
   virtual void prepareForReuse() {}
+  // Run when the user selects the row, before the table's delegate hears of it (the screen
+  // graph's transition from a cell).
+  TargetAction selectionAction;
   // The texts of the cell's labels, in reading order (the text and detail labels first, then
   // every label and button of the content view); what the dump prints for a row.
   std::vector<std::string> texts() const;
 
   void layoutSubviews() override;
-  void boundsSizeChanged(Size oldSize) override;
+  void draw(GraphicsContext& g) const override;
   ViewFacts facts() const override;
 
  private:

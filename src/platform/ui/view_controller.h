@@ -169,6 +169,8 @@ class ViewController : public Object, public Bindable {
 
  protected:
   friend class Window;
+  // The view while it is being loaded (nullptr before).
+  View* loadedView() const { return view_.get(); }
   // For containers: A -> B change of a shown child, with the appearance calls when this
   // container is itself visible.
   void transitionChild(ViewController* from, ViewController* to, bool animated,

@@ -1,0 +1,390 @@
+#include "platform/ui/graphics.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "platform/foundation/log.h"
+#include "platform/foundation/text_values.h"
+#include "platform/ui/resources.h"
+
+namespace platform {
+
+Color Color::fromHex(const std::string& hex) {
+  std::string h = hex;
+  if (!h.empty() && h[0] == '#') h = h.substr(1);
+  if (h.size() != 6 && h.size() != 8) return black();
+  for (char c : h)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return black();
+  auto byte = [&](size_t i) { return std::stoi(h.substr(i, 2), nullptr, 16) / 255.0; };
+  return {byte(0), byte(2), byte(4), h.size() == 8 ? byte(6) : 1.0};
+}
+
+std::ostream& operator<<(std::ostream& os, const Color& c) {
+  return os << "rgba(" << formatNumber(std::round(c.red * 1000) / 1000) << ", "
+            << formatNumber(std::round(c.green * 1000) / 1000) << ", "
+            << formatNumber(std::round(c.blue * 1000) / 1000) << ", "
+            << formatNumber(std::round(c.alpha * 1000) / 1000) << ")";
+}
+
+std::string Font::drawingFamily() const {
+  if (family == "System" || family.empty()) return "DejaVu Sans";
+  if (family == "Arial" || family == "Helvetica") return "Liberation Sans";
+  return family;
+}
+
+std::ostream& operator<<(std::ostream& os, const Font& f) {
+  return os << (f.bold ? "bold " : "") << f.family << " " << formatNumber(f.size);
+}
+
+namespace {
+
+// Pango layouts share these settings so that measuring and drawing agree at every scale.
+void configureContext(PangoContext* ctx) {
+  cairo_font_options_t* opts = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
+  pango_cairo_context_set_font_options(ctx, opts);
+  cairo_font_options_destroy(opts);
+}
+
+struct LayoutDeleter {
+  void operator()(PangoLayout* l) const { g_object_unref(l); }
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
+
+LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const Font& font, double width,
+                     LineBreakMode mode, int lines, TextAlignment alignment) {
+  LayoutPtr layout(pango_cairo_create_layout(cr));
+  configureContext(pango_layout_get_context(layout.get()));
+  pango_layout_context_changed(layout.get());
+  PangoFontDescription* desc = pango_font_description_new();
+  pango_font_description_set_family(desc, font.drawingFamily().c_str());
+  pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_absolute_size(desc, std::max(1.0, font.size) * PANGO_SCALE);
+  pango_layout_set_font_description(layout.get(), desc);
+  pango_font_description_free(desc);
+  pango_layout_set_text(layout.get(), text.c_str(), static_cast<int>(text.size()));
+  if (width > 0) {
+    pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
+    switch (mode) {
+      case LineBreakMode::WordWrap:
+        pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+        break;
+      case LineBreakMode::CharWrap:
+        pango_layout_set_wrap(layout.get(), PANGO_WRAP_CHAR);
+        break;
+      case LineBreakMode::Clip:
+        pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+        break;
+      case LineBreakMode::TruncateHead:
+        pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_START);
+        break;
+      case LineBreakMode::TruncateMiddle:
+        pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_MIDDLE);
+        break;
+      case LineBreakMode::TruncateTail:
+        pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
+        break;
+    }
+    if (lines > 0) {
+      if (pango_layout_get_ellipsize(layout.get()) == PANGO_ELLIPSIZE_NONE &&
+          mode != LineBreakMode::Clip)
+        pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
+      pango_layout_set_height(layout.get(), -lines);
+    }
+    pango_layout_set_alignment(layout.get(), alignment == TextAlignment::Center ? PANGO_ALIGN_CENTER
+                                             : alignment == TextAlignment::Right
+                                                 ? PANGO_ALIGN_RIGHT
+                                                 : PANGO_ALIGN_LEFT);
+  }
+  return layout;
+}
+
+cairo_t* measuringContext() {
+  static cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  static cairo_t* cr = cairo_create(surface);
+  return cr;
+}
+
+// Height of the first `lines` lines of a layout (all when 0).
+double linesHeight(PangoLayout* layout, int lines) {
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  if (lines <= 0 || pango_layout_get_line_count(layout) <= lines)
+    return logical.height / double(PANGO_SCALE);
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  double bottom = 0;
+  int n = 0;
+  do {
+    int y0, y1;
+    pango_layout_iter_get_line_yrange(iter, &y0, &y1);
+    bottom = y1 / double(PANGO_SCALE);
+  } while (++n < lines && pango_layout_iter_next_line(iter));
+  pango_layout_iter_free(iter);
+  return bottom;
+}
+
+}  // namespace
+
+Size measureText(const std::string& text, const Font& font, Size within, LineBreakMode mode,
+                 int lines) {
+  if (text.empty()) return {0, 0};
+  auto layout = makeLayout(measuringContext(), text, font, within.width, mode, lines,
+                           TextAlignment::Left);
+  PangoRectangle logical;
+  pango_layout_get_extents(layout.get(), nullptr, &logical);
+  double w = logical.width / double(PANGO_SCALE);
+  double h = linesHeight(layout.get(), lines);
+  if (within.width > 0) w = std::min(w, within.width);
+  if (within.height > 0) h = std::min(h, within.height);
+  return {std::ceil(w - 1e-9), std::ceil(h - 1e-9)};
+}
+
+// ---- Image ----
+
+Image::Image(cairo_surface_t* surface, double scale, std::string name)
+    : surface_(surface), scale_(scale > 0 ? scale : 1), name_(std::move(name)) {}
+
+Image::~Image() {
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+int Image::pixelWidth() const { return cairo_image_surface_get_width(surface_); }
+int Image::pixelHeight() const { return cairo_image_surface_get_height(surface_); }
+Size Image::size() const { return {pixelWidth() / scale_, pixelHeight() / scale_}; }
+
+Color Image::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return Color::clear();
+  cairo_surface_flush(surface_);
+  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  int stride = cairo_image_surface_get_stride(surface_);
+  uint32_t v = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+  double a = ((v >> 24) & 0xff) / 255.0;
+  if (a <= 0) return Color::clear();
+  auto ch = [&](int shift) { return std::min(1.0, ((v >> shift) & 0xff) / 255.0 / a); };
+  return {ch(16), ch(8), ch(0), a};
+}
+
+bool Image::isBlank() const {
+  cairo_surface_flush(surface_);
+  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  int stride = cairo_image_surface_get_stride(surface_);
+  int w = pixelWidth(), h = pixelHeight();
+  if (w == 0 || h == 0) return true;
+  uint32_t first = *reinterpret_cast<const uint32_t*>(data);
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+    for (int x = 0; x < w; ++x)
+      if (row[x] != first) return false;
+  }
+  return true;
+}
+
+bool Image::writePng(const std::string& path) const {
+  return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+std::shared_ptr<Image> Image::fromPngFile(const std::string& path, double scale) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  if (cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32) {
+    // Keep one pixel format so pixel() and drawing read every picture the same way.
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(argb);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    s = argb;
+  }
+  return std::make_shared<Image>(s, scale, std::filesystem::path(path).filename().string());
+}
+
+std::shared_ptr<Image> Image::named(const std::string& name) {
+  static std::map<std::string, std::shared_ptr<Image>> cache;
+  static std::set<std::string> missing;
+  if (name.empty()) return nullptr;
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  // The name must stay inside the pictures folder.
+  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+      name.find("..") != std::string::npos) {
+    if (missing.insert(name).second) log("image name refused: " + name);
+    return nullptr;
+  }
+  std::filesystem::path file(name);
+  std::string stem = file.stem().string();
+  std::string ext = file.has_extension() ? file.extension().string() : ".png";
+  std::shared_ptr<Image> image =
+      fromPngFile((imagesDir() / (stem + "@2x" + ext)).string(), 2.0);
+  if (!image) image = fromPngFile((imagesDir() / (stem + ext)).string(), 1.0);
+  if (!image) {
+    if (missing.insert(name).second) log("image not found: " + name);
+    return nullptr;
+  }
+  image->name_ = name;
+  cache[name] = image;
+  return image;
+}
+
+std::shared_ptr<Image> Image::draw(Size size, double scale,
+                                   const std::function<void(GraphicsContext&)>& draw) {
+  if (scale <= 0) scale = 1;
+  int w = std::max(1, static_cast<int>(std::ceil(size.width * scale - 1e-9)));
+  int h = std::max(1, static_cast<int>(std::ceil(size.height * scale - 1e-9)));
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(s);
+  cairo_scale(cr, scale, scale);
+  {
+    GraphicsContext g(cr);
+    if (draw) draw(g);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  return std::make_shared<Image>(s, scale);
+}
+
+std::ostream& operator<<(std::ostream& os, const Image& image) {
+  return os << "Image(" << (image.name().empty() ? "drawn" : image.name()) << ", "
+            << image.size() << " @" << formatNumber(image.scale()) << "x)";
+}
+
+// ---- GraphicsContext ----
+
+void GraphicsContext::save() { cairo_save(cr_); }
+void GraphicsContext::restore() { cairo_restore(cr_); }
+void GraphicsContext::translate(double dx, double dy) { cairo_translate(cr_, dx, dy); }
+void GraphicsContext::scale(double sx, double sy) { cairo_scale(cr_, sx, sy); }
+void GraphicsContext::rotate(double radians) { cairo_rotate(cr_, radians); }
+void GraphicsContext::beginTransparencyLayer(double alpha) {
+  layers_.push_back(alpha);
+  cairo_push_group(cr_);
+}
+void GraphicsContext::endTransparencyLayer() {
+  if (layers_.empty()) return;
+  double alpha = layers_.back();
+  layers_.pop_back();
+  cairo_pop_group_to_source(cr_);
+  cairo_paint_with_alpha(cr_, alpha);
+}
+
+namespace {
+void roundedRectPath(cairo_t* cr, const Rect& r, double radius) {
+  radius = std::max(0.0, std::min(radius, std::min(r.width(), r.height()) / 2));
+  if (radius <= 0) {
+    cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+    return;
+  }
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, r.maxX() - radius, r.minY() + radius, radius, -M_PI / 2, 0);
+  cairo_arc(cr, r.maxX() - radius, r.maxY() - radius, radius, 0, M_PI / 2);
+  cairo_arc(cr, r.minX() + radius, r.maxY() - radius, radius, M_PI / 2, M_PI);
+  cairo_arc(cr, r.minX() + radius, r.minY() + radius, radius, M_PI, 1.5 * M_PI);
+  cairo_close_path(cr);
+}
+void ellipsePath(cairo_t* cr, const Rect& r) {
+  if (r.width() <= 0 || r.height() <= 0) return;
+  cairo_save(cr);
+  cairo_translate(cr, r.midX(), r.midY());
+  cairo_scale(cr, r.width() / 2, r.height() / 2);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
+}
+}  // namespace
+
+void GraphicsContext::clipTo(const Rect& r) {
+  cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height());
+  cairo_clip(cr_);
+}
+void GraphicsContext::clipToRoundedRect(const Rect& r, double radius) {
+  roundedRectPath(cr_, r, radius);
+  cairo_clip(cr_);
+}
+void GraphicsContext::setColor(const Color& c) {
+  cairo_set_source_rgba(cr_, c.red, c.green, c.blue, c.alpha);
+}
+void GraphicsContext::setLineWidth(double w) { cairo_set_line_width(cr_, w); }
+void GraphicsContext::fillRect(const Rect& r, const Color& c) {
+  setColor(c);
+  cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height());
+  cairo_fill(cr_);
+}
+void GraphicsContext::strokeRect(const Rect& r, const Color& c, double width) {
+  setColor(c);
+  cairo_set_line_width(cr_, width);
+  cairo_rectangle(cr_, r.x() + width / 2, r.y() + width / 2, r.width() - width,
+                  r.height() - width);
+  cairo_stroke(cr_);
+}
+void GraphicsContext::fillRoundedRect(const Rect& r, double radius, const Color& c) {
+  setColor(c);
+  roundedRectPath(cr_, r, radius);
+  cairo_fill(cr_);
+}
+void GraphicsContext::strokeRoundedRect(const Rect& r, double radius, const Color& c,
+                                        double width) {
+  setColor(c);
+  cairo_set_line_width(cr_, width);
+  roundedRectPath(cr_, r.insetBy(width / 2, width / 2), radius - width / 2);
+  cairo_stroke(cr_);
+}
+void GraphicsContext::fillEllipse(const Rect& r, const Color& c) {
+  setColor(c);
+  ellipsePath(cr_, r);
+  cairo_fill(cr_);
+}
+void GraphicsContext::strokeEllipse(const Rect& r, const Color& c, double width) {
+  setColor(c);
+  cairo_set_line_width(cr_, width);
+  ellipsePath(cr_, r);
+  cairo_stroke(cr_);
+}
+void GraphicsContext::moveTo(Point p) { cairo_move_to(cr_, p.x, p.y); }
+void GraphicsContext::lineTo(Point p) { cairo_line_to(cr_, p.x, p.y); }
+void GraphicsContext::arc(Point c, double radius, double a0, double a1) {
+  cairo_arc(cr_, c.x, c.y, radius, a0, a1);
+}
+void GraphicsContext::closePath() { cairo_close_path(cr_); }
+void GraphicsContext::fill() { cairo_fill(cr_); }
+void GraphicsContext::stroke() { cairo_stroke(cr_); }
+
+void GraphicsContext::drawImage(const Image& image, const Rect& r) {
+  if (r.width() <= 0 || r.height() <= 0) return;
+  cairo_save(cr_);
+  cairo_translate(cr_, r.x(), r.y());
+  cairo_scale(cr_, r.width() / image.pixelWidth(), r.height() / image.pixelHeight());
+  cairo_set_source_surface(cr_, image.surface(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+  cairo_rectangle(cr_, 0, 0, image.pixelWidth(), image.pixelHeight());
+  cairo_fill(cr_);
+  cairo_restore(cr_);
+}
+
+void GraphicsContext::drawText(const std::string& text, const Font& font, const Color& color,
+                               const Rect& r, TextAlignment alignment, LineBreakMode mode,
+                               int lines, bool centreVertically) {
+  if (text.empty() || r.width() <= 0) return;
+  auto layout = makeLayout(cr_, text, font, r.width(), mode, lines, alignment);
+  double h = linesHeight(layout.get(), lines);
+  double y = r.y();
+  if (centreVertically) y += (r.height() - h) / 2;
+  cairo_save(cr_);
+  setColor(color);
+  cairo_move_to(cr_, r.x(), y);
+  pango_cairo_show_layout(cr_, layout.get());
+  cairo_restore(cr_);
+}
+
+}  // namespace platform

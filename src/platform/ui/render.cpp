@@ -1,0 +1,107 @@
+#include "platform/ui/render.h"
+
+#include <cairo.h>
+
+#include "platform/foundation/device.h"
+#include "platform/ui/alerts.h"
+#include "platform/ui/window.h"
+
+namespace platform {
+
+void drawViewTree(View& view, GraphicsContext& g) {
+  if (view.isHidden() || view.alpha() < 0.01) return;
+  g.save();
+  bool layer = view.alpha() < 0.999;
+  if (layer) g.beginTransparencyLayer(view.alpha());
+  Rect b = view.bounds();
+  double radius = view.cornerRadius();
+  if (view.clipsToBounds()) {
+    if (radius > 0)
+      g.clipToRoundedRect(b, radius);
+    else
+      g.clipTo(b);
+  }
+  if (!view.backgroundColor().isClear()) {
+    if (radius > 0)
+      g.fillRoundedRect(b, radius, view.backgroundColor());
+    else
+      g.fillRect(b, view.backgroundColor());
+  }
+  g.save();
+  view.draw(g);
+  g.restore();
+  auto children = view.subviews();
+  for (auto& child : children) {
+    g.save();
+    g.translate(child->frame().x() - child->bounds().x(), child->frame().y() - child->bounds().y());
+    drawViewTree(*child, g);
+    g.restore();
+  }
+  if (view.borderWidth() > 0) {
+    if (radius > 0)
+      g.strokeRoundedRect(b, radius, view.borderColor(), view.borderWidth());
+    else
+      g.strokeRect(b, view.borderColor(), view.borderWidth());
+  }
+  if (layer) g.endTransparencyLayer();
+  g.restore();
+}
+
+std::shared_ptr<Image> renderView(View& view, double scale) {
+  view.layoutIfNeeded();
+  Rect b = view.bounds();
+  return Image::draw(b.size, scale, [&](GraphicsContext& g) {
+    g.translate(-b.x(), -b.y());
+    // Hidden or not, the view itself is what was asked for.
+    bool hidden = view.isHidden();
+    if (hidden) view.setHidden(false);
+    drawViewTree(view, g);
+    if (hidden) view.setHidden(true);
+  });
+}
+
+std::shared_ptr<Image> getImageFromView(View& view) { return renderView(view, 1.0); }
+
+namespace {
+void drawOverlay(View& v, GraphicsContext& g) {
+  g.save();
+  g.translate(v.frame().x(), v.frame().y());
+  drawViewTree(v, g);
+  g.restore();
+}
+
+void drawStatusBar(GraphicsContext& g, double width) {
+  Color c = Application::shared().statusBarStyle() == 1 ? Color::white() : Color::black();
+  for (int i = 0; i < 5; ++i) g.fillEllipse({6.0 + i * 7, 7, 5.5, 5.5}, c);
+  g.strokeRoundedRect({width - 32, 5, 24, 10}, 2, c, 1);
+  g.fillRect({width - 30, 7, 17, 6}, c);
+  g.fillRect({width - 7.5, 8, 1.5, 4}, c);
+}
+}  // namespace
+
+std::shared_ptr<Image> renderWindow(Window& window) {
+  window.prepareForDisplay();
+  double scale = DeviceFacts::current().scale;
+  Rect b = window.bounds();
+  return Image::draw(b.size, scale, [&](GraphicsContext& g) {
+    drawViewTree(window, g);
+    drawStatusBar(g, b.width());
+    auto& app = Application::shared();
+    auto alerts = app.shownAlerts();
+    if (!alerts.empty()) g.fillRect(b, Color::rgba(0, 0, 0, 0.4));
+    for (auto& a : alerts) drawOverlay(*a, g);
+    if (auto t = app.toast()) drawOverlay(*t, g);
+    if (auto banner = app.banner()) drawOverlay(*banner, g);
+  });
+}
+
+bool renderWindowToPng(Window& window, const std::string& path, std::string* error) {
+  auto image = renderWindow(window);
+  if (!image || !image->writePng(path)) {
+    if (error) *error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,457 @@
+#include "platform/ui/table_view.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "platform/foundation/log.h"
+
+namespace platform {
+
+std::ostream& operator<<(std::ostream& os, const IndexPath& p) {
+  return os << "[" << p.section << ", " << p.row << "]";
+}
+
+// ---- TableViewCell ----
+
+TableViewCell::TableViewCell(CellStyle style, std::string reuseIdentifier)
+    : View(Rect{0, 0, 320, 44}), style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {
+  setBackgroundColor(Color::white());
+  content_ = std::make_shared<View>(Rect{0, 0, 320, 44});
+  content_->setAutoresizingMask(AutoresizeFlexibleWidth | AutoresizeFlexibleHeight);
+  addSubview(content_);
+}
+
+Label& TableViewCell::textLabel() {
+  if (!textLabel_) {
+    textLabel_ = std::make_shared<Label>();
+    textLabel_->setFont(style_ == CellStyle::Subtitle ? Font::boldSystem(16) : Font::boldSystem(18));
+    content_->addSubview(textLabel_);
+    setNeedsLayout();
+  }
+  return *textLabel_;
+}
+
+Label& TableViewCell::detailTextLabel() {
+  if (!detailLabel_) {
+    detailLabel_ = std::make_shared<Label>();
+    detailLabel_->setFont(Font::system(style_ == CellStyle::Subtitle ? 13 : 16));
+    detailLabel_->setTextColor(style_ == CellStyle::Value1 ? Color::gray() : Color::black());
+    if (style_ == CellStyle::Value1) detailLabel_->setTextAlignment(TextAlignment::Right);
+    content_->addSubview(detailLabel_);
+    setNeedsLayout();
+  }
+  return *detailLabel_;
+}
+
+ImageView& TableViewCell::imageView() {
+  if (!imageView_) {
+    imageView_ = std::make_shared<ImageView>();
+    content_->addSubview(imageView_);
+    setNeedsLayout();
+  }
+  return *imageView_;
+}
+
+void TableViewCell::layoutSubviews() {
+  double w = content_->bounds().width(), h = content_->bounds().height();
+  if (accessory_ != CellAccessory::None) w -= 30;
+  double x = 15;
+  if (imageView_ && imageView_->image()) {
+    Size s = imageView_->image()->size();
+    imageView_->setFrame({15, (h - s.height) / 2, s.width, s.height});
+    x = 15 + s.width + 15;
+  }
+  double textWidth = std::max(0.0, w - x - 15);
+  if (style_ == CellStyle::Subtitle) {
+    if (textLabel_) textLabel_->setFrame({x, 4, textWidth, h / 2 - 2});
+    if (detailLabel_) detailLabel_->setFrame({x, h / 2, textWidth, h / 2 - 4});
+  } else if (style_ == CellStyle::Value1 || style_ == CellStyle::Value2) {
+    if (textLabel_) textLabel_->setFrame({x, 0, textWidth * 0.55, h});
+    if (detailLabel_) detailLabel_->setFrame({x + textWidth * 0.55, 0, textWidth * 0.45, h});
+  } else {
+    if (textLabel_) textLabel_->setFrame({x, 0, textWidth, h});
+  }
+}
+
+void TableViewCell::draw(GraphicsContext& g) const {
+  double w = bounds().width(), h = bounds().height();
+  if (cellSelected_ && selectionStyle_ != CellSelectionStyle::None)
+    g.fillRect({0, 0, w, h}, Color::rgba(0.85, 0.85, 0.85));
+  if (accessory_ == CellAccessory::DisclosureIndicator ||
+      accessory_ == CellAccessory::DetailDisclosureButton) {
+    g.setColor(Color::rgba(0.78, 0.78, 0.8));
+    g.setLineWidth(2);
+    g.moveTo({w - 20, h / 2 - 6});
+    g.lineTo({w - 14, h / 2});
+    g.lineTo({w - 20, h / 2 + 6});
+    g.stroke();
+  } else if (accessory_ == CellAccessory::Checkmark) {
+    g.setColor(tintColor());
+    g.setLineWidth(2);
+    g.moveTo({w - 26, h / 2});
+    g.lineTo({w - 21, h / 2 + 5});
+    g.lineTo({w - 12, h / 2 - 6});
+    g.stroke();
+  }
+}
+
+namespace {
+void collectTexts(const View& v, const View* skipA, const View* skipB,
+                  std::vector<std::string>& out) {
+  for (auto& child : v.subviews()) {
+    if (child.get() == skipA || child.get() == skipB || child->isHidden()) continue;
+    if (auto* l = dynamic_cast<const Label*>(child.get())) {
+      if (!l->text().empty()) out.push_back(l->text());
+    } else if (auto* b = dynamic_cast<const Button*>(child.get())) {
+      if (!b->currentTitle().empty()) out.push_back(b->currentTitle());
+    } else if (auto* t = dynamic_cast<const TextField*>(child.get())) {
+      if (!t->text().empty()) out.push_back(t->text());
+    }
+    collectTexts(*child, skipA, skipB, out);
+  }
+}
+}  // namespace
+
+std::vector<std::string> TableViewCell::texts() const {
+  std::vector<std::string> out;
+  if (textLabel_ && !textLabel_->isHidden() && !textLabel_->text().empty())
+    out.push_back(textLabel_->text());
+  if (detailLabel_ && !detailLabel_->isHidden() && !detailLabel_->text().empty())
+    out.push_back(detailLabel_->text());
+  collectTexts(*content_, textLabel_.get(), detailLabel_.get(), out);
+  return out;
+}
+
+ViewFacts TableViewCell::facts() const {
+  ViewFacts f = View::facts();
+  std::string joined;
+  for (auto& t : texts()) joined += (joined.empty() ? "" : " | ") + t;
+  f.add("text", joined);
+  if (cellSelected_) f.add("selected", "yes");
+  f.actionable = true;
+  return f;
+}
+
+// ---- TableView ----
+
+TableView::TableView(TableStyle style) : style_(style) {
+  setBackgroundColor(style == TableStyle::Grouped ? Color::rgba(0.94, 0.94, 0.96) : Color::white());
+}
+
+TableView::TableView(const Rect& frame, TableStyle style) : ScrollView(frame), style_(style) {
+  setBackgroundColor(style == TableStyle::Grouped ? Color::rgba(0.94, 0.94, 0.96) : Color::white());
+}
+
+TableView::~TableView() = default;
+
+void TableView::registerPrototype(const std::string& reuseIdentifier, CellFactory factory) {
+  prototypes_[reuseIdentifier] = std::move(factory);
+}
+
+bool TableView::hasPrototype(const std::string& reuseIdentifier) const {
+  return prototypes_.count(reuseIdentifier) != 0;
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& reuseIdentifier) {
+  auto& pool = pool_[reuseIdentifier];
+  if (!pool.empty()) {
+    auto cell = pool.back();
+    pool.pop_back();
+    cell->setCellSelected(false);
+    cell->prepareForReuse();
+    return cell;
+  }
+  if (auto it = prototypes_.find(reuseIdentifier); it != prototypes_.end() && it->second) {
+    auto cell = it->second();
+    if (cell && cell->reuseIdentifier().empty()) cell->setReuseIdentifier(reuseIdentifier);
+    return cell;
+  }
+  return nullptr;
+}
+
+void TableView::setStaticSections(std::vector<std::vector<std::shared_ptr<TableViewCell>>> sections,
+                                  std::vector<std::string> headerTitles) {
+  static_ = std::move(sections);
+  staticHeaders_ = std::move(headerTitles);
+  geometryValid_ = false;
+  setNeedsLayout();
+}
+
+int TableView::numberOfSections() {
+  if (auto* ds = dataSource()) return std::max(0, ds->numberOfSections(*this));
+  return static_cast<int>(static_.size());
+}
+
+int TableView::numberOfRows(int section) {
+  if (section < 0 || section >= numberOfSections()) return 0;
+  if (auto* ds = dataSource()) return std::max(0, ds->numberOfRows(*this, section));
+  return static_cast<int>(static_[static_cast<size_t>(section)].size());
+}
+
+void TableView::computeGeometry() {
+  sections_.clear();
+  double y = tableHeaderView ? tableHeaderView->frame().height() : 0;
+  int n = numberOfSections();
+  auto* d = tableDelegate();
+  for (int s = 0; s < n; ++s) {
+    Section sec;
+    sec.headerTop = y;
+    if (auto* ds = dataSource()) {
+      if (auto t = ds->titleForHeader(*this, s)) sec.headerTitle = *t;
+    } else if (static_cast<size_t>(s) < staticHeaders_.size()) {
+      sec.headerTitle = staticHeaders_[static_cast<size_t>(s)];
+    }
+    if (d) sec.header = d->viewForHeader(*this, s);
+    std::optional<double> hh = d ? d->heightForHeader(*this, s) : std::nullopt;
+    if (hh)
+      sec.headerHeight = std::max(0.0, *hh);
+    else if (sec.header)
+      sec.headerHeight = sec.header->frame().height() > 0 ? sec.header->frame().height()
+                                                          : headerHeight_;
+    else
+      sec.headerHeight = sec.headerTitle.empty() ? 0 : headerHeight_;
+    y += sec.headerHeight;
+    int rows = numberOfRows(s);
+    for (int r = 0; r < rows; ++r) {
+      std::optional<double> h = d ? d->heightForRow(*this, {s, r}) : std::nullopt;
+      double height = std::max(0.0, h ? *h : rowHeight_);
+      sec.rowTops.push_back(y);
+      sec.rowHeights.push_back(height);
+      y += height;
+    }
+    sections_.push_back(std::move(sec));
+  }
+  if (tableFooterView) y += tableFooterView->frame().height();
+  setContentSize({bounds().width(), y});
+  geometryValid_ = true;
+}
+
+void TableView::recycle(const IndexPath& path) {
+  auto it = visible_.find(path);
+  if (it == visible_.end()) return;
+  auto cell = it->second;
+  visible_.erase(it);
+  cell->removeFromSuperview();
+  bool isStatic = !dataSource();
+  if (!isStatic && !cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
+}
+
+std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& path) {
+  std::shared_ptr<TableViewCell> cell;
+  if (auto* ds = dataSource()) {
+    cell = ds->cellForRow(*this, path);
+  } else if (static_cast<size_t>(path.section) < static_.size() &&
+             static_cast<size_t>(path.row) < static_[static_cast<size_t>(path.section)].size()) {
+    cell = static_[static_cast<size_t>(path.section)][static_cast<size_t>(path.row)];
+  }
+  if (!cell) {
+    std::ostringstream os;
+    os << "table: no cell for row " << path;
+    log(os.str());
+    cell = std::make_shared<TableViewCell>();
+  }
+  return cell;
+}
+
+void TableView::layoutRows() {
+  if (!geometryValid_) computeGeometry();
+  double top = contentOffset().y;
+  double bottom = top + bounds().height();
+  // Rows that left the view go back to the pool first, so they can be reused at once.
+  std::vector<IndexPath> gone;
+  for (auto& [path, cell] : visible_) {
+    bool keep = static_cast<size_t>(path.section) < sections_.size() &&
+                static_cast<size_t>(path.row) <
+                    sections_[static_cast<size_t>(path.section)].rowTops.size();
+    if (keep) {
+      auto& sec = sections_[static_cast<size_t>(path.section)];
+      double y = sec.rowTops[static_cast<size_t>(path.row)];
+      double h = sec.rowHeights[static_cast<size_t>(path.row)];
+      keep = y < bottom && y + h > top && h > 0;
+    }
+    if (!keep) gone.push_back(path);
+  }
+  for (auto& p : gone) recycle(p);
+  double width = bounds().width();
+  for (size_t s = 0; s < sections_.size(); ++s) {
+    auto& sec = sections_[s];
+    if (sec.header) {
+      sec.header->setFrame({0, sec.headerTop, width, sec.headerHeight});
+      if (sec.header->superview() != this) addSubview(sec.header);
+    }
+    for (size_t r = 0; r < sec.rowTops.size(); ++r) {
+      double y = sec.rowTops[r], h = sec.rowHeights[r];
+      if (!(y < bottom && y + h > top) || h <= 0) continue;
+      IndexPath path{static_cast<int>(s), static_cast<int>(r)};
+      auto it = visible_.find(path);
+      std::shared_ptr<TableViewCell> cell;
+      bool fresh = it == visible_.end();
+      if (fresh) {
+        cell = makeCell(path);
+        visible_[path] = cell;
+      } else {
+        cell = it->second;
+      }
+      cell->setFrame({0, y, width, h});
+      cell->setCellSelected(selected_ && *selected_ == path);
+      if (cell->superview() != this) addSubview(cell);
+      if (fresh)
+        if (auto* d = tableDelegate()) d->willDisplayCell(*this, *cell, path);
+    }
+  }
+}
+
+void TableView::reloadData() {
+  auto paths = indexPathsForVisibleRows();
+  for (auto& p : paths) recycle(p);
+  for (auto& sec : sections_)
+    if (sec.header) sec.header->removeFromSuperview();
+  geometryValid_ = false;
+  computeGeometry();
+  if (selected_ && (selected_->section >= static_cast<int>(sections_.size()) ||
+                    selected_->row >= static_cast<int>(
+                                          sections_[static_cast<size_t>(selected_->section)]
+                                              .rowTops.size())))
+    selected_.reset();
+  setNeedsLayout();
+}
+
+void TableView::layoutSubviews() {
+  if (inLayout_) return;
+  inLayout_ = true;
+  if (!geometryValid_) computeGeometry();
+  // The content width follows the table's width.
+  setContentSize({bounds().width(), contentSize().height});
+  layoutRows();
+  inLayout_ = false;
+}
+
+std::shared_ptr<TableViewCell> TableView::cellForRow(const IndexPath& path) const {
+  auto it = visible_.find(path);
+  return it == visible_.end() ? nullptr : it->second;
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
+  std::vector<IndexPath> out;
+  for (auto& [p, c] : visible_) out.push_back(p);
+  return out;
+}
+
+std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const {
+  std::vector<std::shared_ptr<TableViewCell>> out;
+  for (auto& [p, c] : visible_) out.push_back(c);
+  return out;
+}
+
+std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) {
+  if (!geometryValid_) computeGeometry();
+  if (p.x < 0 || p.x >= bounds().width()) return std::nullopt;
+  for (size_t s = 0; s < sections_.size(); ++s)
+    for (size_t r = 0; r < sections_[s].rowTops.size(); ++r) {
+      double y = sections_[s].rowTops[r], h = sections_[s].rowHeights[r];
+      if (p.y >= y && p.y < y + h) return IndexPath{static_cast<int>(s), static_cast<int>(r)};
+    }
+  return std::nullopt;
+}
+
+Rect TableView::rectForRow(const IndexPath& path) {
+  if (!geometryValid_) computeGeometry();
+  if (path.section < 0 || static_cast<size_t>(path.section) >= sections_.size()) return {};
+  auto& sec = sections_[static_cast<size_t>(path.section)];
+  if (path.row < 0 || static_cast<size_t>(path.row) >= sec.rowTops.size()) return {};
+  return {0, sec.rowTops[static_cast<size_t>(path.row)], bounds().width(),
+          sec.rowHeights[static_cast<size_t>(path.row)]};
+}
+
+void TableView::scrollToRow(const IndexPath& path, bool) {
+  Rect r = rectForRow(path);
+  if (r.height() <= 0 && r.width() <= 0) return;
+  Point o = contentOffset();
+  if (r.minY() < o.y)
+    o.y = r.minY();
+  else if (r.maxY() > o.y + bounds().height())
+    o.y = r.maxY() - bounds().height();
+  o.y = std::clamp(o.y, 0.0, maximumOffset().y);
+  setContentOffset(o);
+  layoutIfNeeded();
+}
+
+void TableView::selectRow(const IndexPath& path, bool) {
+  if (selected_)
+    if (auto c = cellForRow(*selected_)) c->setCellSelected(false);
+  selected_ = path;
+  if (auto c = cellForRow(path)) c->setCellSelected(true);
+}
+
+void TableView::deselectRow(const IndexPath& path, bool) {
+  if (selected_ && *selected_ == path) selected_.reset();
+  if (auto c = cellForRow(path)) c->setCellSelected(false);
+}
+
+void TableView::setEditing(bool editing, bool) {
+  editing_ = editing;
+  setNeedsLayout();
+}
+
+bool TableView::userSelectRow(const IndexPath& path) {
+  if (path.section < 0 || path.section >= numberOfSections() || path.row < 0 ||
+      path.row >= numberOfRows(path.section))
+    return false;
+  if (!allowsSelection || !isUserInteractionEnabled()) return false;
+  auto keep = weak_from_this().lock();
+  scrollToRow(path);
+  auto* d = tableDelegate();
+  if (d && !d->shouldSelectRow(*this, path)) return true;
+  if (selected_ && *selected_ != path && d) d->didDeselectRow(*this, *selected_);
+  selectRow(path);
+  if (auto cell = cellForRow(path); cell && cell->selectionAction.alive())
+    cell->selectionAction(cell.get());
+  if (auto* d2 = tableDelegate()) d2->didSelectRow(*this, path);
+  return true;
+}
+
+bool TableView::userCommitEdit(const IndexPath& path) {
+  auto* ds = dataSource();
+  if (!ds || path.section < 0 || path.section >= numberOfSections() || path.row < 0 ||
+      path.row >= numberOfRows(path.section))
+    return false;
+  if (!ds->canEditRow(*this, path)) return false;
+  EditingStyle style = EditingStyle::Delete;
+  if (auto* d = tableDelegate()) style = d->editingStyleForRow(*this, path);
+  if (style == EditingStyle::None) return false;
+  ds->commitEditingStyle(*this, style, path);
+  return true;
+}
+
+void TableView::draw(GraphicsContext& g) const {
+  double width = bounds().width();
+  double top = contentOffset().y, bottom = top + bounds().height();
+  for (auto& sec : sections_) {
+    if (!sec.header && sec.headerHeight > 0 && sec.headerTop < bottom &&
+        sec.headerTop + sec.headerHeight > top) {
+      g.fillRect({0, sec.headerTop, width, sec.headerHeight}, Color::rgba(0.93, 0.93, 0.94));
+      g.drawText(sec.headerTitle, Font::boldSystem(15), Color::darkGray(),
+                 {15, sec.headerTop, width - 30, sec.headerHeight});
+    }
+    for (size_t r = 0; r < sec.rowTops.size(); ++r) {
+      double y = sec.rowTops[r] + sec.rowHeights[r];
+      if (y < top || y > bottom) continue;
+      // Separators are drawn over the cells by the renderer's second pass; here under them.
+      g.fillRect({separatorInset_.left, y - 0.5, width - separatorInset_.left - separatorInset_.right,
+                  0.5},
+                 separatorColor);
+    }
+  }
+}
+
+ViewFacts TableView::facts() const {
+  ViewFacts f = ScrollView::facts();
+  f.actionable = true;
+  size_t rows = 0;
+  for (auto& s : sections_) rows += s.rowTops.size();
+  f.add("rows", std::to_string(rows));
+  if (editing_) f.add("editing", "yes");
+  return f;
+}
+
+}  // namespace platform
