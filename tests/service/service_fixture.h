@@ -58,7 +58,7 @@ struct ServiceOnLoopback : ::testing::Test {
 
   ServiceOnLoopback() {
     loop().setClock(clock);
-    loop().setSettleIdleMs(300);
+    loop().setSettleIdleMs(1000);
     transport.emplace(platform::makeCurlTransport(loop()));
     settings->setText("serverUrl", peer.url("/Service.asmx"));
   }

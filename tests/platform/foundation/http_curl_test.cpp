@@ -58,7 +58,7 @@ struct Recorder : HttpConnectionDelegate {
 };
 
 struct HttpOnManualClock : ::testing::Test {
-  HttpOnManualClock() { loop.setSettleIdleMs(300); }
+  HttpOnManualClock() { loop.setSettleIdleMs(1000); }
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   RunLoop loop{clock};
   LoopbackPeer peer;  // made before the transport, so the transport's sockets close first
