@@ -4,7 +4,8 @@
 
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
-#include "platform/foundation/settings.h"
+#include "store/keys.h"
+#include "store/prefs.h"
 
 namespace tracker {
 
@@ -134,30 +135,24 @@ std::shared_ptr<WebService> sendRequest(Action action, std::vector<std::string> 
 
 namespace parameter {
 
-namespace {
-platform::SettingsStore& settings() {
-  return platform::SettingsStore::shared();
-}
-}  // namespace
-
 std::string deviceId() {
-  return std::to_string(settings().integer("selectedDevice"));
+  return std::to_string(prefs::readInteger(keys::kSelectedDevice));
 }
 
 std::string accountId() {
-  return std::to_string(settings().integer("userId"));
+  return std::to_string(prefs::readInteger(keys::kUserId));
 }
 
 std::string accountOrDeviceId() {
-  return settings().integer("loginType") != 0 ? deviceId() : accountId();
+  return prefs::readInteger(keys::kLoginType) != 0 ? deviceId() : accountId();
 }
 
 std::string loginType() {
-  return std::to_string(settings().integer("loginType"));
+  return std::to_string(prefs::readInteger(keys::kLoginType));
 }
 
 std::string timeZone() {
-  return settings().text("timeZone").value_or("");
+  return prefs::readText(keys::kTimeZone).value_or("");
 }
 
 std::string language() {
@@ -165,11 +160,11 @@ std::string language() {
 }
 
 std::string mapType() {
-  return settings().integer("mapType") == 1 ? "Google" : "Baidu";
+  return prefs::readInteger(keys::kMapType) == 1 ? "Google" : "Baidu";
 }
 
 std::string filterWarn() {
-  auto stored = settings().text("alarmset");
+  auto stored = prefs::readText(keys::kAlarmset);
   return stored && !stored->empty() ? *stored : "0000";
 }
 

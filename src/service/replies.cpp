@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/foundation/text_tables.h"
 #include "platform/foundation/text_values.h"
 
 namespace tracker {
@@ -141,6 +142,10 @@ std::string DeviceStatus::shownText(
   auto word = wordKey();
   if (word.empty()) return detail;
   return localize(word) + " " + detail;
+}
+
+std::string DeviceStatus::shownText() const {
+  return shownText([](const std::string& key) { return platform::localizedString(key); });
 }
 
 std::ostream& operator<<(std::ostream& out, const DeviceStatus& status) {

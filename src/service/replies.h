@@ -64,6 +64,8 @@ struct DeviceStatus {
   std::string wordKey() const;
   // The localized word, a blank and the detail for codes 0 to 4; the detail alone otherwise.
   std::string shownText(const std::function<std::string(const std::string&)>& localize) const;
+  // The same with the words of the phone's language.
+  std::string shownText() const;
 };
 std::ostream& operator<<(std::ostream& out, const DeviceStatus& status);
 

@@ -2,9 +2,10 @@
 
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/settings.h"
 #include "platform/foundation/xml.h"
 #include "service/deployment.h"
+#include "store/keys.h"
+#include "store/prefs.h"
 
 namespace tracker {
 
@@ -103,7 +104,7 @@ std::shared_ptr<WebService> WebService::newWithWebServiceAction(
 
 WebService::WebService(Token, std::string action, std::shared_ptr<WebServiceProtocol> delegate)
     : delegate_(std::move(delegate)),
-      url_(platform::SettingsStore::shared().text("serverUrl").value_or("")),
+      url_(prefs::readText(keys::kServerUrl).value_or("")),
       action_(std::move(action)) {}
 
 WebService::~WebService() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/device.h"
+
 namespace tracker {
 namespace {
 
@@ -102,6 +104,16 @@ TEST(DeviceStatusText, CodesDetailsAndShownText) {
     EXPECT_EQ(status.shownText(bracketed), c.shown) << label;
     EXPECT_EQ(status.online(), c.online) << label;
   }
+}
+
+TEST(DeviceStatusText, ShownInThePhonesLanguage) {
+  platform::ScopedDeviceFacts facts;
+  facts->preferredLanguages = {"keys"};
+  EXPECT_EQ(DeviceStatus::read(std::optional<std::string>("1-20")).shownText(), "movement 20");
+  EXPECT_EQ(DeviceStatus::read(std::optional<std::string>("8-x")).shownText(), "x");
+  facts->preferredLanguages = {"en"};
+  EXPECT_NE(DeviceStatus::read(std::optional<std::string>("3")).shownText(), "offline ")
+      << "the English word, not the key";
 }
 
 TEST(DeviceStatusText, ReadFromReplyValues) {
