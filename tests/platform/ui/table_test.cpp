@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/table_view.h"
+#include "platform/ui/user_actions.h"
+#include "ui_fixture.h"
+
+namespace platform::testing {
+namespace {
+
+// Rows "row N" of one section, cells by the identifier "cell", made by the source when the
+// table has none free.
+class Rows : public TableViewDataSource, public TableViewDelegate {
+ public:
+  explicit Rows(int n) : count(n) {}
+  int numberOfRows(TableView&, int) override { return count; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& path) override {
+    auto cell = table.dequeueReusableCell("cell");
+    if (!cell) {
+      cell = std::make_shared<TableViewCell>(CellStyle::Default, "cell");
+      ++made;
+    }
+    cell->textLabel().setText("row " + std::to_string(path.row));
+    return cell;
+  }
+  void willDisplayCell(TableView&, TableViewCell&, const IndexPath& path) override {
+    displayed.push_back(path.row);
+  }
+  void didSelectRow(TableView&, const IndexPath& path) override { selected.push_back(path.row); }
+  void commitEditingStyle(TableView&, EditingStyle style, const IndexPath& path) override {
+    if (style == EditingStyle::Delete) deleted.push_back(path.row);
+  }
+  int count;
+  int made = 0;
+  std::vector<int> displayed, selected, deleted;
+};
+
+class Tables : public UiTest {
+ protected:
+  Tables() {
+    table->setDataSource(&rows);
+    table->setTableDelegate(&rows);
+  }
+  std::vector<std::string> shownTexts() {
+    std::vector<std::string> out;
+    for (auto& p : table->indexPathsForVisibleRows())
+      out.push_back(table->cellForRow(p)->textLabel().text());
+    return out;
+  }
+  Rows rows{100};
+  // Five rows of 44 points in view.
+  std::shared_ptr<TableView> table = std::make_shared<TableView>(Rect{0, 0, 320, 220});
+};
+
+TEST_F(Tables, OnlyRowsInViewGetCellsAndScrolledOutCellsAreReused) {
+  table->reloadData();
+  table->layoutIfNeeded();
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"row 0", "row 1", "row 2", "row 3", "row 4"}));
+  EXPECT_EQ(rows.made, 5);
+  EXPECT_EQ(table->contentSize().height, 4400);
+
+  ASSERT_TRUE(user::scrollToRow(*table, {0, 60}).ok());
+  EXPECT_EQ(shownTexts().back(), "row 60");
+  EXPECT_EQ(table->cellForRow({0, 0}), nullptr);
+  // Far down, yet no more cells were made than fit in view at once.
+  EXPECT_LE(rows.made, 6);
+  EXPECT_EQ(rows.displayed.back(), 60);
+}
+
+TEST_F(Tables, ReloadAsksAgainAndDropsASelectionThatNoLongerExists) {
+  table->reloadData();
+  ASSERT_TRUE(user::tapRow(*table, {0, 3}).ok());
+  EXPECT_EQ(rows.selected, (std::vector<int>{3}));
+  EXPECT_TRUE(table->cellForRow({0, 3})->isCellSelected());
+  rows.count = 2;
+  table->reloadData();
+  table->layoutIfNeeded();
+  EXPECT_FALSE(table->indexPathForSelectedRow().has_value());
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"row 0", "row 1"}));
+  EXPECT_FALSE(user::tapRow(*table, {0, 2}).ok());
+  EXPECT_FALSE(user::tapRow(*table, {1, 0}).ok());
+}
+
+TEST_F(Tables, RowUnderAPointAndRowHeightsFromTheDelegate) {
+  struct Tall : Rows {
+    using Rows::Rows;
+    std::optional<double> heightForRow(TableView&, const IndexPath& p) override {
+      return p.row == 0 ? 100.0 : 40.0;
+    }
+  } tall{3};
+  table->setDataSource(&tall);
+  table->setTableDelegate(&tall);
+  table->reloadData();
+  EXPECT_EQ(table->indexPathForRowAtPoint({10, 99})->row, 0);
+  EXPECT_EQ(table->indexPathForRowAtPoint({10, 100})->row, 1);
+  EXPECT_FALSE(table->indexPathForRowAtPoint({10, 180}).has_value());
+  EXPECT_EQ(table->rectForRow({0, 2}), (Rect{0, 140, 320, 40}));
+}
+
+TEST_F(Tables, PrototypesMakeCellsForTheirIdentifier) {
+  int made = 0;
+  table->registerPrototype("proto", [&] {
+    ++made;
+    return std::make_shared<TableViewCell>(CellStyle::Subtitle);
+  });
+  auto cell = table->dequeueReusableCell("proto");
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->reuseIdentifier(), "proto");
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(table->dequeueReusableCell("other"), nullptr);
+}
+
+TEST_F(Tables, StaticRowsWithoutADataSource) {
+  auto t = std::make_shared<TableView>(Rect{0, 0, 320, 480});
+  auto a = std::make_shared<TableViewCell>();
+  a->textLabel().setText("Name");
+  a->detailTextLabel().setText("Ann");
+  auto b = std::make_shared<TableViewCell>();
+  t->setStaticSections({{a, b}}, {"Account"});
+  t->layoutIfNeeded();
+  EXPECT_EQ(t->numberOfRows(0), 2);
+  EXPECT_EQ(t->cellForRow({0, 0}), a);
+  EXPECT_EQ(a->texts(), (std::vector<std::string>{"Name", "Ann"}));
+}
+
+TEST_F(Tables, CommittingAnEditGoesToTheDataSource) {
+  table->reloadData();
+  ASSERT_TRUE(table->userCommitEdit({0, 7}));
+  EXPECT_EQ(rows.deleted, (std::vector<int>{7}));
+  EXPECT_FALSE(table->userCommitEdit({0, 100}));
+}
+
+}  // namespace
+}  // namespace platform::testing
