@@ -63,7 +63,8 @@ std::string noProxyList() {
 
 class CurlTransport;
 
-class CurlConnection final : public HttpConnection {
+class CurlConnection final : public HttpConnection,
+                             public std::enable_shared_from_this<CurlConnection> {
  public:
   ~CurlConnection() override;
   void cancel() override;
@@ -131,6 +132,7 @@ CurlConnection::~CurlConnection() {
 }
 
 void CurlConnection::cancel() {
+  auto keep = weak_from_this().lock();  // the transport may hold the last reference
   if (transport) transport->detach(*this);
   pending.clear();
   delegate.reset();
@@ -287,13 +289,15 @@ void CurlTransport::armIdleTimer(const std::shared_ptr<CurlConnection>& connecti
 void CurlTransport::detach(CurlConnection& c) {
   if (c.idleTimer) c.idleTimer->invalidate();
   c.idleTimer.reset();
+  std::shared_ptr<CurlConnection> keep;  // released only after the last use of `c`
   if (c.easy) {
     curl_multi_remove_handle(multi_, c.easy);
     curl_easy_cleanup(c.easy);
-    auto it = running_.find(c.easy);
+    if (auto it = running_.find(c.easy); it != running_.end()) {
+      keep = std::move(it->second);
+      running_.erase(it);
+    }
     c.easy = nullptr;
-    c.transport = nullptr;
-    if (it != running_.end()) running_.erase(it);  // may drop the last reference but c's owner
   }
   c.transport = nullptr;
   curl_slist_free_all(c.headerList);
