@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Receives the map kit's general events; the client starts the kit without one.
+class MapManagerDelegate {
+ public:
+  virtual ~MapManagerDelegate() = default;
+  virtual void onNetworkState(int error) {}
+  virtual void onPermissionState(int error) {}
+};
+
+// The map kit's manager: started once per process with the application's access key before any
+// map-kit view is used. The kit accepts only a key of 24 ASCII letters and digits.
+class MapManager {
+ public:
+  // False (and the kit stays stopped) when the key is refused.
+  [[nodiscard]] bool start(const std::string& key, MapManagerDelegate* generalDelegate);
+  bool isStarted() const { return started_; }
+  // True for a key the kit accepts.
+  static bool isValidKey(const std::string& key);
+
+  // Whether any manager of this process has been started (map-kit views read it).
+  static bool kitStarted();
+  // Forgets a start (tests).
+  static void resetKit();
+
+ private:
+  bool started_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,176 @@
+#include "platform/services/message_compose.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/device.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/run_loop.h"
+
+namespace platform {
+
+namespace {
+// Appends one line to the file (made with mode 0600: messages may hold device passwords).
+bool appendLine(const std::filesystem::path& file, const std::string& line) {
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  std::string data = line + "\n";
+  size_t done = 0;
+  bool ok = true;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  ::close(fd);
+  return ok;
+}
+
+std::string joined(const std::vector<std::string>& items) {
+  std::string s;
+  for (const auto& i : items) s += (s.empty() ? "" : ", ") + i;
+  return s;
+}
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, MessageComposeResult r) {
+  switch (r) {
+    case MessageComposeResult::Cancelled: return out << "cancelled";
+    case MessageComposeResult::Sent: return out << "sent";
+    case MessageComposeResult::Failed: return out << "failed";
+  }
+  return out << "?";
+}
+
+MessageComposeViewController::MessageComposeViewController() { setTitle("New Message"); }
+
+bool MessageComposeViewController::canSendText() { return DeviceFacts::current().canSendText; }
+
+std::filesystem::path MessageComposeViewController::outboxFile(
+    const std::filesystem::path& dataDir) {
+  return dataDir / "sms-outbox.jsonl";
+}
+
+void MessageComposeViewController::setRecipients(std::vector<std::string> recipients) {
+  recipients_ = std::move(recipients);
+  if (to_) to_->setText("To: " + joined(recipients_));
+}
+
+std::string MessageComposeViewController::body() const {
+  return bodyView_ ? bodyView_->text() : body_;
+}
+
+void MessageComposeViewController::setBody(std::string body) {
+  body_ = std::move(body);
+  if (bodyView_) bodyView_->setText(body_);
+}
+
+void MessageComposeViewController::loadView() {
+  const auto& facts = DeviceFacts::current();
+  auto root = View::make(Rect(0, 0, facts.screenWidth, facts.screenHeight));
+  root->setBackgroundColor(Color::white());
+
+  auto bar = View::make(Rect(0, 20, facts.screenWidth, 44));
+  bar->setBackgroundColor(Color::rgba(0.97, 0.97, 0.97));
+  auto title = std::make_shared<Label>(Rect(80, 0, facts.screenWidth - 160, 44));
+  title->setText(this->title());
+  title->setFont(Font::boldSystem(17));
+  title->setTextAlignment(TextAlignment::Center);
+  bar->addSubview(title);
+  auto cancel = std::make_shared<Button>(Rect(8, 7, 64, 30));
+  cancel->setTitle("Cancel");
+  cancel->setTitleColor(Color::rgba(0, 0.478, 1.0));
+  cancel->setOutletName("cancel");
+  cancel->addTarget(this, &MessageComposeViewController::cancelTapped, TouchUpInside);
+  bar->addSubview(cancel);
+  auto send = std::make_shared<Button>(Rect(facts.screenWidth - 72, 7, 64, 30));
+  send->setTitle("Send");
+  send->setTitleColor(Color::rgba(0, 0.478, 1.0));
+  send->setOutletName("send");
+  send->addTarget(this, &MessageComposeViewController::sendTapped, TouchUpInside);
+  bar->addSubview(send);
+  root->addSubview(bar);
+
+  to_ = std::make_shared<Label>(Rect(12, 70, facts.screenWidth - 24, 30));
+  to_->setText("To: " + joined(recipients_));
+  to_->setOutletName("recipients");
+  root->addSubview(to_);
+
+  bodyView_ = std::make_shared<TextView>(Rect(12, 108, facts.screenWidth - 24, 160));
+  bodyView_->setText(body_);
+  bodyView_->setBorderWidth(1);
+  bodyView_->setBorderColor(Color::lightGray());
+  bodyView_->setCornerRadius(6);
+  bodyView_->setOutletName("body");
+  root->addSubview(bodyView_);
+  setView(root);
+}
+
+void MessageComposeViewController::cancelTapped(Control*) { userCancel(); }
+void MessageComposeViewController::sendTapped(Control*) { userSend(); }
+
+bool MessageComposeViewController::userSend(const std::string& editedBody) {
+  if (finished_) return false;
+  if (bodyView_) {
+    bodyView_->setText(editedBody);
+  }
+  body_ = editedBody;
+  return userSend();
+}
+
+bool MessageComposeViewController::userSend() {
+  if (finished_) return false;
+  std::string text = body();
+  if (!canSendText() || recipients_.empty()) {
+    log("sms: cannot send");
+    finish(MessageComposeResult::Failed);
+    return true;
+  }
+  nlohmann::json entry = {{"to", recipients_},
+                          {"body", text},
+                          {"at", RunLoop::main().clock().wall()}};
+  auto file = outboxFile(DeviceFacts::current().dataDir);
+  if (DeviceFacts::current().dataDir.empty() || !appendLine(file, entry.dump())) {
+    log("sms: the outbox cannot be written; message not sent");
+    finish(MessageComposeResult::Failed);
+    return true;
+  }
+  log("sms: sent to " + std::to_string(recipients_.size()) + " recipient(s)");
+  finish(MessageComposeResult::Sent);
+  return true;
+}
+
+bool MessageComposeViewController::userCancel() {
+  if (finished_) return false;
+  finish(MessageComposeResult::Cancelled);
+  return true;
+}
+
+bool MessageComposeViewController::userFail() {
+  if (finished_) return false;
+  log("sms: sending failed");
+  finish(MessageComposeResult::Failed);
+  return true;
+}
+
+void MessageComposeViewController::finish(MessageComposeResult result) {
+  finished_ = true;
+  auto keep = shared_from_this();
+  if (auto* d = delegate_.get()) {
+    d->messageComposeViewController(*this, result);
+  } else {
+    // Without a delegate nobody would take it down: it goes by itself.
+    dismissViewController(true);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#include "platform/services/push_token.h"
+
+#include <sodium.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/foundation/settings.h"
+
+namespace platform {
+
+namespace {
+constexpr size_t kTokenBytes = 32;
+const char* const kTokenFile = "push-token";
+
+bool decodeHex(const std::string& text, std::vector<unsigned char>& out) {
+  if (text.size() != kTokenBytes * 2) return false;
+  out.clear();
+  for (size_t i = 0; i < text.size(); i += 2) {
+    auto nibble = [](char c) -> int {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      return -1;
+    };
+    int hi = nibble(text[i]), lo = nibble(text[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    out.push_back(static_cast<unsigned char>(hi * 16 + lo));
+  }
+  return true;
+}
+}  // namespace
+
+PushTokenResult installationPushToken(const std::filesystem::path& dataDir) {
+  if (dataDir.empty()) return {{}, "no data folder"};
+  auto file = dataDir / kTokenFile;
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string text = buffer.str();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    std::vector<unsigned char> token;
+    if (in && decodeHex(text, token)) return {token, ""};
+    moveAsideCorrupt(file, "push token");
+  }
+  if (sodium_init() < 0) return {{}, "no random source"};
+  std::vector<unsigned char> token(kTokenBytes);
+  randombytes_buf(token.data(), token.size());
+  std::string hex(kTokenBytes * 2 + 1, '\0');
+  sodium_bin2hex(hex.data(), hex.size(), token.data(), token.size());
+  hex.pop_back();
+  std::filesystem::create_directories(dataDir, ec);
+  if (!writeFileAtomically(file, hex + "\n")) return {{}, "cannot write " + file.string()};
+  return {token, ""};
+}
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace tracker::shell {
+
+// The whole of `tracker`: options, set-up, the script or the terminal, the exit status
+// (0 every command ran and every expect held; 1 a command or expect failed; 2 the options or
+// the set-up stopped the client).
+int trackerMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace tracker::shell

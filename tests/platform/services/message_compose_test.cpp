@@ -1,0 +1,124 @@
+#include "platform/services/message_compose.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/device.h"
+#include "platform/foundation/log.h"
+#include "platform/ui/window.h"
+#include "support/temp_dir.h"
+
+namespace platform {
+namespace {
+
+struct Results : MessageComposeDelegate {
+  std::vector<MessageComposeResult> seen;
+  void messageComposeViewController(MessageComposeViewController& c,
+                                    MessageComposeResult r) override {
+    seen.push_back(r);
+  }
+};
+
+struct Composer : ::testing::Test {
+  ScopedDeviceFacts facts;
+  tracker::test::TempDir dir;
+  Results results;
+  std::shared_ptr<MessageComposeViewController> composer =
+      std::make_shared<MessageComposeViewController>();
+  LogCapture log;
+  Composer() {
+    facts->dataDir = dir.path();
+    facts->canSendText = true;
+    composer->setRecipients({"13800000000"});
+    composer->setBody("pw,123456,zx,1");
+    composer->setMessageComposeDelegate(&results);
+    composer->view();
+  }
+  std::vector<nlohmann::json> outbox() {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(MessageComposeViewController::outboxFile(dir.path()));
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+  }
+};
+
+TEST_F(Composer, SentMessageWithTheUsersEditsGoesToTheOutbox) {
+  ASSERT_TRUE(composer->userSend("pw,654321,zx,2"));
+  EXPECT_EQ(results.seen, std::vector<MessageComposeResult>{MessageComposeResult::Sent});
+  auto lines = outbox();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["to"], nlohmann::json::array({"13800000000"}));
+  EXPECT_EQ(lines[0]["body"], "pw,654321,zx,2");
+  struct stat st{};
+  ASSERT_EQ(::stat(MessageComposeViewController::outboxFile(dir.path()).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_FALSE(log.contains("654321")) << "the body is never logged";
+  // It has finished: a second answer is refused and reports nothing.
+  EXPECT_FALSE(composer->userCancel());
+  EXPECT_EQ(results.seen.size(), 1u);
+}
+
+TEST_F(Composer, EachAnswerIsReportedOnce) {
+  struct Case {
+    const char* how;
+    MessageComposeResult result;
+    size_t outboxLines;
+  } cases[] = {
+      {"send", MessageComposeResult::Sent, 1},
+      {"fail", MessageComposeResult::Failed, 0},
+      {"cancel", MessageComposeResult::Cancelled, 0},
+  };
+  for (const auto& c : cases) {
+    tracker::test::TempDir fresh;
+    facts->dataDir = fresh.path();
+    auto m = std::make_shared<MessageComposeViewController>();
+    m->setRecipients({"1"});
+    m->setBody("b");
+    Results r;
+    m->setMessageComposeDelegate(&r);
+    std::string how = c.how;
+    bool ok = how == "send" ? m->userSend() : how == "fail" ? m->userFail() : m->userCancel();
+    EXPECT_TRUE(ok) << how;
+    EXPECT_EQ(r.seen, std::vector<MessageComposeResult>{c.result}) << how;
+    std::ifstream in(MessageComposeViewController::outboxFile(fresh.path()));
+    size_t lines = 0;
+    for (std::string l; std::getline(in, l);) ++lines;
+    EXPECT_EQ(lines, c.outboxLines) << how;
+  }
+}
+
+TEST_F(Composer, APhoneThatCannotTextOrAnOutboxThatCannotBeWrittenFails) {
+  facts->canSendText = false;
+  EXPECT_FALSE(MessageComposeViewController::canSendText());
+  ASSERT_TRUE(composer->userSend());
+  EXPECT_EQ(results.seen, std::vector<MessageComposeResult>{MessageComposeResult::Failed});
+
+  facts->canSendText = true;
+  facts->dataDir = "/proc/no/such/folder";
+  auto m = std::make_shared<MessageComposeViewController>();
+  m->setRecipients({"1"});
+  Results r;
+  m->setMessageComposeDelegate(&r);
+  ASSERT_TRUE(m->userSend("x"));
+  EXPECT_EQ(r.seen, std::vector<MessageComposeResult>{MessageComposeResult::Failed});
+}
+
+TEST_F(Composer, ScreenShowsRecipientsAndTheEditableBody) {
+  auto facts = composer->view()->subviews();
+  bool recipients = false, body = false;
+  for (const auto& v : composer->view()->subviews()) {
+    if (v->outletName() == "recipients")
+      recipients = dynamic_cast<Label*>(v.get())->text() == "To: 13800000000";
+    if (auto* tv = dynamic_cast<TextView*>(v.get()))
+      body = tv->isEditable() && tv->text() == "pw,123456,zx,1";
+  }
+  EXPECT_TRUE(recipients);
+  EXPECT_TRUE(body);
+}
+
+}  // namespace
+}  // namespace platform
