@@ -45,6 +45,8 @@ TEST_F(WebServiceTest, PostsTheEnvelopeWithItsHeadersAndCompletes) {
   ASSERT_NE(action, std::string::npos);
   ASSERT_NE(length, std::string::npos);
   EXPECT_TRUE(type < action && action < length);
+  for (const char* once : {"\r\nContent-Type:", "\r\nSOAPAction:", "\r\nContent-Length:"})
+    EXPECT_EQ(head.find(once), head.rfind(once)) << once << " is sent once";
   std::string body = LoopbackPeer::bodyOf(sent[0]);
   EXPECT_EQ(LoopbackPeer::headerOf(sent[0], "Content-Length"), std::to_string(body.size()));
   EXPECT_NE(body.find("<GetTracking xmlns=\"http://tracking.example/\"><DeviceID>17</DeviceID>"
