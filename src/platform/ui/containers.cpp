@@ -140,7 +140,11 @@ void NavigationController::layoutContent() {
   bar_->setFrame({0, kStatusBar, b.width(), kNavBar});
   bar_->setNeedsLayout();
   if (!barHidden_) top += kNavBar;
-  if (auto* vc = topViewController()) vc->layoutForContainer({0, top, b.width(), b.height() - top});
+  if (auto* vc = topViewController()) {
+    // The top screen's view joins the container when both are loaded and shown.
+    if (vc->view()->superview() != view().get()) view()->insertSubview(vc->view(), 0);
+    vc->layoutForContainer({0, top, b.width(), b.height() - top});
+  }
 }
 
 void NavigationController::layoutForContainer(const Rect& frame) {
@@ -287,7 +291,6 @@ void TabBarController::loadView() {
   tabBar_ = std::make_shared<TabBar>();
   v->addSubview(tabBar_);
   setView(v);
-  layoutContent();
 }
 
 ViewController* TabBarController::selectedViewController() const {
@@ -307,7 +310,10 @@ void TabBarController::layoutContent() {
   for (auto& t : tabs_) tabBar_->items.push_back(&t->tabBarItem());
   tabBar_->selectedIndex = selected_;
   tabBar_->setFrame({0, b.height() - kTabBar, b.width(), kTabBar});
-  if (auto* vc = selectedViewController()) vc->layoutForContainer({0, 0, b.width(), b.height() - kTabBar});
+  if (auto* vc = selectedViewController()) {
+    if (vc->view()->superview() != view().get()) view()->insertSubview(vc->view(), 0);
+    vc->layoutForContainer({0, 0, b.width(), b.height() - kTabBar});
+  }
 }
 
 void TabBarController::layoutForContainer(const Rect& frame) {

@@ -80,7 +80,8 @@ TEST_F(LifeCycle, CustomBarViewsAndTitleViewSitInTheBar) {
   EXPECT_GE(title->frame().x(), back->frame().maxX());
   EXPECT_LE(title->frame().maxX(), bar.bounds().width());
   // The content sits below the bar.
-  EXPECT_EQ(a->view()->frameInWindow().y(), 64);
+  EXPECT_EQ(a->view()->superview(), nav->view().get());
+  EXPECT_EQ(a->view()->frameInWindow(), (Rect{0, 64, 320, 416}));
 }
 
 TEST_F(LifeCycle, TabSwitchAsksTheDelegateAndMovesAppearance) {

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/log.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/storyboard.h"
+#include "platform/ui/user_actions.h"
+#include "ui_fixture.h"
+
+namespace platform::testing {
+namespace {
+
+class NameCell : public TableViewCell {
+ public:
+  std::string className() const override { return "NameCell"; }
+  void declareBindings(Bindings& b) override {
+    TableViewCell::declareBindings(b);
+    b.outlet("uiLabel_Name", uiLabel_Name);
+  }
+  std::shared_ptr<Label> uiLabel_Name;
+};
+
+class FormController : public ViewController, public TableViewDataSource {
+ public:
+  std::string className() const override { return "FormController"; }
+  void declareBindings(Bindings& b) override {
+    ViewController::declareBindings(b);
+    b.outlet("uiTextField_Server", uiTextField_Server)
+        .outlet("uiButton_Login", uiButton_Login)
+        .outlet("tableView", tableView)
+        .action("doLogin:", this, &FormController::doLogin)
+        .action("viewTapped:", this, &FormController::viewTapped);
+  }
+  void viewDidLoad() override {
+    loadedWithOutlets = uiTextField_Server != nullptr && uiButton_Login != nullptr;
+    tableView->setDataSource(this);
+  }
+  void doLogin(Control*) { performSegue(uiTextField_Server->text(), uiButton_Login.get()); }
+  void viewTapped(GestureRecognizer*) { ++taps; }
+  void prepareForSegue(Segue& segue, Object*) override {
+    prepared.push_back(segue.identifier);
+    segue.destination->setValue("sLat", std::string("22.5"));
+    segue.destination->setValue("detail", Json::parse(R"({"fenceName":"home"})"));
+  }
+  int numberOfRows(TableView&, int) override { return 2; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& p) override {
+    auto cell = std::dynamic_pointer_cast<NameCell>(table.dequeueReusableCell("NameCell"));
+    cell->uiLabel_Name->setText("device " + std::to_string(p.row));
+    return cell;
+  }
+
+  std::shared_ptr<TextField> uiTextField_Server;
+  std::shared_ptr<Button> uiButton_Login;
+  std::shared_ptr<TableView> tableView;
+  bool loadedWithOutlets = false;
+  int taps = 0;
+  std::vector<std::string> prepared;
+};
+
+class DetailController : public ViewController {
+ public:
+  std::string className() const override { return "DetailController"; }
+  void declareBindings(Bindings& b) override {
+    ViewController::declareBindings(b);
+    b.property("sLat", sLat).property("detail", detail).property("radius", radius);
+  }
+  std::string sLat;
+  Json detail;
+  long long radius = 0;
+};
+
+class Tabs : public TabBarController {
+ public:
+  std::string className() const override { return "Tabs"; }
+};
+
+const char* kGraph = R"({
+  "initial": "tabs",
+  "scenes": [
+    {"id": "tabs", "class": "Tabs", "kind": "tabs", "tabs": ["nav", "other"], "selectedIndex": 0},
+    {"id": "nav", "class": "NavigationController", "kind": "navigation", "root": "form"},
+    {"id": "other", "class": "ViewController", "tabItem": {"title": "Other", "image": "main_tab_list_normal.png"}},
+    {"id": "form", "class": "FormController", "navigationItem": {"title": "Sign in"},
+     "tabItem": {"title": "Form"},
+     "view": {"background": "#eeeeee", "gestures": [{"kind": "tap", "action": "viewTapped:", "cancelsTouches": false}],
+       "subviews": [
+         {"kind": "TextField", "outlet": "uiTextField_Server", "frame": [20, 20, 280, 36], "placeholder": "server", "border": "roundedRect"},
+         {"kind": "Button", "outlet": "uiButton_Login", "frame": [20, 70, 280, 40], "title": "Login",
+          "actions": {"touchUpInside": "doLogin:"}},
+         {"kind": "Button", "frame": [20, 120, 280, 40], "title": "Map", "segue": "identifier_map"},
+         {"kind": "TableView", "outlet": "tableView", "frame": [0, 170, 320, 200],
+          "prototypes": [{"reuseIdentifier": "NameCell", "class": "NameCell", "height": 50,
+            "segue": "identifier_edit",
+            "subviews": [{"kind": "Label", "outlet": "uiLabel_Name", "frame": [10, 5, 200, 40]}]}]}
+       ]},
+     "transitions": [
+       {"id": "identifier_edit", "kind": "push", "destination": "detail"},
+       {"id": "identifier_map", "kind": "modal", "destination": "detail"}
+     ]},
+    {"id": "detail", "class": "DetailController", "properties": {"radius": "300"}}
+  ]
+})";
+
+class Graphs : public UiTest {
+ protected:
+  Graphs() {
+    ControllerRegistry::add<FormController>("FormController");
+    ControllerRegistry::add<DetailController>("DetailController");
+    ControllerRegistry::add<Tabs>("Tabs");
+    ViewRegistry::add<NameCell>("NameCell");
+  }
+  std::string loadError(const std::string& from, const std::string& to) {
+    std::string text = kGraph;
+    text.replace(text.find(from), from.size(), to);
+    auto r = Storyboard::loadText(text, "Test");
+    EXPECT_FALSE(r.ok());
+    return r.error;
+  }
+};
+
+TEST_F(Graphs, InitialSceneIsBuiltWithItsContainersAndBoundOnLoad) {
+  auto r = Storyboard::loadText(kGraph, "Test");
+  ASSERT_TRUE(r.ok()) << r.error;
+  auto root = r.storyboard->instantiateInitialViewController();
+  auto* tabs = dynamic_cast<Tabs*>(root.get());
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->viewControllers().size(), 2u);
+  auto* nav = dynamic_cast<NavigationController*>(tabs->viewControllers()[0].get());
+  ASSERT_NE(nav, nullptr);
+  auto* form = dynamic_cast<FormController*>(nav->topViewController());
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(form->isViewLoaded());
+  EXPECT_EQ(form->navigationItem().title(), "Sign in");
+  EXPECT_EQ(tabs->viewControllers()[1]->tabBarItem().title, "Other");
+  EXPECT_NE(tabs->viewControllers()[1]->tabBarItem().image, nullptr);
+
+  auto window = showWindow(root);
+  EXPECT_TRUE(form->loadedWithOutlets);
+  EXPECT_EQ(form->uiTextField_Server->placeholder(), "server");
+  EXPECT_EQ(form->uiTextField_Server->outletName(), "uiTextField_Server");
+  EXPECT_EQ(form->uiButton_Login->currentTitle(), "Login");
+
+  // The graph's gesture calls the controller's action.
+  ASSERT_TRUE(user::tapAt(*form->view(), {5, 5}).ok());
+  EXPECT_EQ(form->taps, 1);
+
+  // Cells from the prototype, with their own outlets.
+  window->prepareForDisplay();
+
+  auto cell = std::dynamic_pointer_cast<NameCell>(form->tableView->cellForRow({0, 1}));
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->uiLabel_Name->text(), "device 1");
+  EXPECT_EQ(cell->frame().height(), 50);
+}
+
+TEST_F(Graphs, TransitionsPrepareHandOverByNameAndShow) {
+  auto r = Storyboard::loadText(kGraph, "Test");
+  ASSERT_TRUE(r.ok()) << r.error;
+  auto root = r.storyboard->instantiateInitialViewController();
+  auto window = showWindow(root);
+  auto* nav = dynamic_cast<NavigationController*>(
+      dynamic_cast<TabBarController*>(root.get())->viewControllers()[0].get());
+  auto* form = dynamic_cast<FormController*>(nav->topViewController());
+
+  // A push by name from an action.
+  ASSERT_TRUE(user::type(*form->uiTextField_Server, "identifier_edit").ok());
+  ASSERT_TRUE(user::tap(*form->uiButton_Login).ok());
+  auto* detail = dynamic_cast<DetailController*>(nav->topViewController());
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(detail->sLat, "22.5");
+  EXPECT_EQ(detail->detail["fenceName"].text(), "home");
+  EXPECT_EQ(detail->radius, 300);  // from the graph's properties
+  nav->popViewController(false);
+
+  // A modal transition from a control of the graph.
+  window->prepareForDisplay();
+  View* map = nullptr;
+  for (auto& v : form->view()->subviews())
+    if (auto* b = dynamic_cast<Button*>(v.get()); b && b->currentTitle() == "Map") map = b;
+  ASSERT_NE(map, nullptr);
+  ASSERT_TRUE(user::tap(*map).ok());
+  EXPECT_NE(dynamic_cast<DetailController*>(window->topScreen()), nullptr);
+  EXPECT_EQ(form->prepared, (std::vector<std::string>{"identifier_edit", "identifier_map"}));
+  window->topScreen()->dismissViewController(false);
+
+  // A transition from a prototype cell when its row is selected.
+  window->prepareForDisplay();
+  ASSERT_TRUE(user::tapRow(*form->tableView, {0, 0}).ok());
+  EXPECT_NE(dynamic_cast<DetailController*>(nav->topViewController()), nullptr);
+
+  // An unknown transition is refused and logged.
+  LogCapture logs;
+  EXPECT_FALSE(form->performSegue("identifier_nowhere", nullptr));
+  EXPECT_TRUE(logs.contains("identifier_nowhere"));
+}
+
+TEST_F(Graphs, AnUnknownNameStopsTheLoadNamingTheSceneAndTheName) {
+  EXPECT_EQ(loadError("\"outlet\": \"uiTextField_Server\"", "\"outlet\": \"uiTextField_Sever\""),
+            "screen graph \"Test\": scene \"form\": no outlet \"uiTextField_Sever\" in "
+            "FormController");
+  EXPECT_EQ(loadError("\"doLogin:\"", "\"doLogon:\""),
+            "screen graph \"Test\": scene \"form\": no action \"doLogon:\" in FormController");
+  EXPECT_EQ(loadError("\"outlet\": \"uiLabel_Name\"", "\"outlet\": \"uiLabel_Nam\""),
+            "screen graph \"Test\": scene \"form\": no outlet \"uiLabel_Nam\" in NameCell");
+  EXPECT_EQ(loadError("\"radius\": \"300\"", "\"radios\": \"300\""),
+            "screen graph \"Test\": scene \"detail\": no property \"radios\" in DetailController");
+  EXPECT_EQ(loadError("\"destination\": \"detail\"", "\"destination\": \"nowhere\""),
+            "screen graph \"Test\": scene \"form\": transition \"identifier_edit\" leads to no "
+            "scene \"nowhere\"");
+  EXPECT_EQ(loadError("\"class\": \"DetailController\"", "\"class\": \"DetailControler\""),
+            "screen graph \"Test\": scene \"detail\": unknown controller class "
+            "\"DetailControler\"");
+  // An outlet given a view of another kind.
+  EXPECT_EQ(loadError("{\"kind\": \"Button\", \"outlet\": \"uiButton_Login\"",
+                      "{\"kind\": \"Label\", \"outlet\": \"uiButton_Login\""),
+            "screen graph \"Test\": scene \"form\": outlet \"uiButton_Login\" of FormController "
+            "does not take a Label");
+  EXPECT_EQ(loadError("\"segue\": \"identifier_map\"", "\"segue\": \"identifier_mop\""),
+            "screen graph \"Test\": scene \"form\": no transition \"identifier_mop\" for a control");
+}
+
+TEST_F(Graphs, BrokenFilesAreErrorsNotCrashes) {
+  EXPECT_FALSE(Storyboard::loadText("not json").ok());
+  EXPECT_FALSE(Storyboard::loadText(R"({"initial": "a", "scenes": []})").ok());
+  EXPECT_FALSE(Storyboard::load("../../etc/passwd").ok());
+  auto missing = Storyboard::load("NoSuchGraph");
+  EXPECT_FALSE(missing.ok());
+  EXPECT_NE(missing.error.find("NoSuchGraph"), std::string::npos);
+}
+
+TEST_F(Graphs, TheClientsGraphStartsWithTheSignInTabBar) {
+  // The sign-in tab bar's class is the app's; a plain tab bar stands in for it here.
+  if (!ControllerRegistry::has("LoginViewController"))
+    ControllerRegistry::add<TabBarController>("LoginViewController");
+  auto r = Storyboard::load("Storyboard");
+  ASSERT_TRUE(r.ok()) << r.error;
+  auto root = r.storyboard->instantiateInitialViewController();
+  auto* tabs = dynamic_cast<TabBarController*>(root.get());
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs->viewControllers().size(), 2u);
+  EXPECT_EQ(tabs->selectedIndex(), 0);
+}
+
+}  // namespace
+}  // namespace platform::testing
