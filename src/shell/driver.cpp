@@ -463,7 +463,13 @@ View* Driver::resolve(const Word& word, std::string& error) {
     }
     auto object = targets_[n - 1].lock();
     auto* view = dynamic_cast<View*>(object.get());
-    if (!view || !view->isVisibleInTree()) {
+    // Still shown: in the top screen or the alert on top, and not hidden.
+    AlertView* alert = Application::shared().topAlert();
+    ViewController* top = topScreen();
+    bool shown = view && view->isVisibleInTree() &&
+                 ((alert && isInside(view, alert)) ||
+                  (top && top->isViewLoaded() && isInside(view, top->view().get())));
+    if (!shown) {
       error = "target " + name + " is no longer on the screen (run 'show')";
       return nullptr;
     }

@@ -1,0 +1,315 @@
+#include "shell/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/foundation/device.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/services/message_compose.h"
+#include "platform/ui/alerts.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/user_actions.h"
+#include "platform/ui/window.h"
+#include "support/harness.h"
+#include "widgets/loading_view.h"
+#include "widgets/picker_alert_view.h"
+#include "widgets/sms_device_command_two_text.h"
+
+namespace tracker {
+namespace {
+
+using namespace platform;
+using test::Harness;
+
+// A screen of every kind of control, built in code, that records what the user did.
+class TestScreen : public ViewController,
+                   public TableViewDataSource,
+                   public TableViewDelegate,
+                   public AlertViewDelegate,
+                   public MessageComposeDelegate {
+ public:
+  std::vector<std::string> events;
+  std::shared_ptr<TextField> name;
+  std::shared_ptr<Switch> toggle;
+  std::shared_ptr<Slider> speed;
+  std::shared_ptr<TableView> table;
+  std::shared_ptr<PickerAlertView> picker;
+  std::shared_ptr<SMSDeviceCommandTwoText> twoText;
+
+  std::string className() const override { return "TestScreen"; }
+  void viewDidLoad() override {
+    navigationItem().setTitle("Test");
+    auto add = [&](std::shared_ptr<View> v, const std::string& outlet) {
+      v->setOutletName(outlet);
+      view()->addSubview(v);
+      return v;
+    };
+    auto title = std::make_shared<Label>(Rect(10, 70, 300, 20));
+    title->setText("Hello");
+    add(title, "uiLabel_title");
+    name = std::make_shared<TextField>(Rect(10, 95, 140, 30));
+    name->setPlaceholder("name");
+    add(name, "uiTextField_Name");
+    auto button = [&](const std::string& t, double x, double y, const std::string& outlet,
+                      std::function<void()> f) {
+      auto b = std::make_shared<Button>(Rect(x, y, 70, 30));
+      b->setTitle(t);
+      b->addAction(TouchUpInside, [f](Control&) { f(); });
+      add(b, outlet);
+      return b;
+    };
+    button("Go", 160, 95, "uiButton_Go", [this] {
+      events.push_back("go");
+      auto alert = std::make_shared<AlertView>("Notice", "go?", this, std::string("confirm"),
+                                               std::vector<std::string>{"cancel"});
+      alert->show();
+    });
+    button("Busy", 240, 95, "", [this] { LoadingView::sharedInstance().show(); });
+    button("Pick", 10, 130, "", [this] {
+      picker = std::make_shared<PickerAlertView>("When", "", this, std::string("confirm"),
+                                                 std::vector<std::string>{"cancel"});
+      picker->show();
+    });
+    button("Two", 90, 130, "", [this] {
+      twoText = std::make_shared<SMSDeviceCommandTwoText>(
+          "Register", "number", this, std::string("confirm"), std::vector<std::string>{"cancel"});
+      twoText->show();
+    });
+    button("SMS", 170, 130, "", [this] {
+      auto composer = std::make_shared<MessageComposeViewController>();
+      composer->setRecipients({"13800000000"});
+      composer->setBody("pw,123456,zx,1");
+      composer->setMessageComposeDelegate(this);
+      presentViewController(composer, true);
+    });
+    button("Next", 250, 130, "", [this] {
+      auto next = std::make_shared<ViewController>();
+      next->setTitle("Second");
+      navigationController()->pushViewController(next, true);
+    });
+    auto off = button("Off", 10, 165, "uiButton_Off", [this] { events.push_back("off"); });
+    off->setEnabled(false);
+    toggle = std::make_shared<Switch>(Rect(90, 165, 50, 30));
+    toggle->addAction(ValueChanged, [this](Control&) {
+      events.push_back(std::string("switch ") + (toggle->isOn() ? "on" : "off"));
+    });
+    add(toggle, "uiSwitch_On");
+    speed = std::make_shared<Slider>(Rect(150, 165, 160, 30));
+    speed->setMaximumValue(10);
+    add(speed, "uiSlider_Speed");
+    table = std::make_shared<TableView>(Rect(0, 200, 320, 231));
+    table->setDataSource(this);
+    table->setTableDelegate(this);
+    add(table, "tableView");
+  }
+  int numberOfRows(TableView&, int) override { return 30; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& t, const IndexPath& path) override {
+    auto cell = t.dequeueReusableCell("cell");
+    if (!cell) cell = std::make_shared<TableViewCell>(CellStyle::Default, "cell");
+    cell->textLabel().setText("Row " + std::to_string(path.row));
+    return cell;
+  }
+  void didSelectRow(TableView&, const IndexPath& path) override {
+    events.push_back("row " + std::to_string(path.row));
+  }
+  void alertViewClickedButton(AlertView& alert, int index) override {
+    std::string what = "alert " + std::to_string(index);
+    if (&alert == twoText.get()) what += " " + twoText->text1->text() + "/" + twoText->text2->text();
+    if (&alert == picker.get()) what += " " + picker->datePicker->shownText();
+    events.push_back(what);
+  }
+  void messageComposeViewController(MessageComposeViewController& c,
+                                    MessageComposeResult r) override {
+    std::ostringstream s;
+    s << "sms " << r << " " << c.body();
+    events.push_back(s.str());
+    c.dismissViewController(true);
+  }
+};
+
+struct DriverOnAScreen : ::testing::Test {
+  Harness h{{.language = "keys", .timeZone = "Asia/Shanghai"}};
+  std::shared_ptr<TestScreen> screen = std::make_shared<TestScreen>();
+  DriverOnAScreen() {
+    auto nav = std::make_shared<NavigationController>(screen);
+    Application::shared().window()->rootViewController()->presentViewController(nav, false);
+  }
+  test::RunResult run(const std::string& script) { return h.run(script); }
+};
+
+TEST_F(DriverOnAScreen, DumpListsTheScreenInReadingOrderWithNumbers) {
+  std::string dump = h.dump();
+  EXPECT_NE(dump.find("screen: LoginViewController [tab 0 of 2] > ViewController | presents "
+                      "NavigationController > TestScreen\n"),
+            std::string::npos)
+      << dump;
+  const char* inOrder[] = {
+      "nav bar  title \"Test\"",
+      "  1  Label uiLabel_title  text \"Hello\"\n",
+      "  2  TextField uiTextField_Name  text \"\"  placeholder \"name\"\n",
+      "  3  Button uiButton_Go  title \"Go\"\n",
+      "  4  Button  title \"Busy\"\n",
+      "Button uiButton_Off  title \"Off\"  enabled=no\n",
+      "Switch uiSwitch_On",
+      "Slider uiSlider_Speed",
+      "TableView tableView  30 rows (",
+      "       row 0: \"Row 0\"\n",
+  };
+  size_t at = 0;
+  for (const char* part : inOrder) {
+    size_t found = dump.find(part, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << part << "\n" << dump;
+    at = found;
+  }
+  EXPECT_EQ(dump.find("row 29"), std::string::npos) << "only the rows in view";
+}
+
+TEST_F(DriverOnAScreen, TargetsByNumberOutletAndTitle) {
+  h.dump();
+  auto r = run("type 2 Ann\n"
+               "type uiTextField_Name Ann Lee\n"
+               "switch uiSwitch_On on\n"
+               "slide uiSlider_Speed 7.5\n"
+               "row 3\n"
+               "scroll tableView 29\n"
+               "row tableView 29\n");
+  ASSERT_TRUE(r.ok) << r;
+  EXPECT_EQ(screen->name->text(), "Ann Lee");
+  EXPECT_FLOAT_EQ(screen->speed->value(), 7.5f);
+  EXPECT_EQ(screen->events,
+            (std::vector<std::string>{"switch on", "row 3", "row 29"}));
+  EXPECT_TRUE(h.dumpContains("row 29: \"Row 29\""));
+
+  r = run("tap \"Go\"\nexpect alert \"Notice\": \"go?\"\nexpect alert 1: \"cancel\"\nalert 0");
+  ASSERT_TRUE(r.ok) << r;
+  EXPECT_EQ(screen->events.back(), "alert 0");
+  EXPECT_FALSE(h.dumpContains("alert \"Notice\""));
+}
+
+TEST_F(DriverOnAScreen, FailuresSayWhatIsWrong) {
+  struct Case {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"tap 99", "no target 99 in the last screen dump (run 'show')"},
+      {"tap uiButton_Nowhere", "no control \"uiButton_Nowhere\" on the screen"},
+      {"tap uiButton_Off", "tap uiButton_Off: disabled"},
+      {"type uiButton_Go x", "type: uiButton_Go is a Button, not a text field"},
+      {"row 30", "row: no row 30 (the table has 30)"},
+      {"tab 1", "no tab bar shown"},
+      {"switch uiSwitch_On maybe", "usage: switch TARGET on|off"},
+      {"alert 0", "alert: no alert shown"},
+      {"sms send", "sms: no message composer shown"},
+      {"push [1]", "push: the payload must be a JSON object"},
+      {"push-bg {nope", "push-bg: the payload is not JSON"},
+      {"wait -1", "usage: wait SECONDS"},
+      {"map zoom in", "no map shown"},
+      {"locate 91 0", "locate: latitude must be within -90..90 and longitude -180..180"},
+      {"pick tomorrow", "usage: pick YYYY/MM/DD HH:MM (got \"tomorrow\")"},
+      {"frobnicate", "unknown command \"frobnicate\""},
+      {"expect Nowhere to be seen", "expect: \"Nowhere to be seen\" is not on the screen"},
+      {"expect-not Hello", "expect-not: \"Hello\" is on the screen"},
+  };
+  h.dump();
+  for (const auto& c : cases) {
+    auto r = run(c.line);
+    EXPECT_FALSE(r.ok) << c.line;
+    EXPECT_EQ(r.error.substr(0, std::string(c.error).size()), c.error) << c.line;
+    EXPECT_EQ(r.line, 1);
+  }
+  EXPECT_TRUE(screen->events.empty());
+}
+
+TEST_F(DriverOnAScreen, StaleNumbersAreRefused) {
+  h.dump();
+  ASSERT_TRUE(run("tap \"Next\"").ok);
+  auto r = run("tap 3");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "target 3 is no longer on the screen (run 'show')");
+  EXPECT_TRUE(h.dumpContains("NavigationController > TestScreen > ViewController \"Second\""));
+  ASSERT_TRUE(run("back").ok) << h.dump();
+  EXPECT_TRUE(h.dumpContains("> TestScreen\n"));
+}
+
+TEST_F(DriverOnAScreen, BusyIndicatorIsShownAndBlocksTheScreen) {
+  auto r = run("tap \"Busy\"\nexpect busy: \"loading\"");
+  ASSERT_TRUE(r.ok) << r;
+  r = run("tap uiButton_Go");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "the busy indicator is shown; wait for it to go");
+  LoadingView::sharedInstance().hidden();
+  EXPECT_FALSE(h.dumpContains("busy:"));
+}
+
+TEST_F(DriverOnAScreen, InputAlertsTakeTextAndDates) {
+  auto r = run("tap \"Two\"\n"
+               "expect field 1:  text \"\"  placeholder \"number\"\n"
+               "alert-type 0 13800000000\n"
+               "alert-type 1 123456\n"
+               "alert 0\n"
+               "tap \"Pick\"\n"
+               "pick 2027/01/02 03:04\n"
+               "expect picker: 2027/01/02 03:04\n"
+               "alert 0\n");
+  ASSERT_TRUE(r.ok) << r << h.dump();
+  ASSERT_EQ(screen->events.size(), 2u);
+  EXPECT_EQ(screen->events[0], "alert 0 13800000000/123456");
+  EXPECT_EQ(screen->events[1], "alert 0 2027/01/02 03:04");
+}
+
+TEST_F(DriverOnAScreen, ComposerAnswersAndTheOutbox) {
+  auto r = run("tap \"SMS\"\n"
+               "expect MessageComposeViewController\n"
+               "expect recipients  text \"To: 13800000000\"\n"
+               "sms send pw,654321,zx,1\n"
+               "expect-not MessageComposeViewController\n"
+               "tap \"SMS\"\n"
+               "sms cancel\n");
+  ASSERT_TRUE(r.ok) << r << h.dump();
+  EXPECT_EQ(screen->events,
+            (std::vector<std::string>{"sms sent pw,654321,zx,1", "sms cancelled pw,123456,zx,1"}));
+  std::ifstream outbox(MessageComposeViewController::outboxFile(h.dataDir()));
+  std::string line;
+  ASSERT_TRUE(std::getline(outbox, line));
+  EXPECT_NE(line.find("\"body\":\"pw,654321,zx,1\""), std::string::npos) << line;
+  EXPECT_FALSE(std::getline(outbox, line)) << "a cancelled message is not sent";
+}
+
+TEST_F(DriverOnAScreen, WaitMovesVirtualTime) {
+  double before = h.clock().monotonic();
+  ASSERT_TRUE(run("wait 15\nwait 0.5").ok);
+  EXPECT_DOUBLE_EQ(h.clock().monotonic() - before, 15.5);
+}
+
+TEST(Tabs, TheUserPicksATab) {
+  Harness h;
+  auto r = h.run("tab 1\nexpect LoginViewController [tab 1 of 2]\ntab 0\ntab 2");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.line, 4);
+  EXPECT_EQ(r.error, "tab 2: the tab bar has 2 tabs");
+  EXPECT_TRUE(h.dumpContains("[tab 0 of 2]"));
+}
+
+TEST(Shot, WritesThePictureOfTheWindowAtTheDeviceScale) {
+  Harness h;
+  test::TempDir out;
+  auto file = (out.path() / "screen.png").string();
+  auto r = h.run("shot " + file);
+  ASSERT_TRUE(r.ok) << r;
+  auto image = Image::fromPngFile(file);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixelWidth(), 640);
+  EXPECT_EQ(image->pixelHeight(), 960);
+  EXPECT_FALSE(image->isBlank());
+  // The tab bar at the bottom is drawn over the screen's own background.
+  EXPECT_NE(image->pixel(320, 940), image->pixel(320, 480));
+
+  auto bad = h.run("shot " + (out.path() / "missing" / "x.png").string());
+  EXPECT_FALSE(bad.ok);
+  EXPECT_EQ(bad.error.rfind("shot: ", 0), 0u) << bad.error;
+}
+
+}  // namespace
+}  // namespace tracker

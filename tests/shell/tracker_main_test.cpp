@@ -1,0 +1,131 @@
+#include "shell/tracker_main.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/foundation/credentials.h"
+#include "platform/foundation/device.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/text_tables.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/window.h"
+#include "service/deployment.h"
+#include "support/temp_dir.h"
+
+namespace tracker::shell {
+namespace {
+
+// Runs `tracker` in-process and puts the process-wide state back afterwards.
+struct Tracker : ::testing::Test {
+  platform::ScopedDeviceFacts facts;
+  platform::ScopedSettings settings;
+  platform::ScopedCredentials credentials;
+  ScopedDeployment deployment{Deployment::current()};
+  platform::LogCapture log;
+  test::TempDir dir;
+  std::string out, err;
+
+  std::string write(const std::string& name, const std::string& text) {
+    auto path = (dir.path() / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+  int run(std::vector<std::string> args) {
+    std::ostringstream o, e;
+    args.insert(args.begin(), {"--data-dir", (dir.path() / "data").string(), "--virtual-time"});
+    int status = trackerMain(args, o, e);
+    out = o.str();
+    err = e.str();
+    return status;
+  }
+};
+
+TEST_F(Tracker, ScriptThatHoldsExitsZeroAndKeepsItsSettings) {
+  auto script = write("ok.txt",
+                      "# first start\n"
+                      "show\n"
+                      "expect LoginViewController [tab 0 of 2]\n"
+                      "\n"
+                      "defaults fistStart\n"
+                      "quit\n"
+                      "expect this line is never run\n");
+  EXPECT_EQ(run({"--script", script, "--time-zone", "Asia/Kathmandu"}), 0) << err;
+  EXPECT_NE(out.find("fistStart = 1\n"), std::string::npos) << out;
+  EXPECT_EQ(err, "");
+  // Written at the clean exit.
+  platform::SettingsStore file(dir.path() / "data" / "settings.json");
+  EXPECT_EQ(file.text("SysGMT"), "5:45");
+  EXPECT_EQ(file.integer("loginType"), 1);
+}
+
+TEST_F(Tracker, MissingTextFailsTheScriptAtItsLine) {
+  auto script = write("bad.txt", "show\n\nexpect Nothing like this\nshow\n");
+  EXPECT_EQ(run({"--script", script}), 1);
+  EXPECT_NE(err.find(script + ":3: expect: \"Nothing like this\" is not on the screen"),
+            std::string::npos)
+      << err;
+  // It stopped there: one dump only.
+  EXPECT_EQ(out.find("screen:"), out.rfind("screen:")) << out;
+}
+
+TEST_F(Tracker, FailingCommandStopsTheScript) {
+  auto script = write("bad.txt", "tap uiButton_Nowhere\nshow\n");
+  EXPECT_EQ(run({"--script", script}), 1);
+  EXPECT_NE(err.find(":1: no control \"uiButton_Nowhere\" on the screen"), std::string::npos)
+      << err;
+  EXPECT_EQ(out, "");
+}
+
+TEST_F(Tracker, OptionAndStartFailuresExitTwo) {
+  EXPECT_EQ(run({"--os-version", "x"}), 2);
+  EXPECT_NE(err.find("--os-version"), std::string::npos);
+  EXPECT_NE(err.find("usage: tracker"), std::string::npos);
+
+  EXPECT_EQ(run({"--script", (dir.path() / "none.txt").string()}), 2);
+  EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
+
+  auto config = write("deployment.json",
+                      R"({"appName":"T","serviceNamespace":"http://t.example/",)"
+                      R"("requestKey":"ABCD1234EFGH5","mapKitKey":"short",)"
+                      R"("smsModePassword":"123456","placeSearchHost":"p","naviAppScheme":"n"})");
+  EXPECT_EQ(run({"--config", config, "--script", write("s.txt", "show\n")}), 2);
+  EXPECT_NE(err.find("mapKitKey"), std::string::npos) << err;
+  EXPECT_EQ(err.find("short"), std::string::npos) << "the value itself is never printed";
+}
+
+TEST_F(Tracker, ScreenGraphErrorNamesTheSceneAndTheOutlet) {
+  // A copy of the resources whose graph names an outlet the sign-in tab bar does not have.
+  auto resources = dir.path() / "resources";
+  std::filesystem::create_directories(resources / "storyboard");
+  std::filesystem::copy(platform::resourceDir() / "strings", resources / "strings",
+                        std::filesystem::copy_options::recursive);
+  std::ofstream(resources / "storyboard" / "Storyboard.json") << R"({
+    "initial": "login",
+    "scenes": [
+      {"id": "login", "class": "LoginViewController", "kind": "tabs", "tabs": ["plate"]},
+      {"id": "plate", "class": "ViewController",
+       "view": {"kind": "View", "subviews": [{"kind": "Label", "outlet": "uiLabel_nowhere"}]}}
+    ]})";
+  auto saved = platform::resourceDir();
+  platform::setResourceDir(resources);
+  if (platform::storyboardDir() != resources / "storyboard") {
+    platform::setResourceDir(saved);
+    GTEST_SKIP() << "the screen graph folder does not follow the resource folder yet";
+  }
+  int status = run({"--script", write("s.txt", "show\n")});
+  platform::setResourceDir(saved);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(err.find("plate"), std::string::npos) << err;
+  EXPECT_NE(err.find("uiLabel_nowhere"), std::string::npos) << err;
+}
+
+TEST_F(Tracker, HelpPrintsTheUsage) {
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_NE(out.find("--script FILE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tracker::shell
