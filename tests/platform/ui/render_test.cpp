@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 
 #include "platform/ui/alerts.h"
@@ -108,7 +108,6 @@ TEST_F(Rendering, AlertsAreDrawnOverADimmedScreen) {
 
 // Every picture named in the client's code is one of ours.
 TEST_F(Rendering, EveryPictureNamedInTheCodeExists) {
-  std::regex name("\"([A-Za-z0-9_]+\\.png)\"");
   std::set<std::string> missing;
   for (auto& entry : std::filesystem::recursive_directory_iterator(
            std::filesystem::path(TRACKER_SOURCE_DIR) / "src")) {
@@ -116,8 +115,14 @@ TEST_F(Rendering, EveryPictureNamedInTheCodeExists) {
     if (ext != ".cpp" && ext != ".h") continue;
     std::ifstream in(entry.path());
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (std::sregex_iterator it(text.begin(), text.end(), name), end; it != end; ++it) {
-      std::string file = (*it)[1];
+    // Each "name.png" literal: letters, digits and underscores before ".png" inside quotes.
+    for (size_t at = text.find(".png\""); at != std::string::npos; at = text.find(".png\"", at + 1)) {
+      size_t start = at;
+      while (start > 0 && (std::isalnum(static_cast<unsigned char>(text[start - 1])) ||
+                           text[start - 1] == '_'))
+        --start;
+      if (start == at || start == 0 || text[start - 1] != '"') continue;
+      std::string file = text.substr(start, at + 4 - start);
       if (!std::filesystem::exists(imagesDir() / file)) missing.insert(file);
     }
   }
