@@ -256,6 +256,8 @@ Status Driver::start(const SessionSetup& setup) {
     ApplicationHost::reset();
     Application::reset();
     delegate_.reset();
+    RunLoop::main().setClock(previousClock());
+    previousClock().reset();
     return Status::failure(why);
   }
   running_ = true;
