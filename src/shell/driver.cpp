@@ -185,7 +185,9 @@ std::shared_ptr<Clock>& previousClock() {
 
 Driver::Driver(std::ostream& out) : out_(out) {}
 
-Driver::~Driver() { stop(); }
+Driver::~Driver() {
+  stop();
+}
 
 Status Driver::start(const SessionSetup& setup) {
   if (running_) return Status::failure("the client already runs");
@@ -251,8 +253,8 @@ Status Driver::start(const SessionSetup& setup) {
   auto& host = ApplicationHost::shared();
   host.setDelegate(delegate_);
   if (!host.launch()) {
-    std::string why = delegate_->launchError().empty() ? "the client did not start"
-                                                       : delegate_->launchError();
+    std::string why =
+        delegate_->launchError().empty() ? "the client did not start" : delegate_->launchError();
     ApplicationHost::reset();
     Application::reset();
     delegate_.reset();
@@ -285,9 +287,13 @@ void Driver::stop() {
   previousClock().reset();
 }
 
-void Driver::settle() { RunLoop::main().pump(0); }
+void Driver::settle() {
+  RunLoop::main().pump(0);
+}
 
-Window* Driver::window() const { return Application::shared().window().get(); }
+Window* Driver::window() const {
+  return Application::shared().window().get();
+}
 
 ViewController* Driver::topScreen() const {
   Window* w = window();
@@ -725,8 +731,9 @@ Driver::Outcome Driver::doPick(const CommandLine& c) {
   if (!when) return fail("usage: pick YYYY/MM/DD HH:MM (got " + quote(text) + ")");
   bool alertShown = Application::shared().topAlert() != nullptr;
   auto* picker = dynamic_cast<DatePicker*>(firstShownOfKind("DatePicker", alertShown));
-  if (!picker) return fail(alertShown ? "pick: the alert shown has no date picker"
-                                      : "pick: no date picker shown");
+  if (!picker)
+    return fail(alertShown ? "pick: the alert shown has no date picker"
+                           : "pick: no date picker shown");
   auto r = user::pickDate(*picker, *when);
   if (!r.ok()) return fail("pick: " + r.error);
   return done();

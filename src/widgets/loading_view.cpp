@@ -12,20 +12,25 @@ std::unique_ptr<LoadingView>& instance() {
 }
 }  // namespace
 
-LoadingView& LoadingView::sharedInstance() { return *instance(); }
+LoadingView& LoadingView::sharedInstance() {
+  return *instance();
+}
 
 void LoadingView::reset() {
   if (auto& v = instance(); v && v->waittingAlert_) v->waittingAlert_->hide();
   instance() = std::make_unique<LoadingView>();
 }
 
-void LoadingView::show() { showWithMessage(platform::localizedString("loading")); }
+void LoadingView::show() {
+  showWithMessage(platform::localizedString("loading"));
+}
 
 void LoadingView::showWithMessage(const std::string& message) {
   std::lock_guard<std::mutex> guard(lock_);
   if (waittingAlert_) return;
   using namespace platform;
-  auto alert = std::make_shared<AlertView>("", "", nullptr, std::string(), std::vector<std::string>{});
+  auto alert =
+      std::make_shared<AlertView>("", "", nullptr, std::string(), std::vector<std::string>{});
   alert->setShowsImage(false);
 
   auto panel = View::make(Rect(0, 0, 280, 100));
@@ -64,7 +69,9 @@ void LoadingView::hidden() {
   alert->hide();
 }
 
-std::string LoadingView::shownMessage() const { return label_ ? label_->text() : std::string(); }
+std::string LoadingView::shownMessage() const {
+  return label_ ? label_->text() : std::string();
+}
 
 std::ostream& operator<<(std::ostream& out, const LoadingView& view) {
   if (!view.waittingAlert()) return out << "LoadingView{hidden}";

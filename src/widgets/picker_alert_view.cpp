@@ -49,8 +49,8 @@ void PickerAlertView::layoutSubviews() {
 }
 
 std::ostream& operator<<(std::ostream& out, const PickerAlertView& alert) {
-  return out << "PickerAlertView{title=\"" << alert.title() << "\", date="
-             << alert.datePicker->shownText() << ", frame=" << alert.frame() << "}";
+  return out << "PickerAlertView{title=\"" << alert.title()
+             << "\", date=" << alert.datePicker->shownText() << ", frame=" << alert.frame() << "}";
 }
 
 }  // namespace tracker

@@ -54,8 +54,8 @@ void SMSDeviceCommandTwoText::layoutSubviews() {
 
 std::ostream& operator<<(std::ostream& out, const SMSDeviceCommandTwoText& alert) {
   return out << "SMSDeviceCommandTwoText{title=\"" << alert.title() << "\", text1=\""
-             << alert.text1->text() << "\", text2=\"" << alert.text2->text() << "\", frame="
-             << alert.frame() << "}";
+             << alert.text1->text() << "\", text2=\"" << alert.text2->text()
+             << "\", frame=" << alert.frame() << "}";
 }
 
 }  // namespace tracker

@@ -134,10 +134,8 @@ TEST(Launch, MapKitKeyIsCheckedAndARefusalDoesNotStopStartUp) {
     std::string key;
     bool refused;
   } cases[] = {
-      {"abcdefghijklmnopqrstuvwx", false},
-      {"ABCDEFGHIJKL012345678901", false},
-      {"abcdefghijklmnopqrstuvw", true},
-      {"abcdefghijklmnopqrstuvw!", true},
+      {"abcdefghijklmnopqrstuvwx", false}, {"ABCDEFGHIJKL012345678901", false},
+      {"abcdefghijklmnopqrstuvw", true},   {"abcdefghijklmnopqrstuvw!", true},
       {"abcdefghijklmnopqrstuvwxy", true},
   };
   for (const auto& c : cases) {
@@ -196,8 +194,9 @@ TEST(RemoteNotifications, CompletionEntryVibratesPlaysShowsTheBannerAndCounts) {
 
 TEST(RemoteNotifications, PlainEntryHasNoSoundsAndAPayloadWithoutApsStillCounts) {
   Harness h;
-  auto r = h.run("push {\"aps\":{\"alert\":\"one\"}}\n"
-                 "push {\"x\":1}\n");
+  auto r = h.run(
+      "push {\"aps\":{\"alert\":\"one\"}}\n"
+      "push {\"x\":1}\n");
   ASSERT_TRUE(r.ok) << r;
   EXPECT_FALSE(h.logContains("vibrate"));
   EXPECT_FALSE(h.logContains("system sound"));

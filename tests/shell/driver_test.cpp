@@ -116,7 +116,8 @@ class TestScreen : public ViewController,
   }
   void alertViewClickedButton(AlertView& alert, int index) override {
     std::string what = "alert " + std::to_string(index);
-    if (&alert == twoText.get()) what += " " + twoText->text1->text() + "/" + twoText->text2->text();
+    if (&alert == twoText.get())
+      what += " " + twoText->text1->text() + "/" + twoText->text2->text();
     if (&alert == picker.get()) what += " " + picker->datePicker->shownText();
     events.push_back(what);
   }
@@ -168,18 +169,18 @@ TEST_F(DriverOnAScreen, DumpListsTheScreenInReadingOrderWithNumbers) {
 
 TEST_F(DriverOnAScreen, TargetsByNumberOutletAndTitle) {
   h.dump();
-  auto r = run("type 2 Ann\n"
-               "type uiTextField_Name Ann Lee\n"
-               "switch uiSwitch_On on\n"
-               "slide uiSlider_Speed 7.5\n"
-               "row 3\n"
-               "scroll tableView 29\n"
-               "row tableView 29\n");
+  auto r =
+      run("type 2 Ann\n"
+          "type uiTextField_Name Ann Lee\n"
+          "switch uiSwitch_On on\n"
+          "slide uiSlider_Speed 7.5\n"
+          "row 3\n"
+          "scroll tableView 29\n"
+          "row tableView 29\n");
   ASSERT_TRUE(r.ok) << r;
   EXPECT_EQ(screen->name->text(), "Ann Lee");
   EXPECT_FLOAT_EQ(screen->speed->value(), 7.5f);
-  EXPECT_EQ(screen->events,
-            (std::vector<std::string>{"switch on", "row 3", "row 29"}));
+  EXPECT_EQ(screen->events, (std::vector<std::string>{"switch on", "row 3", "row 29"}));
   EXPECT_TRUE(h.dumpContains("row 29: \"Row 29\""));
 
   r = run("tap \"Go\"\nexpect alert \"Notice\": \"go?\"\nexpect alert 1: \"cancel\"\nalert 0");
@@ -244,15 +245,16 @@ TEST_F(DriverOnAScreen, BusyIndicatorIsShownAndBlocksTheScreen) {
 }
 
 TEST_F(DriverOnAScreen, InputAlertsTakeTextAndDates) {
-  auto r = run("tap \"Two\"\n"
-               "expect field 1:  text \"\"  placeholder \"number\"\n"
-               "alert-type 0 13800000000\n"
-               "alert-type 1 123456\n"
-               "alert 0\n"
-               "tap \"Pick\"\n"
-               "pick 2027/01/02 03:04\n"
-               "expect picker: 2027/01/02 03:04\n"
-               "alert 0\n");
+  auto r =
+      run("tap \"Two\"\n"
+          "expect field 1:  text \"\"  placeholder \"number\"\n"
+          "alert-type 0 13800000000\n"
+          "alert-type 1 123456\n"
+          "alert 0\n"
+          "tap \"Pick\"\n"
+          "pick 2027/01/02 03:04\n"
+          "expect picker: 2027/01/02 03:04\n"
+          "alert 0\n");
   ASSERT_TRUE(r.ok) << r << h.dump();
   ASSERT_EQ(screen->events.size(), 2u);
   EXPECT_EQ(screen->events[0], "alert 0 13800000000/123456");
@@ -260,13 +262,14 @@ TEST_F(DriverOnAScreen, InputAlertsTakeTextAndDates) {
 }
 
 TEST_F(DriverOnAScreen, ComposerAnswersAndTheOutbox) {
-  auto r = run("tap \"SMS\"\n"
-               "expect MessageComposeViewController\n"
-               "expect recipients  text \"To: 13800000000\"\n"
-               "sms send pw,654321,zx,1\n"
-               "expect-not MessageComposeViewController\n"
-               "tap \"SMS\"\n"
-               "sms cancel\n");
+  auto r =
+      run("tap \"SMS\"\n"
+          "expect MessageComposeViewController\n"
+          "expect recipients  text \"To: 13800000000\"\n"
+          "sms send pw,654321,zx,1\n"
+          "expect-not MessageComposeViewController\n"
+          "tap \"SMS\"\n"
+          "sms cancel\n");
   ASSERT_TRUE(r.ok) << r << h.dump();
   EXPECT_EQ(screen->events,
             (std::vector<std::string>{"sms sent pw,654321,zx,1", "sms cancelled pw,123456,zx,1"}));

@@ -17,14 +17,14 @@ Environment fakeEnv(std::map<std::string, std::string> vars) {
   };
 }
 
-OptionsResult parse(std::vector<std::string> args, std::map<std::string, std::string> env = {
-                                                        {"HOME", "/home/u"}, {"TZ", "UTC"}}) {
+OptionsResult parse(std::vector<std::string> args,
+                    std::map<std::string, std::string> env = {{"HOME", "/home/u"}, {"TZ", "UTC"}}) {
   return parseOptions(args, fakeEnv(env), "/res/deployment.json");
 }
 
 TEST(Options, DefaultsFollowTheEnvironment) {
-  auto r = parse({}, {{"XDG_DATA_HOME", "/x/data"}, {"LANG", "zh_CN.UTF-8"},
-                      {"TZ", "Asia/Kathmandu"}});
+  auto r =
+      parse({}, {{"XDG_DATA_HOME", "/x/data"}, {"LANG", "zh_CN.UTF-8"}, {"TZ", "Asia/Kathmandu"}});
   ASSERT_TRUE(r.options) << r.error;
   EXPECT_EQ(r.options->dataDir, "/x/data/tracker");
   EXPECT_EQ(r.options->configFile, "/res/deployment.json");
@@ -89,9 +89,15 @@ TEST(Options, LocaleNamesBecomePlatformLanguages) {
     const char* locale;
     const char* language;
   } cases[] = {
-      {"zh_CN.UTF-8", "zh-Hans-CN"}, {"zh_TW", "zh-Hant-TW"}, {"zh", "zh-Hans"},
-      {"en_US.UTF-8", "en-US"},      {"de", "de"},            {"C", ""},
-      {"POSIX", ""},                 {"", ""},                {"1x_2", ""},
+      {"zh_CN.UTF-8", "zh-Hans-CN"},
+      {"zh_TW", "zh-Hant-TW"},
+      {"zh", "zh-Hans"},
+      {"en_US.UTF-8", "en-US"},
+      {"de", "de"},
+      {"C", ""},
+      {"POSIX", ""},
+      {"", ""},
+      {"1x_2", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(languageFromLocale(c.locale), c.language) << c.locale;
 }

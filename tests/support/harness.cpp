@@ -73,7 +73,9 @@ RunResult Harness::run(const std::string& script) {
   return result;
 }
 
-std::string Harness::dump() { return driver_->dump(true); }
+std::string Harness::dump() {
+  return driver_->dump(true);
+}
 
 bool Harness::dumpContains(const std::string& text) {
   return driver_->dump(false).find(text) != std::string::npos;

@@ -96,8 +96,8 @@ TEST_F(Widgets, TwoTextAlertPutsItsButtonsBelowTheFields) {
 }
 
 TEST_F(Widgets, TwoTextAlertTapEndsEditing) {
-  auto alert = std::make_shared<SMSDeviceCommandTwoText>(
-      "t", "m", nullptr, std::string("cancel"), std::vector<std::string>{"confirm"});
+  auto alert = std::make_shared<SMSDeviceCommandTwoText>("t", "m", nullptr, std::string("cancel"),
+                                                         std::vector<std::string>{"confirm"});
   alert->show();
   ASSERT_TRUE(alert->text1->userType("12"));
   EXPECT_TRUE(alert->text1->isEditing());

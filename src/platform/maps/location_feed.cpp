@@ -9,8 +9,8 @@
 namespace platform {
 
 bool Coordinate::isValid() const {
-  return std::isfinite(latitude) && std::isfinite(longitude) && latitude >= -90 &&
-         latitude <= 90 && longitude >= -180 && longitude <= 180;
+  return std::isfinite(latitude) && std::isfinite(longitude) && latitude >= -90 && latitude <= 90 &&
+         longitude >= -180 && longitude <= 180;
 }
 
 std::ostream& operator<<(std::ostream& out, const Coordinate& c) {
@@ -24,8 +24,12 @@ std::unique_ptr<LocationFeed>& instance() {
 }
 }  // namespace
 
-LocationFeed& LocationFeed::shared() { return *instance(); }
-void LocationFeed::reset() { instance() = std::make_unique<LocationFeed>(); }
+LocationFeed& LocationFeed::shared() {
+  return *instance();
+}
+void LocationFeed::reset() {
+  instance() = std::make_unique<LocationFeed>();
+}
 
 bool LocationFeed::update(const Coordinate& position) {
   if (!position.isValid()) return false;

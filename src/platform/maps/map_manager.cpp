@@ -27,7 +27,11 @@ bool MapManager::start(const std::string& key, MapManagerDelegate* generalDelega
   return true;
 }
 
-bool MapManager::kitStarted() { return kitFlag(); }
-void MapManager::resetKit() { kitFlag() = false; }
+bool MapManager::kitStarted() {
+  return kitFlag();
+}
+void MapManager::resetKit() {
+  kitFlag() = false;
+}
 
 }  // namespace platform

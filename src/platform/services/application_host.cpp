@@ -42,18 +42,25 @@ std::ostream& operator<<(std::ostream& out, const RemoteNotification& n) {
 }
 std::ostream& operator<<(std::ostream& out, BackgroundFetchResult r) {
   switch (r) {
-    case BackgroundFetchResult::NewData: return out << "NewData";
-    case BackgroundFetchResult::NoData: return out << "NoData";
-    case BackgroundFetchResult::Failed: return out << "Failed";
+    case BackgroundFetchResult::NewData:
+      return out << "NewData";
+    case BackgroundFetchResult::NoData:
+      return out << "NoData";
+    case BackgroundFetchResult::Failed:
+      return out << "Failed";
   }
   return out << "?";
 }
 std::ostream& operator<<(std::ostream& out, ApplicationState s) {
   switch (s) {
-    case ApplicationState::NotRunning: return out << "not running";
-    case ApplicationState::Active: return out << "active";
-    case ApplicationState::Inactive: return out << "inactive";
-    case ApplicationState::Background: return out << "background";
+    case ApplicationState::NotRunning:
+      return out << "not running";
+    case ApplicationState::Active:
+      return out << "active";
+    case ApplicationState::Inactive:
+      return out << "inactive";
+    case ApplicationState::Background:
+      return out << "background";
   }
   return out << "?";
 }
@@ -61,7 +68,9 @@ std::ostream& operator<<(std::ostream& out, ApplicationHost::Entry e) {
   return out << (e == ApplicationHost::Entry::Plain ? "plain" : "with completion");
 }
 
-ApplicationHost& ApplicationHost::shared() { return *instance(); }
+ApplicationHost& ApplicationHost::shared() {
+  return *instance();
+}
 
 void ApplicationHost::reset() {
   ++generation();
@@ -168,7 +177,7 @@ ApplicationHost::Entry ApplicationHost::deliverRemoteNotification(const Json& pa
 }
 
 ApplicationHost::Entry ApplicationHost::deliverRemoteNotification(const Json& payload,
-                                                                 Entry entry) {
+                                                                  Entry entry) {
   auto keep = delegate_;
   if (!keep) return entry;
   bool completion = entry == Entry::WithCompletion && keep->hasFetchCompletionEntry() &&

@@ -44,16 +44,23 @@ std::string joined(const std::vector<std::string>& items) {
 
 std::ostream& operator<<(std::ostream& out, MessageComposeResult r) {
   switch (r) {
-    case MessageComposeResult::Cancelled: return out << "cancelled";
-    case MessageComposeResult::Sent: return out << "sent";
-    case MessageComposeResult::Failed: return out << "failed";
+    case MessageComposeResult::Cancelled:
+      return out << "cancelled";
+    case MessageComposeResult::Sent:
+      return out << "sent";
+    case MessageComposeResult::Failed:
+      return out << "failed";
   }
   return out << "?";
 }
 
-MessageComposeViewController::MessageComposeViewController() { setTitle("New Message"); }
+MessageComposeViewController::MessageComposeViewController() {
+  setTitle("New Message");
+}
 
-bool MessageComposeViewController::canSendText() { return DeviceFacts::current().canSendText; }
+bool MessageComposeViewController::canSendText() {
+  return DeviceFacts::current().canSendText;
+}
 
 std::filesystem::path MessageComposeViewController::outboxFile(
     const std::filesystem::path& dataDir) {
@@ -115,8 +122,12 @@ void MessageComposeViewController::loadView() {
   setView(root);
 }
 
-void MessageComposeViewController::cancelTapped(Control*) { userCancel(); }
-void MessageComposeViewController::sendTapped(Control*) { userSend(); }
+void MessageComposeViewController::cancelTapped(Control*) {
+  userCancel();
+}
+void MessageComposeViewController::sendTapped(Control*) {
+  userSend();
+}
 
 bool MessageComposeViewController::userSend(const std::string& editedBody) {
   if (finished_) return false;
@@ -135,9 +146,8 @@ bool MessageComposeViewController::userSend() {
     finish(MessageComposeResult::Failed);
     return true;
   }
-  nlohmann::json entry = {{"to", recipients_},
-                          {"body", text},
-                          {"at", RunLoop::main().clock().wall()}};
+  nlohmann::json entry = {
+      {"to", recipients_}, {"body", text}, {"at", RunLoop::main().clock().wall()}};
   auto file = outboxFile(DeviceFacts::current().dataDir);
   if (DeviceFacts::current().dataDir.empty() || !appendLine(file, entry.dump())) {
     log("sms: the outbox cannot be written; message not sent");

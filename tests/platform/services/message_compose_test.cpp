@@ -53,7 +53,7 @@ TEST_F(Composer, SentMessageWithTheUsersEditsGoesToTheOutbox) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0]["to"], nlohmann::json::array({"13800000000"}));
   EXPECT_EQ(lines[0]["body"], "pw,654321,zx,2");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(MessageComposeViewController::outboxFile(dir.path()).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_FALSE(log.contains("654321")) << "the body is never logged";
