@@ -10,6 +10,7 @@
 #include "platform/ui/alerts.h"
 #include "platform/ui/storyboard.h"
 #include "service/deployment.h"
+#include "signin/home_screens.h"
 #include "store/gmt_offset.h"
 #include "store/keys.h"
 #include "store/prefs.h"
@@ -23,6 +24,7 @@ void registerScreens() {
   if (done) return;
   done = true;
   ControllerRegistry::add<LoginViewController>("LoginViewController");
+  registerHomeScreens();
 }
 
 bool AppDelegate::application(Application& app, const LaunchOptions&) {

@@ -1,0 +1,40 @@
+#include "signin/home_chrome.h"
+
+#include "platform/ui/containers.h"
+#include "platform/ui/graphics.h"
+
+namespace tracker::chrome {
+
+using namespace platform;
+
+Color accentColor() { return Color::rgba(1.0, 119.0 / 255.0, 0, 1.0); }
+
+void setNavigationBackground(ViewController& screen) {
+  if (NavigationController* nav = screen.navigationController())
+    nav->navigationBar().setBackgroundImage(Image::named("title_bg.png"));
+}
+
+std::shared_ptr<Label> setTitleLabel(ViewController& screen, double width,
+                                     const std::string& text) {
+  auto label = std::make_shared<Label>(Rect(0, 0, width, 44));
+  label->setBackgroundColor(Color::clear());
+  label->setTextColor(Color::white());
+  label->setFont(Font::boldSystem(20));
+  label->setTextAlignment(TextAlignment::Center);
+  label->setText(text);
+  screen.navigationItem().setTitleView(label);
+  return label;
+}
+
+std::shared_ptr<Button> makeImageBarButton(const std::string& imageName) {
+  auto button = std::make_shared<Button>();
+  auto image = Image::named(imageName);
+  button->setBackgroundImage(image);
+  Size size = image ? image->size() : Size{};
+  button->setFrame(Rect(0, 0, size.width, size.height));
+  button->setTitleColor(Color::white());
+  button->setTitleFont(Font::system(16));
+  return button;
+}
+
+}  // namespace tracker::chrome

@@ -1,0 +1,225 @@
+#include "signin/list_view_controller.h"
+
+#include "platform/foundation/device.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/text_tables.h"
+#include "platform/ui/alerts.h"
+#include "platform/ui/containers.h"
+#include "service/catalogue.h"
+#include "service/replies.h"
+#include "signin/device_table_view_cell.h"
+#include "signin/home_chrome.h"
+#include "store/keys.h"
+#include "store/prefs.h"
+#include "widgets/loading_view.h"
+
+namespace tracker {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kListTag = 1;
+
+// "sendCommand" of an entry; a missing value removes the key.
+void writeCapabilityFlags(const DeviceListEntry& entry) {
+  Json flags = entry["sendCommand"];
+  if (!flags.exists() || flags.isNull()) {
+    prefs::removeText(keys::kSendCommand);
+  } else {
+    prefs::writeText(keys::kSendCommand, flags.text());
+  }
+}
+
+void selectDevice(const DeviceListEntry& entry) {
+  prefs::writeInteger(keys::kSelectedDevice, entry["id"].integer());
+  prefs::writeText(keys::kSelectedDeviceName, entry["name"].text());
+  writeCapabilityFlags(entry);
+}
+
+void synchronize() {
+  if (!prefs::synchronize()) log("device list: the settings could not be written");
+}
+
+}  // namespace
+
+void keepOrSelectFirstDevice(const std::vector<DeviceListEntry>& list) {
+  const long long selected = prefs::readInteger(keys::kSelectedDevice);
+  for (const DeviceListEntry& entry : list) {
+    if (entry["id"].integer() != selected) continue;
+    prefs::writeText(keys::kSelectedDeviceName, entry["name"].text());
+    writeCapabilityFlags(entry);
+    synchronize();
+    return;
+  }
+  if (list.empty()) return;
+  selectDevice(list.front());
+  synchronize();
+}
+
+Color selectedRowColor() { return Color::rgba(1.0, 0.4667, 0, 1.0); }
+
+void ListViewController::declareBindings(Bindings& table) {
+  ViewController::declareBindings(table);
+  table.outlet("uiButton_All", uiButton_All_);
+  table.outlet("uiButton_Online", uiButton_Online_);
+  table.outlet("uiButton_Offline", uiButton_Offline_);
+  table.outlet("uiTableView", uiTableView_);
+  table.action("doSelected:", this, &ListViewController::doSelected);
+  table.action("doRefresh:", this, &ListViewController::doRefresh);
+}
+
+std::shared_ptr<WebServiceProtocol> ListViewController::self() {
+  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
+}
+
+void ListViewController::viewDidLoad() {
+  ViewController::viewDidLoad();
+  // 1. The table, an empty list, the bars.
+  if (uiTableView_) {
+    uiTableView_->setSeparatorInset(EdgeInsets{});
+    uiTableView_->setDataSource(this);
+    uiTableView_->setTableDelegate(this);
+  }
+  list_.clear();
+  if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
+
+  // 2, 3. Chrome and the refresh button.
+  chrome::setNavigationBackground(*this);
+  chrome::setTitleLabel(*this, 100, localizedString("DeviceList"));
+  auto refresh = chrome::makeImageBarButton("refresh_off.png");
+  refresh->setOutletName("refresh");
+  refresh->addTarget(this, &ListViewController::doRefresh, TouchUpInside);
+  navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(refresh));
+
+  // 4. Every device of `Config`, then the buttons' titles.
+  doSelected(uiButton_All_.get());
+  if (uiButton_All_) uiButton_All_->setTitle(localizedString("all"));
+  if (uiButton_Offline_) uiButton_Offline_->setTitle(localizedString("offline"));
+  if (uiButton_Online_) uiButton_Online_->setTitle(localizedString("online"));
+}
+
+void ListViewController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  reloadTable();
+}
+
+void ListViewController::reloadTable() {
+  if (uiTableView_) uiTableView_->reloadData();
+}
+
+void ListViewController::doRefresh(Control*) { doLoad(); }
+
+void ListViewController::doLoad() {
+  auto request = makeRequest(Action::GetDeviceList,
+                             {parameter::accountId(), "1", "10000", "0", "true",
+                              parameter::language()},
+                             self(), kListTag);
+  if (!request) return;
+  LoadingView::sharedInstance().show();
+  request->getWebServiceResult(actionSpec(Action::GetDeviceList).resultElement());
+}
+
+void ListViewController::doSelected(Control* sender) {
+  // 1, 2. The chosen button stands out.
+  list_.clear();
+  for (const auto& button : {uiButton_All_, uiButton_Online_, uiButton_Offline_}) {
+    if (!button) continue;
+    button->setBackgroundImage(Image::named("list_tab_normal.png"));
+    button->setTitleColor(Color::black());
+  }
+  auto* chosen = dynamic_cast<Button*>(sender);
+  if (chosen) {
+    chosen->setBackgroundImage(Image::named("list_tab_selected.png"));
+    chosen->setTitleColor(Color::white());
+  }
+
+  // 3. The devices it lets through, in the order of `Config`.
+  const auto& all = Config::sharedInstance().deviceList();
+  for (const DeviceListEntry& entry : all) {
+    bool online = DeviceStatus::read(entry["status"]).online();
+    if ((chosen && chosen == uiButton_All_.get()) ||
+        (chosen && chosen == uiButton_Online_.get() && online) ||
+        (chosen && chosen == uiButton_Offline_.get() && !online))
+      list_.push_back(entry);
+  }
+
+  // 4. Shown, and kept for the next load.
+  reloadTable();
+  selectType_ = chosen ? std::static_pointer_cast<Button>(chosen->shared()) : nullptr;
+}
+
+void ListViewController::WebServiceGetCompleted(WebService& request) {
+  LoadingView::sharedInstance().hidden();
+  if (request.tag() != kListTag) return;
+  const std::string& text = request.soapResults() ? *request.soapResults() : std::string();
+  JsonReply reply = readJsonReply(text);
+  if (reply.outcome == ReplyOutcome::Ignored) return;
+  if (!reply.ok()) {
+    Toast::show(localizedString("getdataerror"), 50, 3.0);
+    return;
+  }
+  // A list that is not a list of devices is left alone.
+  Json arr = reply.json["arr"];
+  if (arr.exists() && !arr.isArray()) {
+    log("device list: reply ignored: \"arr\" is not a list");
+    return;
+  }
+  std::vector<DeviceListEntry> entries = arr.elements();
+  for (const auto& entry : entries) {
+    if (!entry.isObject()) {
+      log("device list: reply ignored: an entry of \"arr\" is not an object");
+      return;
+    }
+  }
+  Config::sharedInstance().setDeviceList(entries);
+  keepOrSelectFirstDevice(Config::sharedInstance().deviceList());
+  doSelected(selectType_.get());
+}
+
+void ListViewController::WebServiceGetError(WebService&, const std::string&) {
+  LoadingView::sharedInstance().hidden();
+}
+
+int ListViewController::numberOfRows(TableView&, int) { return static_cast<int>(list_.size()); }
+
+std::shared_ptr<TableViewCell> ListViewController::cellForRow(TableView& table,
+                                                              const IndexPath& path) {
+  auto cell = std::dynamic_pointer_cast<DeviceTableViewCell>(
+      table.dequeueReusableCell(DeviceTableViewCell::kReuseIdentifier));
+  if (!cell || !cell->uiLabel_Name || !cell->uiLabel_Status)
+    cell = DeviceTableViewCell::makeWithLabels();
+  if (path.row < 0 || path.row >= static_cast<int>(list_.size())) return cell;
+  const DeviceListEntry& entry = list_[static_cast<size_t>(path.row)];
+  DeviceStatus status = DeviceStatus::read(entry["status"]);
+  cell->uiLabel_Name->setText(entry["name"].text());
+  cell->uiLabel_Status->setText(status.shownText());
+  const Color color = status.online() ? Color::greenColor() : Color::black();
+  cell->uiLabel_Name->setTextColor(color);
+  cell->uiLabel_Status->setTextColor(color);
+  const bool selected = entry["id"].integer() == prefs::readInteger(keys::kSelectedDevice);
+  cell->contentView()->setBackgroundColor(selected ? selectedRowColor() : Color::white());
+  return cell;
+}
+
+void ListViewController::didSelectRow(TableView&, const IndexPath& path) {
+  if (path.row < 0 || path.row >= static_cast<int>(list_.size())) return;
+  // Copied: the reload below may rebuild the list's cells.
+  DeviceListEntry entry = list_[static_cast<size_t>(path.row)];
+  selectDevice(entry);
+  synchronize();
+  reloadTable();
+  if (TabBarController* tabs = tabBarController()) tabs->setSelectedIndex(0);
+}
+
+std::ostream& operator<<(std::ostream& out, const ListViewController& c) {
+  out << "ListViewController{rows=" << c.list().size() << ", filter=";
+  if (c.selectType()) {
+    out << "\"" << c.selectType()->titleForState(ControlState::Normal) << "\"";
+  } else {
+    out << "none";
+  }
+  return out << "}";
+}
+
+}  // namespace tracker

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/view_controller.h"
+#include "service/web_service.h"
+#include "store/config.h"
+
+namespace tracker {
+
+// The selection rule after a device list has been loaded: when the list holds the stored
+// "selectedDevice", its "name" and "sendCommand" are written again; otherwise the first device
+// becomes the selected one ("selectedDevice", "selectedDeviceName", "sendCommand"); an empty list
+// keeps the stored selection. The store is synchronised when anything was written.
+void keepOrSelectFirstDevice(const std::vector<DeviceListEntry>& list);
+
+// The accent colour that marks the selected device's row: red 1.0, green 0.4667, blue 0.
+platform::Color selectedRowColor();
+
+// The device list, the second tab of the main tab bar: the account's devices from `Config`,
+// filtered to all, online (status code 1 or 2) or offline devices, the selected device's row
+// marked; a tap on a row makes that device the selected one and switches to the home tab. The
+// refresh button reloads the list with "GetDeviceList" (tag 1). Main thread only.
+class ListViewController : public platform::ViewController,
+                           public platform::TableViewDataSource,
+                           public platform::TableViewDelegate,
+                           public WebServiceProtocol {
+ public:
+  std::string className() const override { return "ListViewController"; }
+  void declareBindings(platform::Bindings& table) override;
+
+  // Chrome, the refresh button, and the all-devices filter over what `Config` holds.
+  void viewDidLoad() override;
+  // Redraws the rows (no request, no filtering) so the selected-device mark follows the store.
+  void viewWillAppear(bool animated) override;
+
+  void doRefresh(platform::Control* sender);
+  // Sends "GetDeviceList" for the account with the busy indicator.
+  void doLoad();
+  // Applies the filter of button `sender` (one of the three filter buttons).
+  void doSelected(platform::Control* sender);
+
+  void WebServiceGetCompleted(WebService& request) override;
+  void WebServiceGetError(WebService& request, const std::string& error) override;
+
+  int numberOfRows(platform::TableView& table, int section) override;
+  std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table,
+                                                      const platform::IndexPath& path) override;
+  void didSelectRow(platform::TableView& table, const platform::IndexPath& path) override;
+
+  const std::vector<DeviceListEntry>& list() const { return list_; }
+  platform::Button* selectType() const { return selectType_.get(); }
+  const std::shared_ptr<platform::TableView>& uiTableView() const { return uiTableView_; }
+
+ private:
+  std::shared_ptr<WebServiceProtocol> self();
+  void reloadTable();
+
+  std::vector<DeviceListEntry> list_;
+  std::shared_ptr<platform::Button> selectType_;
+  std::shared_ptr<platform::Button> uiButton_All_;
+  std::shared_ptr<platform::Button> uiButton_Online_;
+  std::shared_ptr<platform::Button> uiButton_Offline_;
+  std::shared_ptr<platform::TableView> uiTableView_;
+};
+std::ostream& operator<<(std::ostream& out, const ListViewController& controller);
+
+}  // namespace tracker

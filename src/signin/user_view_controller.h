@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/view_controller.h"
+#include "service/web_service.h"
+
+namespace tracker {
+
+// The account details, presented modally from the home menu: six static rows of a caption and
+// a value (customer name, login name, contact, phone, e-mail, address) filled from
+// "GetUserInfo" (tag 0) once per presentation. Its back button dismisses it. Main thread only.
+class UserViewController : public platform::TableViewController, public WebServiceProtocol {
+ public:
+  // Each row: caption outlet, caption text key, value outlet, reply key.
+  struct RowSpec {
+    const char* captionOutlet;
+    const char* captionKey;
+    const char* valueOutlet;
+    const char* replyKey;
+  };
+  static const std::array<RowSpec, 6>& rowSpecs();
+
+  std::string className() const override { return "UserViewController"; }
+  void declareBindings(platform::Bindings& table) override;
+
+  // Chrome, the back button, the captions, then loadData.
+  void viewDidLoad() override;
+  // Sends "GetUserInfo" for the account with the busy indicator.
+  void loadData();
+  // Dismisses the screen (animated).
+  void gotoBack();
+
+  void WebServiceGetCompleted(WebService& request) override;
+  void WebServiceGetError(WebService& request, const std::string& error) override;
+
+  const std::array<std::shared_ptr<platform::Label>, 6>& captions() const { return captions_; }
+  const std::array<std::shared_ptr<platform::Label>, 6>& values() const { return values_; }
+
+ private:
+  std::shared_ptr<WebServiceProtocol> self();
+  std::array<std::shared_ptr<platform::Label>, 6> captions_;
+  std::array<std::shared_ptr<platform::Label>, 6> values_;
+};
+std::ostream& operator<<(std::ostream& out, const UserViewController& controller);
+
+}  // namespace tracker
