@@ -11,6 +11,7 @@
 #include "platform/ui/storyboard.h"
 #include "service/deployment.h"
 #include "signin/home_screens.h"
+#include "signin/login_by_view_controller.h"
 #include "store/gmt_offset.h"
 #include "store/keys.h"
 #include "store/prefs.h"
@@ -25,6 +26,7 @@ void registerScreens() {
   done = true;
   ControllerRegistry::add<LoginViewController>("LoginViewController");
   registerHomeScreens();
+  registerSignInScreens();
 }
 
 bool AppDelegate::application(Application& app, const LaunchOptions&) {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unicode/ustring.h>
+
 namespace platform {
 
 namespace {
@@ -80,6 +82,16 @@ std::string formatNumber(double value) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.15g", value);
   return buf;
+}
+
+std::optional<size_t> utf8TextLength(std::string_view bytes) {
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) return std::nullopt;
+  UErrorCode error = U_ZERO_ERROR;
+  int32_t units = 0;
+  // Measuring only: ICU checks the whole input and reports ill-formed sequences.
+  u_strFromUTF8(nullptr, 0, &units, bytes.data(), static_cast<int32_t>(bytes.size()), &error);
+  if (U_FAILURE(error) && error != U_BUFFER_OVERFLOW_ERROR) return std::nullopt;
+  return static_cast<size_t>(units);
 }
 
 std::string format(const char* fmt, ...) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,11 @@ bool boolValue(std::string_view text);
 // A number as the platform prints an object's description: whole values without a fraction,
 // others with up to 15 significant digits.
 std::string formatNumber(double value);
+
+// The platform's decoding of bytes as UTF-8: the length of the text they give, counted as the
+// platform counts a string's characters (UTF-16 units), or nothing when they are not well-formed
+// UTF-8.
+std::optional<size_t> utf8TextLength(std::string_view bytes);
 
 // printf-style formatting into a std::string.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
