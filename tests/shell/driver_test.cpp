@@ -142,9 +142,10 @@ struct DriverOnAScreen : ::testing::Test {
 
 TEST_F(DriverOnAScreen, DumpListsTheScreenInReadingOrderWithNumbers) {
   std::string dump = h.dump();
-  EXPECT_NE(dump.find("screen: LoginViewController [tab 0 of 2] > ViewController | presents "
-                      "NavigationController > TestScreen\n"),
-            std::string::npos)
+  EXPECT_NE(
+      dump.find("screen: LoginViewController [tab 0 of 2] > LoginByCarNoViewController | presents "
+                "NavigationController > TestScreen\n"),
+      std::string::npos)
       << dump;
   const char* inOrder[] = {
       "nav bar  title \"Test\"",
