@@ -10,10 +10,10 @@ namespace demo {
 
 std::string commandTitle(const std::string& type) {
   static const std::map<std::string, std::string> names = {
-      {"DY", "Oil off"},          {"HFY", "Oil on"},          {"SF", "Arm"},
-      {"CF", "Disarm"},           {"CR", "Locate now"},       {"S71GJ", "Shut down"},
-      {"S7101", "Master number"}, {"S7102", "SOS numbers"},   {"S7111", "Overspeed alarm"},
-      {"S7114", "Language"},      {"S7115", "Time zone"},     {"S7122", "Upload interval"}};
+      {"DY", "Oil off"},          {"HFY", "Oil on"},        {"SF", "Arm"},
+      {"CF", "Disarm"},           {"CR", "Locate now"},     {"S71GJ", "Shut down"},
+      {"S7101", "Master number"}, {"S7102", "SOS numbers"}, {"S7111", "Overspeed alarm"},
+      {"S7114", "Language"},      {"S7115", "Time zone"},   {"S7122", "Upload interval"}};
   auto it = names.find(type);
   return it == names.end() ? type : it->second;
 }

@@ -11,7 +11,9 @@
 namespace demo {
 
 namespace {
-std::string wholeText(double v) { return std::to_string(static_cast<long long>(std::lround(v))); }
+std::string wholeText(double v) {
+  return std::to_string(static_cast<long long>(std::lround(v)));
+}
 }  // namespace
 
 std::string Service::tracking(Args& a) {
@@ -101,7 +103,8 @@ std::string Service::deleteGeofence(Args& a) {
   auto it = devices_.find(*id);
   if (it == devices_.end()) return "0";
   auto& list = it->second.geofences;
-  auto g = std::find_if(list.begin(), list.end(), [&](const Geofence& x) { return x.id == *fence; });
+  auto g =
+      std::find_if(list.begin(), list.end(), [&](const Geofence& x) { return x.id == *fence; });
   if (g == list.end()) return "0";
   list.erase(g);
   return "1";
@@ -143,7 +146,8 @@ std::string Service::saveGeofence(Args& a) {
     list.push_back(g);
     return std::to_string(g.id);
   }
-  auto old = std::find_if(list.begin(), list.end(), [&](const Geofence& x) { return x.id == *fence; });
+  auto old =
+      std::find_if(list.begin(), list.end(), [&](const Geofence& x) { return x.id == *fence; });
   if (old == list.end()) return "0";
   g.id = old->id;
   *old = g;

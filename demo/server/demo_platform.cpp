@@ -17,9 +17,13 @@ constexpr const char* kEndpointPath = "/service.asmx";
 
 DemoPlatform::DemoPlatform(DemoOptions options) : options_(std::move(options)) {}
 
-DemoPlatform::~DemoPlatform() { stop(); }
+DemoPlatform::~DemoPlatform() {
+  stop();
+}
 
-std::string DemoPlatform::host() const { return "127.0.0.1:" + std::to_string(port_); }
+std::string DemoPlatform::host() const {
+  return "127.0.0.1:" + std::to_string(port_);
+}
 
 std::string DemoPlatform::endpointUrl() const {
   return "http://" + host() + kEndpointPath;
@@ -103,20 +107,20 @@ bool DemoPlatform::start(int port) {
   size_t maxBody = options_.maxBodyBytes;
   server.set_error_handler(httplib::Server::HandlerWithResponse(
       [log, maxBody](const httplib::Request& req, httplib::Response& res) {
-    // The service's own faults carry their body already.
-    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    if (res.status == 413)
-      log("demo platform: rejected request: the body is over " + std::to_string(maxBody) +
-          " bytes");
-    else if (res.status == 400)
-      log("demo platform: rejected request: not a well-formed HTTP request");
-    if (req.path == kEndpointPath || res.status == 413) {
-      res.set_content(faultEnvelope("HTTP " + std::to_string(res.status)),
-                      "text/xml; charset=utf-8");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  }));
+        // The service's own faults carry their body already.
+        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        if (res.status == 413)
+          log("demo platform: rejected request: the body is over " + std::to_string(maxBody) +
+              " bytes");
+        else if (res.status == 400)
+          log("demo platform: rejected request: not a well-formed HTTP request");
+        if (req.path == kEndpointPath || res.status == 413) {
+          res.set_content(faultEnvelope("HTTP " + std::to_string(res.status)),
+                          "text/xml; charset=utf-8");
+          return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+      }));
   server.set_exception_handler(
       [log](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         log("demo platform: internal error while answering a request");

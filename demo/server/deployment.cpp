@@ -51,8 +51,8 @@ bool loadDeployment(const std::filesystem::path& file, Deployment& out, std::str
   }
   auto key = root.find("requestKey");
   if (key == root.end() || !key->is_string() || !validKey(key->get<std::string>())) {
-    error = "deployment " + file.string() +
-            ": \"requestKey\" must be 13 upper-case letters and digits";
+    error =
+        "deployment " + file.string() + ": \"requestKey\" must be 13 upper-case letters and digits";
     return false;
   }
   out.serviceNamespace = ns->get<std::string>();

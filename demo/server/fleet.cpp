@@ -107,8 +107,10 @@ class Reader {
       return out;
     }
     for (auto it = obj.begin(); it != obj.end(); ++it) {
-      if (!it.value().is_string()) fail(where, "\"" + it.key() + "\" is not a text");
-      else out[it.key()] = it.value().get<std::string>();
+      if (!it.value().is_string())
+        fail(where, "\"" + it.key() + "\" is not a text");
+      else
+        out[it.key()] = it.value().get<std::string>();
     }
     return out;
   }
@@ -181,7 +183,8 @@ std::shared_ptr<const Fleet> Fleet::parse(const std::string& text, std::string& 
 
   // Places for addresses.
   if (const Json* places = r.member(root, "fleet", "places", true)) {
-    if (!places->is_array() || places->empty()) r.fail("places", "not a list of places");
+    if (!places->is_array() || places->empty())
+      r.fail("places", "not a list of places");
     else
       for (size_t i = 0; i < places->size() && !r.failed(); ++i) {
         const Json& p = (*places)[i];
@@ -200,7 +203,8 @@ std::shared_ptr<const Fleet> Fleet::parse(const std::string& text, std::string& 
   // Routes by name.
   std::map<std::string, const Route*> routes;
   if (const Json* list = r.member(root, "fleet", "routes", true)) {
-    if (!list->is_object()) r.fail("routes", "not an object");
+    if (!list->is_object())
+      r.fail("routes", "not an object");
     else
       for (auto it = list->begin(); it != list->end() && !r.failed(); ++it) {
         std::string where = "route " + it.key();
@@ -213,7 +217,8 @@ std::shared_ptr<const Fleet> Fleet::parse(const std::string& text, std::string& 
         std::vector<LatLng> points;
         std::vector<double> stops;
         if (const Json* pts = r.member(v, where, "points", true)) {
-          if (!pts->is_array()) r.fail(where, "\"points\" is not a list");
+          if (!pts->is_array())
+            r.fail(where, "\"points\" is not a list");
           else
             for (const Json& p : *pts)
               if (auto ll = r.latLng(p, where)) points.push_back(*ll);
@@ -223,8 +228,10 @@ std::shared_ptr<const Fleet> Fleet::parse(const std::string& text, std::string& 
             r.fail(where, "\"stopMinutes\" needs one number per point");
           else
             for (const Json& s : *st) {
-              if (!s.is_number() || s.get<double>() < 0) r.fail(where, "a stop is minutes >= 0");
-              else stops.push_back(s.get<double>());
+              if (!s.is_number() || s.get<double>() < 0)
+                r.fail(where, "a stop is minutes >= 0");
+              else
+                stops.push_back(s.get<double>());
             }
         }
         if (r.failed()) break;
@@ -242,11 +249,14 @@ std::shared_ptr<const Fleet> Fleet::parse(const std::string& text, std::string& 
 
   std::vector<std::string> alarmKinds;
   if (const Json* kinds = r.member(root, "fleet", "alarmKinds", true)) {
-    if (!kinds->is_array() || kinds->empty()) r.fail("alarmKinds", "not a list of texts");
+    if (!kinds->is_array() || kinds->empty())
+      r.fail("alarmKinds", "not a list of texts");
     else
       for (const Json& k : *kinds) {
-        if (!k.is_string()) r.fail("alarmKinds", "not a list of texts");
-        else alarmKinds.push_back(k.get<std::string>());
+        if (!k.is_string())
+          r.fail("alarmKinds", "not a list of texts");
+        else
+          alarmKinds.push_back(k.get<std::string>());
       }
   }
   std::map<std::string, std::string> setInfo;
@@ -285,8 +295,10 @@ std::shared_ptr<const Fleet> Fleet::parse(const std::string& text, std::string& 
     if (v.contains("route")) {
       std::string route = r.text(v, where, "route");
       auto it = routes.find(route);
-      if (it == routes.end()) r.fail(where, "unknown route \"" + route + "\"");
-      else d.route = it->second;
+      if (it == routes.end())
+        r.fail(where, "unknown route \"" + route + "\"");
+      else
+        d.route = it->second;
       d.phaseSeconds = r.number(v, where, "phaseMinutes", false) * 60.0;
       d.reportSeconds = r.number(v, where, "reportSeconds", false, 10);
       d.speedInStatus = r.boolean(v, where, "speedInStatus");
@@ -303,11 +315,16 @@ std::shared_ptr<const Fleet> Fleet::parse(const std::string& text, std::string& 
       d.lastSeenMinutes = r.number(v, where, "lastSeenMinutes", false);
     }
     std::string commands = r.text(v, where, "commands", false, "answers");
-    if (commands == "answers") d.commands = CommandBehaviour::Answers;
-    else if (commands == "never") d.commands = CommandBehaviour::Never;
-    else if (commands == "offline") d.commands = CommandBehaviour::Offline;
-    else if (commands == "saved") d.commands = CommandBehaviour::Saved;
-    else r.fail(where, "\"commands\" is one of answers, never, offline, saved");
+    if (commands == "answers")
+      d.commands = CommandBehaviour::Answers;
+    else if (commands == "never")
+      d.commands = CommandBehaviour::Never;
+    else if (commands == "offline")
+      d.commands = CommandBehaviour::Offline;
+    else if (commands == "saved")
+      d.commands = CommandBehaviour::Saved;
+    else
+      r.fail(where, "\"commands\" is one of answers, never, offline, saved");
     d.answerAfterPolls = static_cast<int>(r.integer(v, where, "answerAfterPolls", false, 2));
     d.setInfo = setInfo;
     if (const Json* s = r.member(v, where, "setInfo", false))
@@ -321,11 +338,14 @@ std::shared_ptr<const Fleet> Fleet::parse(const std::string& text, std::string& 
       obd.score = static_cast<int>(r.integer(*o, w, "score"));
       obd.pid = r.text(*o, w, "pid");
       if (const Json* rd = r.member(*o, w, "readings", true)) {
-        if (!rd->is_object()) r.fail(w, "\"readings\" is not an object");
+        if (!rd->is_object())
+          r.fail(w, "\"readings\" is not an object");
         else
           for (auto it = rd->begin(); it != rd->end(); ++it) {
-            if (!it.value().is_string()) r.fail(w, "reading \"" + it.key() + "\" is not a text");
-            else obd.readings.emplace_back(it.key(), it.value().get<std::string>());
+            if (!it.value().is_string())
+              r.fail(w, "reading \"" + it.key() + "\" is not a text");
+            else
+              obd.readings.emplace_back(it.key(), it.value().get<std::string>());
           }
       }
       d.obd = std::move(obd);

@@ -44,11 +44,11 @@ struct AccountSeed {
 
 struct ObdSeed {
   std::vector<std::pair<std::string, std::string>> readings;  // key -> text, in file order
-  double totalKm = 0;   // mileage before today
-  std::string allOil;   // litres, as sent
-  double oil100 = 0;    // litres per 100 km
+  double totalKm = 0;                                         // mileage before today
+  std::string allOil;                                         // litres, as sent
+  double oil100 = 0;                                          // litres per 100 km
   int score = 0;
-  std::string pid;      // current fault code, may be empty
+  std::string pid;  // current fault code, may be empty
 };
 
 // One device as seeded from the fleet file.

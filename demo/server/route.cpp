@@ -9,7 +9,9 @@ namespace demo {
 
 namespace {
 constexpr double kEarthRadius = 6371008.8;
-double radians(double deg) { return deg * std::numbers::pi / 180.0; }
+double radians(double deg) {
+  return deg * std::numbers::pi / 180.0;
+}
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, const LatLng& p) {

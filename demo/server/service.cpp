@@ -20,7 +20,9 @@ std::string dumpReply(const Reply& reply) {
   return reply.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-std::string stateReply(int state) { return dumpReply(Reply{{"state", state}}); }
+std::string stateReply(int state) {
+  return dumpReply(Reply{{"state", state}});
+}
 
 // --- Args ---------------------------------------------------------------------------------
 
@@ -182,7 +184,8 @@ HttpResponse Service::handle(const HttpRequest& request) {
     return values;
   };
 
-  if (request.method != "POST") return fault("method " + request.method.substr(0, 16) + ", expected POST");
+  if (request.method != "POST")
+    return fault("method " + request.method.substr(0, 16) + ", expected POST");
 
   auto type = headers("Content-Type");
   if (type.size() != 1 || *type[0] != "text/xml; charset=utf-8")

@@ -130,13 +130,12 @@ std::string readRequestEnvelope(std::string_view body, RequestEnvelope& out) {
   XML_SetCharacterDataHandler(parser.get(), onText);
   XML_SetStartDoctypeDeclHandler(parser.get(), onDoctype);
   XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
-  XML_Status status =
-      XML_Parse(parser.get(), body.data(), static_cast<int>(body.size()), XML_TRUE);
+  XML_Status status = XML_Parse(parser.get(), body.data(), static_cast<int>(body.size()), XML_TRUE);
   if (!state.error.empty()) return state.error;
   if (status != XML_STATUS_OK)
     return "the body is not well-formed XML (line " +
-           std::to_string(XML_GetCurrentLineNumber(parser.get())) +
-           ": " + XML_ErrorString(XML_GetErrorCode(parser.get())) + ")";
+           std::to_string(XML_GetCurrentLineNumber(parser.get())) + ": " +
+           XML_ErrorString(XML_GetErrorCode(parser.get())) + ")";
   if (!state.sawBody) return "the envelope has no Body";
   if (!state.sawAction) return "the body holds no action element";
   if (!out.params.empty() && out.params.back().first == "Key") {
@@ -151,11 +150,20 @@ std::string xmlEscape(std::string_view text) {
   out.reserve(text.size() + text.size() / 8);
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '\r': out += "&#13;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -165,8 +173,10 @@ namespace {
 std::string attributeEscape(std::string_view text) {
   std::string out;
   for (char c : text) {
-    if (c == '"') out += "&quot;";
-    else out += xmlEscape(std::string_view(&c, 1));
+    if (c == '"')
+      out += "&quot;";
+    else
+      out += xmlEscape(std::string_view(&c, 1));
   }
   return out;
 }

@@ -14,9 +14,9 @@ inline constexpr std::string_view kSoapEnvelopeNamespace =
 
 // The parts of a SOAP 1.1 request body that the platform reads.
 struct RequestEnvelope {
-  std::string action;           // local name of the only element in the body
-  std::string actionNamespace;  // its namespace URI
-  Params params;                // its child elements in order, the closing "Key" taken off
+  std::string action;              // local name of the only element in the body
+  std::string actionNamespace;     // its namespace URI
+  Params params;                   // its child elements in order, the closing "Key" taken off
   std::optional<std::string> key;  // the last child when it is named "Key"
 };
 // Prints the action and the parameter names; never the values.

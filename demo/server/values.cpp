@@ -122,7 +122,8 @@ std::optional<double> parseTime(std::string_view text, int offsetSeconds) {
   if (*h > 23 || *mi > 59 || *s > 59) return std::nullopt;
   year_month_day ymd{year(*y), month(static_cast<unsigned>(*mo)), day(static_cast<unsigned>(*d))};
   if (!ymd.ok()) return std::nullopt;
-  long long local = sys_days(ymd).time_since_epoch().count() * 86400LL + *h * 3600LL + *mi * 60LL + *s;
+  long long local =
+      sys_days(ymd).time_since_epoch().count() * 86400LL + *h * 3600LL + *mi * 60LL + *s;
   return static_cast<double>(local - offsetSeconds);
 }
 

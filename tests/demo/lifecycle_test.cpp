@@ -40,8 +40,9 @@ TEST_F(Lifecycle, StartFailsWithAReasonNamingTheBadFileOrKey) {
     const char* expected;
   };
   const Case cases[] = {
-      {"namespace without slash", R"({"serviceNamespace":"http://x.test","requestKey":"ABCD1234EFGH5"})",
-       nullptr, "\"serviceNamespace\""},
+      {"namespace without slash",
+       R"({"serviceNamespace":"http://x.test","requestKey":"ABCD1234EFGH5"})", nullptr,
+       "\"serviceNamespace\""},
       {"short key", R"({"serviceNamespace":"http://x.test/","requestKey":"ABC"})", nullptr,
        "\"requestKey\""},
       {"lower-case key", R"({"serviceNamespace":"http://x.test/","requestKey":"abcd1234efgh5"})",

@@ -14,10 +14,14 @@ namespace demo::testing {
 std::string escape(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
   }
   return out;
 }
@@ -46,13 +50,20 @@ std::string unescape(std::string_view text) {
     }
     size_t end = text.find(';', i);
     std::string_view ref = text.substr(i, end - i + 1);
-    if (ref == "&amp;") out += '&';
-    else if (ref == "&lt;") out += '<';
-    else if (ref == "&gt;") out += '>';
-    else if (ref == "&quot;") out += '"';
-    else if (ref == "&apos;") out += '\'';
-    else if (ref == "&#13;") out += '\r';
-    else ADD_FAILURE() << "unexpected reference " << ref;
+    if (ref == "&amp;")
+      out += '&';
+    else if (ref == "&lt;")
+      out += '<';
+    else if (ref == "&gt;")
+      out += '>';
+    else if (ref == "&quot;")
+      out += '"';
+    else if (ref == "&apos;")
+      out += '\'';
+    else if (ref == "&#13;")
+      out += '\r';
+    else
+      ADD_FAILURE() << "unexpected reference " << ref;
     i = end;
   }
   return out;
@@ -69,7 +80,9 @@ std::string resultOf(const std::string& body) {
 }
 }  // namespace
 
-nlohmann::json Reply::json() const { return nlohmann::json::parse(result, nullptr, false); }
+nlohmann::json Reply::json() const {
+  return nlohmann::json::parse(result, nullptr, false);
+}
 
 Reply rawExchange(int port, const std::string& bytes) {
   Reply reply;

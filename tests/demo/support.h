@@ -33,7 +33,7 @@ std::string escape(const std::string& text);
 struct Reply {
   int status = 0;  // HTTP status, 0 when the exchange failed
   std::string body;
-  std::string result;  // text of <ActionResult>, unescaped
+  std::string result;           // text of <ActionResult>, unescaped
   nlohmann::json json() const;  // the result as JSON (discarded when it is not)
 };
 
