@@ -338,7 +338,7 @@ void Toast::dismiss() {
 
 void Toast::draw(GraphicsContext& g) const {
   double w = bounds().width(), h = bounds().height();
-  g.fillRoundedRect({0, 0, w, h}, 8, Color::rgba(0, 0, 0, 0.8));
+  g.fillRoundedRect({0, 0, w, h}, 8, Color::rgba(0, 0, 0, 0.85));
   g.drawText(text_, Font::system(15), Color::white(), {12, 8, w - 24, h - 16},
              TextAlignment::Center, LineBreakMode::WordWrap, 0, true);
 }

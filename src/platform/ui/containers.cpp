@@ -80,12 +80,14 @@ void NavigationBar::layoutSubviews() {
 }
 
 void NavigationBar::draw(GraphicsContext& g) const {
-  Rect b{0, 0, bounds().width(), bounds().height()};
+  // Under the status bar the bar's background shows through, as on the phone.
+  double under = std::clamp(frame().y(), 0.0, kStatusBar);
+  Rect b{0, -under, bounds().width(), bounds().height() + under};
   if (background_)
     g.drawImage(*background_, b);
   else
     g.fillRect(b, barTintColor);
-  g.fillRect({0, b.height() - 0.5, b.width(), 0.5}, Color::rgba(0, 0, 0, 0.3));
+  g.fillRect({0, b.maxY() - 0.5, b.width(), 0.5}, Color::rgba(0, 0, 0, 0.3));
 }
 
 ViewFacts NavigationBar::facts() const {

@@ -77,6 +77,11 @@ void TableViewCell::draw(GraphicsContext& g) const {
   double w = bounds().width(), h = bounds().height();
   if (cellSelected_ && selectionStyle_ != CellSelectionStyle::None)
     g.fillRect({0, 0, w, h}, Color::rgba(0.85, 0.85, 0.85));
+  // The separator under the row, as the table sets it.
+  if (auto* table = dynamic_cast<const TableView*>(superview())) {
+    EdgeInsets inset = table->separatorInset();
+    g.fillRect({inset.left, h - 0.5, w - inset.left - inset.right, 0.5}, table->separatorColor);
+  }
   if (accessory_ == CellAccessory::DisclosureIndicator ||
       accessory_ == CellAccessory::DetailDisclosureButton) {
     g.setColor(Color::rgba(0.78, 0.78, 0.8));
