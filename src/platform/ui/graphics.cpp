@@ -215,11 +215,13 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
   static std::map<std::string, std::shared_ptr<Image>> cache;
   static std::set<std::string> missing;
   if (name.empty()) return nullptr;
-  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  // Keyed by folder too: the resource folder may be pointed elsewhere.
+  std::string key = imagesDir().string() + "/" + name;
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
   // The name must stay inside the pictures folder.
   if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
       name.find("..") != std::string::npos) {
-    if (missing.insert(name).second) log("image name refused: " + name);
+    if (missing.insert(key).second) log("image name refused: " + name);
     return nullptr;
   }
   std::filesystem::path file(name);
@@ -229,11 +231,11 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
       fromPngFile((imagesDir() / (stem + "@2x" + ext)).string(), 2.0);
   if (!image) image = fromPngFile((imagesDir() / (stem + ext)).string(), 1.0);
   if (!image) {
-    if (missing.insert(name).second) log("image not found: " + name);
+    if (missing.insert(key).second) log("image not found: " + name);
     return nullptr;
   }
   image->name_ = name;
-  cache[name] = image;
+  cache[key] = image;
   return image;
 }
 

@@ -1,12 +1,10 @@
 #include "platform/ui/resources.h"
 
+#include "platform/foundation/text_tables.h"
+
 namespace platform {
 
-namespace {
-std::filesystem::path resourcesRoot() { return std::filesystem::path(TRACKER_SOURCE_DIR) / "resources"; }
-}  // namespace
-
-std::filesystem::path imagesDir() { return resourcesRoot() / "images"; }
-std::filesystem::path storyboardDir() { return resourcesRoot() / "storyboard"; }
+std::filesystem::path imagesDir() { return resourceDir() / "images"; }
+std::filesystem::path storyboardDir() { return resourceDir() / "storyboard"; }
 
 }  // namespace platform
