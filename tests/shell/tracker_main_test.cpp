@@ -10,7 +10,6 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text_tables.h"
-#include "platform/ui/resources.h"
 #include "platform/ui/window.h"
 #include "service/deployment.h"
 #include "support/temp_dir.h"
@@ -111,10 +110,6 @@ TEST_F(Tracker, ScreenGraphErrorNamesTheSceneAndTheOutlet) {
     ]})";
   auto saved = platform::resourceDir();
   platform::setResourceDir(resources);
-  if (platform::storyboardDir() != resources / "storyboard") {
-    platform::setResourceDir(saved);
-    GTEST_SKIP() << "the screen graph folder does not follow the resource folder yet";
-  }
   int status = run({"--script", write("s.txt", "show\n")});
   platform::setResourceDir(saved);
   EXPECT_EQ(status, 2);
