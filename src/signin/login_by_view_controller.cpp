@@ -12,11 +12,11 @@
 #include "platform/ui/storyboard.h"
 #include "service/catalogue.h"
 #include "service/replies.h"
+#include "signin/login_by_car_no_view_controller.h"
+#include "signin/login_by_user_name_view_controller.h"
 #include "store/config.h"
 #include "store/keys.h"
 #include "store/prefs.h"
-#include "signin/login_by_car_no_view_controller.h"
-#include "signin/login_by_user_name_view_controller.h"
 #include "widgets/loading_view.h"
 
 namespace tracker {
@@ -58,10 +58,13 @@ namespace {
 constexpr const char* kShowMapType = "showMapType";
 constexpr const char* kLoginTransition = "identifier_login";
 
-void toast(std::string_view key) { Toast::show(localizedString(std::string(key)), 50, 3.0); }
+void toast(std::string_view key) {
+  Toast::show(localizedString(std::string(key)), 50, 3.0);
+}
 
 void synchronize(const char* what) {
-  if (!prefs::synchronize()) log(std::string("sign-in: the settings could not be written (") + what + ")");
+  if (!prefs::synchronize())
+    log(std::string("sign-in: the settings could not be written (") + what + ")");
 }
 
 // A text or a number of a reply stored as its text; anything else removes the key, as storing
@@ -242,7 +245,9 @@ void LoginByViewController::setMapTitle(long long mapType) {
   map_select_Btn->setTitle(localizedString(mapType == 1 ? "gaode_map" : "baidu_map"));
 }
 
-void LoginByViewController::showMapType() { setMapTitle(prefs::readInteger(keys::kMapType)); }
+void LoginByViewController::showMapType() {
+  setMapTitle(prefs::readInteger(keys::kMapType));
+}
 
 void LoginByViewController::map_select_Action(Control*) {
   isShow = !isShow;
@@ -340,8 +345,8 @@ void LoginByViewController::startSignIn() {
   LoadingView::sharedInstance().showWithMessage(localizedString("loging"));
   sendRequest(Action::LoginByIphone,
               {uiTextFileld_UserName->text(), uiTextField_Password->text(),
-               std::string(twin_.loginType), prefs::readText(keys::kPToken).value_or(""),
-               kProject, prefs::readText(keys::kSysGMT).value_or("")},
+               std::string(twin_.loginType), prefs::readText(keys::kPToken).value_or(""), kProject,
+               prefs::readText(keys::kSysGMT).value_or("")},
               std::shared_ptr<WebServiceProtocol>(self(), static_cast<WebServiceProtocol*>(this)),
               kTagSignIn);
 }

@@ -19,14 +19,14 @@ namespace tracker {
 // What tells the two sign-in screens apart; everything else they do alike.
 struct SignInTwin {
   std::string_view className;
-  int tab;                                 // its tab in the sign-in tab bar
-  std::string_view namePlaceholderKey;     // the name field's placeholder
-  std::string_view emptyNameKey;           // toast when the name field is empty
-  std::string_view loginType;              // "LoginType" sent with "LoginByIphone"
-  long long rememberedLoginType;           // "loginType" under which remembered fields are filled
+  int tab;                                  // its tab in the sign-in tab bar
+  std::string_view namePlaceholderKey;      // the name field's placeholder
+  std::string_view emptyNameKey;            // toast when the name field is empty
+  std::string_view loginType;               // "LoginType" sent with "LoginByIphone"
+  long long rememberedLoginType;            // "loginType" under which remembered fields are filled
   std::string_view wrongNameOrPasswordKey;  // toast when the platform refuses the sign-in
-  std::string_view replyInfoKey;           // the sign-in reply's record of what signed in
-  bool loadsDeviceList;                    // loads the account's devices before the main tab bar
+  std::string_view replyInfoKey;            // the sign-in reply's record of what signed in
+  bool loadsDeviceList;                     // loads the account's devices before the main tab bar
 };
 std::ostream& operator<<(std::ostream& out, const SignInTwin& twin);
 

@@ -1,0 +1,70 @@
+#pragma once
+
+// Shared pieces of the sign-in tests: the demo platform on a free loopback port, the answers of a
+// scripted platform, and the script lines a user types to sign in.
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "demo/server/demo_platform.h"
+#include "signin/login_by_view_controller.h"
+#include "support/harness.h"
+#include "support/loopback_peer.h"
+
+namespace tracker::signin_test {
+
+// The demo platform on 127.0.0.1 and a free port, its diagnostic lines kept for the test.
+class DemoPeer {
+ public:
+  DemoPeer();
+  ~DemoPeer();
+  bool started() const { return started_; }
+  const std::string& error() const { return platform_.error(); }
+  // What a user types as the host ("127.0.0.1:PORT") and what discovery answers.
+  std::string host() const { return platform_.host(); }
+  std::string endpoint() const { return platform_.endpointUrl(); }
+  demo::DemoPlatform& platform() { return platform_; }
+  std::vector<std::string> logLines() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> log_;
+  demo::DemoPlatform platform_;
+  bool started_ = false;
+};
+
+// "127.0.0.1:PORT" of a loopback peer.
+std::string hostOf(const test::LoopbackPeer& peer);
+// A discovery answer: status 200 with `body` as it is.
+std::string discoveryAnswer(std::string_view body);
+// A service answer: status 200, a SOAP envelope whose "<action>Result" holds `result`.
+std::string soapAnswer(std::string_view action, std::string_view result);
+// The action a raw request of the client asks for ("LoginByIphone"), or "GET /path" for a GET.
+std::string requestName(const std::string& raw);
+// The text of one parameter element of a raw SOAP request ("" when absent).
+std::string parameterOf(const std::string& raw, std::string_view key);
+
+// The sign-in screen of tab `tab` (0 plate/IMEI, 1 user name) of the running client, or nullptr.
+LoginByViewController* signInScreen(int tab);
+// Whether the main tab bar has been presented over the sign-in tab bar.
+bool mainTabBarShown(test::Harness& h);
+
+// Lets the run loop stop serving a connection that stays silent sooner than usual, for tests
+// whose peer holds a reply on purpose; the usual wait comes back afterwards.
+class ShortSettle {
+ public:
+  explicit ShortSettle(int idleMs = 500);
+  ~ShortSettle();
+  ShortSettle(const ShortSettle&) = delete;
+  ShortSettle& operator=(const ShortSettle&) = delete;
+};
+
+// What a user does to sign in on tab `tab` (0 plate/IMEI, 1 user name), then waits for the
+// network to settle.
+std::string signInScript(int tab, std::string_view host, std::string_view name,
+                         std::string_view password);
+
+}  // namespace tracker::signin_test
