@@ -7,7 +7,9 @@ namespace tracker::chrome {
 
 using namespace platform;
 
-Color accentColor() { return Color::rgba(1.0, 119.0 / 255.0, 0, 1.0); }
+Color accentColor() {
+  return Color::rgba(1.0, 119.0 / 255.0, 0, 1.0);
+}
 
 void setNavigationBackground(ViewController& screen) {
   if (NavigationController* nav = screen.navigationController())

@@ -34,7 +34,9 @@ bool mapRuleHolds() {
 }
 
 // A reply value the screen may read as text: a JSON text or number.
-bool isTextLike(const Json& value) { return value.isString() || value.isNumber(); }
+bool isTextLike(const Json& value) {
+  return value.isString() || value.isNumber();
+}
 
 std::string kindOf(const Json& value) {
   if (value.isObject()) return "an object";
@@ -80,7 +82,9 @@ std::ostream& operator<<(std::ostream& out, const HomeItem& item) {
 
 HomeViewController::HomeViewController() = default;
 
-HomeViewController::~HomeViewController() { stopTimer(); }
+HomeViewController::~HomeViewController() {
+  stopTimer();
+}
 
 void HomeViewController::declareBindings(Bindings& table) {
   ViewController::declareBindings(table);
@@ -228,8 +232,7 @@ void HomeViewController::WebServiceGetCompleted(WebService& request) {
 void HomeViewController::applyStatus(const Json& reply) {
   if (!reply.isObject()) return dropStatusReply("the reply is " + kindOf(reply));
   Json state = reply["state"];
-  if (state.exists() && !isTextLike(state))
-    return dropStatusReply("\"state\" is " + kindOf(state));
+  if (state.exists() && !isTextLike(state)) return dropStatusReply("\"state\" is " + kindOf(state));
   if (state.integer() != 0) return;
 
   // 4, 5. The status line after the device name.

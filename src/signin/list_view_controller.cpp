@@ -57,7 +57,9 @@ void keepOrSelectFirstDevice(const std::vector<DeviceListEntry>& list) {
   synchronize();
 }
 
-Color selectedRowColor() { return Color::rgba(1.0, 0.4667, 0, 1.0); }
+Color selectedRowColor() {
+  return Color::rgba(1.0, 0.4667, 0, 1.0);
+}
 
 void ListViewController::declareBindings(Bindings& table) {
   ViewController::declareBindings(table);
@@ -108,13 +110,14 @@ void ListViewController::reloadTable() {
   if (uiTableView_) uiTableView_->reloadData();
 }
 
-void ListViewController::doRefresh(Control*) { doLoad(); }
+void ListViewController::doRefresh(Control*) {
+  doLoad();
+}
 
 void ListViewController::doLoad() {
-  auto request = makeRequest(Action::GetDeviceList,
-                             {parameter::accountId(), "1", "10000", "0", "true",
-                              parameter::language()},
-                             self(), kListTag);
+  auto request = makeRequest(
+      Action::GetDeviceList,
+      {parameter::accountId(), "1", "10000", "0", "true", parameter::language()}, self(), kListTag);
   if (!request) return;
   LoadingView::sharedInstance().show();
   request->getWebServiceResult(actionSpec(Action::GetDeviceList).resultElement());
@@ -181,7 +184,9 @@ void ListViewController::WebServiceGetError(WebService&, const std::string&) {
   LoadingView::sharedInstance().hidden();
 }
 
-int ListViewController::numberOfRows(TableView&, int) { return static_cast<int>(list_.size()); }
+int ListViewController::numberOfRows(TableView&, int) {
+  return static_cast<int>(list_.size());
+}
 
 std::shared_ptr<TableViewCell> ListViewController::cellForRow(TableView& table,
                                                               const IndexPath& path) {

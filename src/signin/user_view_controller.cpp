@@ -69,7 +69,9 @@ void UserViewController::loadData() {
   request->getWebServiceResult(actionSpec(Action::GetUserInfo).resultElement());
 }
 
-void UserViewController::gotoBack() { dismissViewController(true); }
+void UserViewController::gotoBack() {
+  dismissViewController(true);
+}
 
 void UserViewController::WebServiceGetCompleted(WebService& request) {
   LoadingView::sharedInstance().hidden();

@@ -41,10 +41,14 @@ inline constexpr long long kAccountId = 1001;
 inline std::string soapReply(const std::string& action, const std::string& result) {
   std::string escaped;
   for (char c : result) {
-    if (c == '&') escaped += "&amp;";
-    else if (c == '<') escaped += "&lt;";
-    else if (c == '>') escaped += "&gt;";
-    else escaped += c;
+    if (c == '&')
+      escaped += "&amp;";
+    else if (c == '<')
+      escaped += "&lt;";
+    else if (c == '>')
+      escaped += "&gt;";
+    else
+      escaped += c;
   }
   std::string body =
       "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
@@ -74,9 +78,9 @@ inline std::string actionOf(const std::string& rawRequest) {
 
 // How the client was signed in.
 struct SignedIn {
-  int loginType = 0;        // 0 by user name, 1 by plate or IMEI
-  int mapType = 1;          // 1 the system map, 2 the map kit
-  long long selected = 101; // "selectedDevice"
+  int loginType = 0;         // 0 by user name, 1 by plate or IMEI
+  int mapType = 1;           // 1 the system map, 2 the map kit
+  long long selected = 101;  // "selectedDevice"
   std::string selectedName{"Shuttle 01"};
   // The device list in `Config` (a JSON array); empty after a plate sign-in.
   std::string deviceList{};

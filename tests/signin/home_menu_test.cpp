@@ -74,22 +74,30 @@ struct LayoutCase {
 };
 
 TEST_F(HomeTest, MenuShowsTheItemsTheRulesLeaveNineToAPage) {
-  const std::vector<std::string> all = {"Tracking", "History", "Electronic", "Command",
-                                        "Device",   "Message", "Navi",       "User",
+  const std::vector<std::string> all = {"Tracking", "History",    "Electronic", "Command",
+                                        "Device",   "Message",    "Navi",       "User",
                                         "AlarmSet", "OfflineMap", "Logout"};
   const LayoutCase cases[] = {
       {"map kit, Chinese, account", "zh-Hans", 2, 0, all, 2},
-      {"map kit, English, account", "en", 2, 0,
+      {"map kit, English, account",
+       "en",
+       2,
+       0,
        {"Tracking", "History", "Electronic", "Command", "Device", "Message", "User", "AlarmSet",
         "Logout"},
        1},
-      {"system map, Chinese, account", "zh-Hans", 1, 0,
+      {"system map, Chinese, account",
+       "zh-Hans",
+       1,
+       0,
        {"Tracking", "History", "Electronic", "Command", "Device", "Message", "User", "AlarmSet",
         "Logout"},
        1},
-      {"system map, English, plate", "en", 1, 1,
-       {"Tracking", "History", "Electronic", "Command", "Device", "Message", "AlarmSet",
-        "Logout"},
+      {"system map, English, plate",
+       "en",
+       1,
+       1,
+       {"Tracking", "History", "Electronic", "Command", "Device", "Message", "AlarmSet", "Logout"},
        1},
   };
   for (const auto& c : cases) {
@@ -142,7 +150,8 @@ TEST_F(HomeTest, ElevenItemsPutOfflineMapAndLogoutOnTheSecondPage) {
   EXPECT_EQ(first.find("uiButton_Logout"), std::string::npos) << first;
   ASSERT_TRUE(platform::user::scroll(*screen->uiScrollView(), {320, 0}).ok());
   std::string second = h().dump();
-  EXPECT_NE(second.find("Label uiLabel_OfflineMap  text \"离线地图\""), std::string::npos) << second;
+  EXPECT_NE(second.find("Label uiLabel_OfflineMap  text \"离线地图\""), std::string::npos)
+      << second;
   EXPECT_NE(second.find("Label uiLabel_Logout  text \"退出登录\""), std::string::npos) << second;
   EXPECT_EQ(second.find("uiButton_Tracking"), std::string::npos) << second;
 }
@@ -168,7 +177,7 @@ TEST(HomeLayout, FramesAndPagesFollowTheIndex) {
     Rect button;
     Rect label;
   } cases[] = {
-      {0, {29, 20, 60, 60}, {10, 85, 98, 18}},    {2, {229, 20, 60, 60}, {210, 85, 98, 18}},
+      {0, {29, 20, 60, 60}, {10, 85, 98, 18}},     {2, {229, 20, 60, 60}, {210, 85, 98, 18}},
       {4, {129, 114, 60, 60}, {110, 179, 98, 18}}, {8, {229, 208, 60, 60}, {210, 273, 98, 18}},
       {9, {349, 20, 60, 60}, {330, 85, 98, 18}},   {22, {769, 114, 60, 60}, {750, 179, 98, 18}},
   };
@@ -279,11 +288,10 @@ TEST_F(HomeTest, AppearanceCopiesTheSelectedDevicesModelAfterAnAccountSignIn) {
     int loginType;
     std::string model;
   } cases[] = {
-      {101, 0, "71"},
-      {104, 0, "72"},          // a text stays a text
-      {105, 0, "(absent)"},    // a missing "model" removes the key
-      {999, 0, "5"},           // not listed: nothing written
-      {104, 1, "71"},          // a plate sign-in keeps the model of its reply
+      {101, 0, "71"},       {104, 0, "72"},  // a text stays a text
+      {105, 0, "(absent)"},                  // a missing "model" removes the key
+      {999, 0, "5"},                         // not listed: nothing written
+      {104, 1, "71"},                        // a plate sign-in keeps the model of its reply
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.selected);
@@ -303,8 +311,8 @@ TEST_F(HomeTest, EachAppearanceAsksForLocationPermissionFromOs8On) {
     signIn({});
     run("tab 1\ntab 0");
     const auto& lines = h().log().lines();
-    auto count = std::count(lines.begin(), lines.end(),
-                            "location: when-in-use authorisation requested");
+    auto count =
+        std::count(lines.begin(), lines.end(), "location: when-in-use authorisation requested");
     EXPECT_EQ(count, os >= 8.0 ? 2 : 0);
     ASSERT_EQ(home()->locationManager() != nullptr, os >= 8.0);
     if (os >= 8.0) {

@@ -42,19 +42,18 @@ TEST_F(HomeStatusTest, ReplyUpdatesTitleFlagsAndAlarmOrIsDroppedAsARule) {
        "Car A Moving ", "1-0-1-0", "(hidden)", ""},
       {"code and two texts", R"({"state":0,"status":"2-first-second","sendCommand":"0-0-0-0"})",
        "Car A Stationary first", "0-0-0-0", "(hidden)", ""},
-      {"other code", R"({"state":0,"status":"7-Parked","sendCommand":"1"})", "Car A Parked",
-       "1", "(hidden)", ""},
-      {"negative code", R"({"state":0,"status":"-1","sendCommand":"1"})", "Car A ", "1",
+      {"other code", R"({"state":0,"status":"7-Parked","sendCommand":"1"})", "Car A Parked", "1",
        "(hidden)", ""},
+      {"negative code", R"({"state":0,"status":"-1","sendCommand":"1"})", "Car A ", "1", "(hidden)",
+       ""},
       {"number status", R"({"state":"0","status":4,"sendCommand":"1"})", "Car A Overdue ", "1",
        "(hidden)", ""},
-      {"no status, no flags", R"({"state":0})", "Car A Not enabled ", "(absent)", "(hidden)",
-       ""},
-      {"alarm", R"({"state":0,"status":"3","sendCommand":"x","warnTxt":"Overspeed",)"
-                R"("warnTime":"2026/12/14 16:00:00"})",
+      {"no status, no flags", R"({"state":0})", "Car A Not enabled ", "(absent)", "(hidden)", ""},
+      {"alarm",
+       R"({"state":0,"status":"3","sendCommand":"x","warnTxt":"Overspeed",)"
+       R"("warnTime":"2026/12/14 16:00:00"})",
        "Car A Offline ", "x", "2026/12/14 16:00:00 Overspeed", ""},
-      {"failed", R"({"state":1,"status":"1","sendCommand":"y","warnTxt":"SOS"})", "", "", "",
-       ""},
+      {"failed", R"({"state":1,"status":"1","sendCommand":"y","warnTxt":"SOS"})", "", "", "", ""},
       {"nothing found", R"({"state":2002})", "", "", "", ""},
       {"not JSON", "Server busy", "", "", "", ""},
       {"empty", "", "", "", "", ""},
@@ -156,7 +155,8 @@ TEST_F(HomeStatusTest, ReplyHidesTheBusyIndicatorAndAnErrorChangesNothingElse) {
 
 TEST_F(HomeStatusTest, AReplyAfterHomeWentAwayStillUpdatesTitleAndFlags) {
   signInOnPeer();
-  peer_.answerWhenReleased(soapReply("GetDeviceStatus", R"({"state":0,"status":"3","sendCommand":"late"})"));
+  peer_.answerWhenReleased(
+      soapReply("GetDeviceStatus", R"({"state":0,"status":"3","sendCommand":"late"})"));
   home()->loadData();
   run("tab 1");
   peer_.release();

@@ -29,8 +29,12 @@ void LocationManager::stopUpdatingLocation() {
   log("location: updates stopped");
 }
 
-int LocationManager::totalAuthorizationRequests() { return gAuthorizationRequests; }
-int LocationManager::totalUpdateStarts() { return gUpdateStarts; }
+int LocationManager::totalAuthorizationRequests() {
+  return gAuthorizationRequests;
+}
+int LocationManager::totalUpdateStarts() {
+  return gUpdateStarts;
+}
 void LocationManager::resetTotals() {
   gAuthorizationRequests = 0;
   gUpdateStarts = 0;
