@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build, start the demo platform on a free loopback port and open the client on it.
 # Extra arguments go to the client (for example --script FILE or --language zh-Hans).
+# DEMO_PORT picks the platform's port (default: a free one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -9,7 +10,7 @@ cmake --build build -j "$(nproc)" --target tracker tracker-demo-platform
 
 fifo_dir=$(mktemp -d)
 mkfifo "$fifo_dir/out"
-build/demo/tracker-demo-platform --port 0 >"$fifo_dir/out" &
+build/demo/tracker-demo-platform --port "${DEMO_PORT:-0}" >"$fifo_dir/out" &
 platform_pid=$!
 cleanup() {
   kill "$platform_pid" 2>/dev/null || true
