@@ -74,7 +74,6 @@ std::string Service::deviceList(Args& a) {
                         {"sendCommand", d.sendCommand},
                         {"model", d.model}});
   }
-  if (all.empty()) return stateReply(kStateNothing);
   return dumpReply(Reply{{"state", kStateOk}, {"arr", arr}});
 }
 

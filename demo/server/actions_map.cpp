@@ -160,8 +160,9 @@ std::string Service::history(Args& a) {
   bool map = a.mapType();
   const std::string& lbs = a.text("ShowLBS");
   if (lbs != "0" && lbs != "1") a.bad("ShowLBS", "is neither 0 nor 1");
-  long long count = a.integer("SelectCount").value_or(0);
-  if (count < 1) a.bad("SelectCount", "is not above 0");
+  std::optional<long long> selected = a.integer("SelectCount");
+  long long count = selected.value_or(0);
+  if (selected && count < 1) a.bad("SelectCount", "is not above 0");
   if (!id || !zone || !map || (lbs != "0" && lbs != "1") || count < 1)
     return stateReply(kStateFailed);
   auto start = parseTime(a.text("StartTime"), *zone);
@@ -177,43 +178,44 @@ std::string Service::history(Args& a) {
   size_t limit = static_cast<size_t>(std::min<long long>(count, kMaxHistoryPoints));
   bool withLbs = lbs == "1";
   double step = d->reportSeconds;
+  // Up to 10000 points: filled in place, every value a text as the platform sends them.
   Reply points = Reply::array();
+  auto& list = points.get_ref<Reply::array_t&>();
+  list.reserve(std::min<size_t>(limit, 1024));
+  auto addPoint = [&](const Motion& m, double t, const char* stop, std::string stm, int fix) {
+    Reply& p = list.emplace_back(Reply::value_t::object);
+    p["lat"] = fixed(m.position.lat, 6);
+    p["lng"] = fixed(m.position.lng, 6);
+    p["pt"] = formatTime(t, *zone);
+    p["s"] = wholeText(m.speedKmh);
+    p["c"] = wholeText(m.course);
+    p["stop"] = stop;
+    p["stm"] = std::move(stm);
+    p["g"] = std::to_string(fix);
+  };
   long long lastParkCycle = 0;
   int lastParkLeg = -1;
-  for (double t = std::ceil(*start / step) * step; t <= last && points.size() < limit;) {
+  for (double t = std::ceil(*start / step) * step; t <= last && list.size() < limit;) {
     Motion m = d->route->at(t, d->phaseSeconds);
     int fix = fixAt(*d, t);
     if (m.parked) {
       // One point for a whole stop, with its length in minutes (so far, if it goes on).
       if (m.cycle != lastParkCycle || m.leg != lastParkLeg) {
         double parked = std::min(m.parkEnd, now) - m.parkStart;
-        points.push_back(Reply{{"lat", fixed(m.position.lat, 6)},
-                               {"lng", fixed(m.position.lng, 6)},
-                               {"pt", formatTime(t, *zone)},
-                               {"s", "0"},
-                               {"c", wholeText(m.course)},
-                               {"stop", "1"},
-                               {"stm", std::to_string(static_cast<long long>(parked / 60))},
-                               {"g", std::to_string(fix)}});
+        addPoint(m, t, "1", std::to_string(static_cast<long long>(parked / 60)), fix);
         lastParkCycle = m.cycle;
         lastParkLeg = m.leg;
       }
       t = std::max(t + step, std::ceil(m.parkEnd / step) * step);
       continue;
     }
-    if (withLbs || fix != 0)
-      points.push_back(Reply{{"lat", fixed(m.position.lat, 6)},
-                             {"lng", fixed(m.position.lng, 6)},
-                             {"pt", formatTime(t, *zone)},
-                             {"s", wholeText(m.speedKmh)},
-                             {"c", wholeText(m.course)},
-                             {"stop", "0"},
-                             {"stm", "0"},
-                             {"g", std::to_string(fix)}});
+    if (withLbs || fix != 0) addPoint(m, t, "0", "0", fix);
     t += step;
   }
-  if (points.empty()) return stateReply(kStateNothing);
-  return dumpReply(Reply{{"state", kStateOk}, {"devices", points}});
+  if (list.empty()) return stateReply(kStateNothing);
+  Reply reply{{"state", kStateOk}};
+  reply["devices"] = std::move(points);
+  return dumpReply(reply);
 }
 
 std::string Service::trips(Args& a) {

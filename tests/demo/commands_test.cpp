@@ -21,9 +21,9 @@ Params poll(const std::string& id) {
   return {{"CommandID", id}, {"TimeZones", "8"}};
 }
 
-using Commands = DemoTest;
+using DemoCommands = DemoTest;
 
-TEST_F(Commands, AnAcceptedCommandIsAnsweredAtTheSecondPoll) {
+TEST_F(DemoCommands, AnAcceptedCommandIsAnsweredAtTheSecondPoll) {
   Reply sent = call("SendCommandByAPP", formA("101", "DY"));
   ASSERT_EQ(sent.status, 200);
   long long id = std::stoll(sent.result);
@@ -59,7 +59,7 @@ TEST_F(Commands, AnAcceptedCommandIsAnsweredAtTheSecondPoll) {
   EXPECT_GT(std::stoll(secret.result), id);
 }
 
-TEST_F(Commands, ResultCodesByDevice) {
+TEST_F(DemoCommands, ResultCodesByDevice) {
   struct Case {
     const char* name;
     Params params;
@@ -89,18 +89,18 @@ TEST_F(Commands, ResultCodesByDevice) {
   }
 }
 
-TEST_F(Commands, ADeviceThatNeverAnswersStaysUnanswered) {
+TEST_F(DemoCommands, ADeviceThatNeverAnswersStaysUnanswered) {
   std::string id = call("SendCommandByAPP", formA("110", "CR")).result;
   for (int i = 0; i < 12; ++i) EXPECT_EQ(json("GetResponse", poll(id))["isResponse"], 0) << i;
 }
 
-TEST_F(Commands, PollsOfUnknownCommandsFindNothing) {
+TEST_F(DemoCommands, PollsOfUnknownCommandsFindNothing) {
   EXPECT_EQ(call("GetResponse", poll("-6")).result, R"({"state":2002})");
   EXPECT_EQ(call("GetResponse", poll("999999")).result, R"({"state":2002})");
   EXPECT_EQ(call("GetResponse", poll("x")).result, R"({"state":1})");
 }
 
-TEST_F(Commands, AKeptCommandWaitsInTheHistory) {
+TEST_F(DemoCommands, AKeptCommandWaitsInTheHistory) {
   ASSERT_EQ(call("SendCommandByAPP", formA("106", "S7122", "600")).result, "-5");
   auto list = json("GetCommandList", {{"SN", ""},
                                       {"DeviceID", "106"},
@@ -112,7 +112,7 @@ TEST_F(Commands, AKeptCommandWaitsInTheHistory) {
   EXPECT_EQ(list["commandArr"][0]["isSend"], 0);
 }
 
-TEST_F(Commands, TheHistoryOfADeviceKeepsTheNewestTwoHundred) {
+TEST_F(DemoCommands, TheHistoryOfADeviceKeepsTheNewestTwoHundred) {
   for (int i = 0; i < 250; ++i) ASSERT_EQ(call("SendCommandByAPP", formA("116", "CR")).status, 200);
   auto list = json("GetCommandList", {{"SN", ""},
                                       {"DeviceID", "116"},

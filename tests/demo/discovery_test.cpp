@@ -5,9 +5,9 @@
 namespace demo::testing {
 namespace {
 
-using Discovery = DemoTest;
+using DemoDiscovery = DemoTest;
 
-TEST_F(Discovery, AnswersTheEndpointOnTheSamePort) {
+TEST_F(DemoDiscovery, AnswersTheEndpointOnTheSamePort) {
   httplib::Client client("127.0.0.1", platform_->port());
   auto res = client.Get("/getapp.aspx");
   ASSERT_TRUE(res);

@@ -19,9 +19,9 @@ Params tracking(const std::string& id) {
           {"Language", "en"}};
 }
 
-using FleetReplies = DemoTest;
+using DemoFleet = DemoTest;
 
-TEST_F(FleetReplies, DeviceListCoversEveryModelStatusAndCapabilityForm) {
+TEST_F(DemoFleet, DeviceListCoversEveryModelStatusAndCapabilityForm) {
   auto j = json("GetDeviceList", kList);
   ASSERT_EQ(j["state"], 0);
   const auto& arr = j["arr"];
@@ -54,13 +54,13 @@ TEST_F(FleetReplies, DeviceListCoversEveryModelStatusAndCapabilityForm) {
   EXPECT_EQ(types, (std::set<int>{1, 2, 3, 4, 5}));
 }
 
-TEST_F(FleetReplies, DeviceListOfAnotherAccountIsNothingFound) {
+TEST_F(DemoFleet, DeviceListOfAnotherAccountIsNothingFound) {
   Params other = kList;
   other[0].second = "1002";
   EXPECT_EQ(call("GetDeviceList", other).result, R"({"state":2002})");
 }
 
-TEST_F(FleetReplies, TrackingSendsEveryValueAsText) {
+TEST_F(DemoFleet, TrackingSendsEveryValueAsText) {
   auto j = json("GetTracking", tracking("101"));
   ASSERT_EQ(j["state"], 0) << j;
   for (const char* key : {"lat", "lng", "status", "isGPS", "positionTime", "speed", "course"})
@@ -75,7 +75,7 @@ TEST_F(FleetReplies, TrackingSendsEveryValueAsText) {
   EXPECT_EQ(json("GetTracking", utc)["positionTime"], "2026/12/14 08:00:00");
 }
 
-TEST_F(FleetReplies, DevicesDriveTheirRoutesAndParkAtStops) {
+TEST_F(DemoFleet, DevicesDriveTheirRoutesAndParkAtStops) {
   // Over one round of the shuttle's route (76 minutes), minute by minute.
   std::set<std::string> statuses;
   int moves = 0, parkedMoves = 0;
@@ -101,7 +101,7 @@ TEST_F(FleetReplies, DevicesDriveTheirRoutesAndParkAtStops) {
   EXPECT_EQ(parkedMoves, 0) << "a parked device stays where it is";
 }
 
-TEST_F(FleetReplies, StatusWithSpeedDetailWhileMoving) {
+TEST_F(DemoFleet, StatusWithSpeedDetailWhileMoving) {
   std::set<std::string> seen;
   for (int minute = 0; minute < 40; ++minute, advance(60))
     seen.insert(json("GetTracking", tracking("102"))["status"].get<std::string>());
@@ -109,7 +109,7 @@ TEST_F(FleetReplies, StatusWithSpeedDetailWhileMoving) {
   EXPECT_TRUE(seen.count("2"));
 }
 
-TEST_F(FleetReplies, MonitorListsEveryDeviceWithAPosition) {
+TEST_F(DemoFleet, MonitorListsEveryDeviceWithAPosition) {
   auto j =
       json("GetMonitorByUserID",
            {{"UserID", "1001"}, {"TimeZones", "8"}, {"MapType", "Google"}, {"Language", "en"}});
@@ -135,12 +135,12 @@ TEST_F(FleetReplies, MonitorListsEveryDeviceWithAPosition) {
   }
 }
 
-TEST_F(FleetReplies, TrackingOfADeviceNeverEnabledOrUnknownIsNothingFound) {
+TEST_F(DemoFleet, TrackingOfADeviceNeverEnabledOrUnknownIsNothingFound) {
   EXPECT_EQ(call("GetTracking", tracking("114")).result, R"({"state":2002})");
   EXPECT_EQ(call("GetTracking", tracking("999")).result, R"({"state":2002})");
 }
 
-TEST_F(FleetReplies, DeviceStatusNamesTheLatestAlarmForSomeDevices) {
+TEST_F(DemoFleet, DeviceStatusNamesTheLatestAlarmForSomeDevices) {
   auto status = [&](const std::string& id) {
     return json("GetDeviceStatus",
                 {{"DeviceID", id}, {"TimeZones", "8"}, {"FilterWarn", "0011"}, {"Language", "en"}});
@@ -156,7 +156,7 @@ TEST_F(FleetReplies, DeviceStatusNamesTheLatestAlarmForSomeDevices) {
   EXPECT_EQ(status("113")["status"], "4");
 }
 
-TEST_F(FleetReplies, UserInfoHasSixValues) {
+TEST_F(DemoFleet, UserInfoHasSixValues) {
   auto j = json("GetUserInfo", {{"UserID", "1001"}, {"TimeZones", "8"}});
   EXPECT_EQ(j, nlohmann::json::parse(R"({"state":0,"name":"Demo Logistics","loginName":"demo",
       "contact":"Li Ming","phone":"0755-88880000","email":"fleet@tracking.example",
@@ -165,7 +165,7 @@ TEST_F(FleetReplies, UserInfoHasSixValues) {
             R"({"state":2002})");
 }
 
-TEST_F(FleetReplies, DeviceDetailAndStoredSettings) {
+TEST_F(DemoFleet, DeviceDetailAndStoredSettings) {
   auto d = json("GetDeviceDetail", {{"DeviceID", "103"}, {"TimeZones", "8"}});
   EXPECT_EQ(d, nlohmann::json::parse(R"({"state":0,"id":"103","name":"OBD Van 03",
       "sn":"868120145678903","hireExpireTime":"2028/03/31","carNum":"粤B30003",
@@ -181,7 +181,7 @@ TEST_F(FleetReplies, DeviceDetailAndStoredSettings) {
   EXPECT_EQ(call("GetDeviceSetInfo", {{"DeviceID", "999"}}).result, R"({"state":2002})");
 }
 
-TEST_F(FleetReplies, AddressIsTheNearestNamedPlace) {
+TEST_F(DemoFleet, AddressIsTheNearestNamedPlace) {
   auto address = [&](const char* lat, const char* lng) {
     return call("GetAddressByLatlng",
                 {{"Lat", lat}, {"Lng", lng}, {"MapType", "Baidu"}, {"Language", "en"}})

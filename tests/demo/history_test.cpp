@@ -13,9 +13,9 @@ Params history(const std::string& id, const std::string& start, const std::strin
           {"MapType", "Baidu"}, {"ShowLBS", lbs},     {"SelectCount", count}};
 }
 
-using History = DemoTest;
+using DemoHistory = DemoTest;
 
-TEST_F(History, AWholeDayStopsAtTheSelectCount) {
+TEST_F(DemoHistory, AWholeDayStopsAtTheSelectCount) {
   // Yesterday, 00:00 to 23:59, at the fleet's time zone: the shuttle reports every 5 s.
   Reply r = call("GetDevicesHistory", history("101", "2026/12/13 00:00", "2026/12/13 23:59"));
   auto j = r.json();
@@ -37,7 +37,7 @@ TEST_F(History, AWholeDayStopsAtTheSelectCount) {
   EXPECT_EQ(few["devices"][24], points[24]);
 }
 
-TEST_F(History, AStopIsOnePointWithItsLengthInMinutes) {
+TEST_F(DemoHistory, AStopIsOnePointWithItsLengthInMinutes) {
   auto j = json("GetDevicesHistory", history("101", "2026/12/14 08:00", "2026/12/14 12:00"));
   ASSERT_EQ(j["state"], 0);
   int stops = 0;
@@ -59,7 +59,7 @@ TEST_F(History, AStopIsOnePointWithItsLengthInMinutes) {
   EXPECT_LE(stops, 7);
 }
 
-TEST_F(History, WithoutLbsThePointsFoundByCellTowersAreLeftOut) {
+TEST_F(DemoHistory, WithoutLbsThePointsFoundByCellTowersAreLeftOut) {
   auto all = json("GetDevicesHistory", history("105", "2026/12/14 09:00", "2026/12/14 12:00", "1"));
   auto gps = json("GetDevicesHistory", history("105", "2026/12/14 09:00", "2026/12/14 12:00", "0"));
   std::set<std::string> kinds, kindsWithout;
@@ -70,7 +70,7 @@ TEST_F(History, WithoutLbsThePointsFoundByCellTowersAreLeftOut) {
   EXPECT_LT(gps["devices"].size(), all["devices"].size());
 }
 
-TEST_F(History, NothingFoundForTheFutureAStaticDeviceOrAnUnknownOne) {
+TEST_F(DemoHistory, NothingFoundForTheFutureAStaticDeviceOrAnUnknownOne) {
   // 16:00 at +8 is now: the evening has not happened yet.
   EXPECT_EQ(
       call("GetDevicesHistory", history("101", "2026/12/14 17:00", "2026/12/14 20:00")).result,
@@ -92,7 +92,7 @@ TEST_F(History, NothingFoundForTheFutureAStaticDeviceOrAnUnknownOne) {
       0);
 }
 
-TEST_F(History, TripsOfADayReplayAsHistory) {
+TEST_F(DemoHistory, TripsOfADayReplayAsHistory) {
   auto trips =
       json("GetTrip", {{"DeviceID", "103"}, {"Time", "2026/12/14 15:59"}, {"TimeZones", "8"}});
   ASSERT_EQ(trips["state"], 0);
@@ -120,7 +120,7 @@ TEST_F(History, TripsOfADayReplayAsHistory) {
             R"({"state":2002})");
 }
 
-TEST_F(History, ObdSummaryAndReadingsForObdDevicesOnly) {
+TEST_F(DemoHistory, ObdSummaryAndReadingsForObdDevicesOnly) {
   auto today = json("GetCarTodayOBD", {{"DeviceID", "103"}});
   ASSERT_EQ(today["state"], 0);
   for (const char* key :

@@ -10,11 +10,11 @@
 namespace demo::testing {
 namespace {
 
-using Lifecycle = DemoTest;
+using DemoLifecycle = DemoTest;
 
 // A client that keeps its connection open must not hold up stop(): the platform answers one
 // request per connection and closes it.
-TEST_F(Lifecycle, ClosesEachConnectionAfterOneRequest) {
+TEST_F(DemoLifecycle, ClosesEachConnectionAfterOneRequest) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -32,7 +32,7 @@ TEST_F(Lifecycle, ClosesEachConnectionAfterOneRequest) {
   EXPECT_FALSE(platform_->running());
 }
 
-TEST_F(Lifecycle, StartFailsWithAReasonNamingTheBadFileOrKey) {
+TEST_F(DemoLifecycle, StartFailsWithAReasonNamingTheBadFileOrKey) {
   struct Case {
     const char* name;
     const char* deployment;
@@ -70,7 +70,7 @@ TEST_F(Lifecycle, StartFailsWithAReasonNamingTheBadFileOrKey) {
   }
 }
 
-TEST_F(Lifecycle, SignInsAreTheAccountThenTheDeviceSignIns) {
+TEST_F(DemoLifecycle, SignInsAreTheAccountThenTheDeviceSignIns) {
   std::vector<std::string> lines;
   for (const auto& s : platform_->signIns()) lines.push_back(s.line());
   EXPECT_EQ(lines, (std::vector<std::string>{"account demo 123456", "device 粤B12345 123456",

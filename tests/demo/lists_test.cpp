@@ -21,9 +21,9 @@ Params commandList(const std::string& id, int page) {
           {"PageCount", "30"}, {"TimeZones", "8"}, {"Language", "en"}};
 }
 
-using Lists = DemoTest;
+using DemoLists = DemoTest;
 
-TEST_F(Lists, AccountAlarmsPageThirtyAtATimeNewestFirst) {
+TEST_F(DemoLists, AccountAlarmsPageThirtyAtATimeNewestFirst) {
   auto first = json("GetWarnList", warnList("1001", "0", 1));
   ASSERT_EQ(first["state"], 0);
   int total = first["resSize"];
@@ -52,7 +52,7 @@ TEST_F(Lists, AccountAlarmsPageThirtyAtATimeNewestFirst) {
   EXPECT_EQ(beyond["resSize"], total);
 }
 
-TEST_F(Lists, DeviceAlarmsAreThatDevicesOnly) {
+TEST_F(DemoLists, DeviceAlarmsAreThatDevicesOnly) {
   auto j = json("GetWarnList", warnList("101", "1", 1, 100));
   ASSERT_EQ(j["state"], 0);
   EXPECT_GT(j["resSize"].get<int>(), 60);
@@ -61,7 +61,7 @@ TEST_F(Lists, DeviceAlarmsAreThatDevicesOnly) {
   EXPECT_EQ(call("GetWarnList", warnList("1002", "0", 1)).result, R"({"state":2002})");
 }
 
-TEST_F(Lists, ADeletedAlarmIsGoneFromEveryList) {
+TEST_F(DemoLists, ADeletedAlarmIsGoneFromEveryList) {
   auto before = json("GetWarnList", warnList("102", "1", 1));
   std::string id = before["arr"][0]["id"];
   int total = before["resSize"];
@@ -88,7 +88,7 @@ TEST_F(Lists, ADeletedAlarmIsGoneFromEveryList) {
       "1");
 }
 
-TEST_F(Lists, AlarmsAreRaisedAsTimePassesAndTheListStaysBounded) {
+TEST_F(DemoLists, AlarmsAreRaisedAsTimePassesAndTheListStaysBounded) {
   int total = json("GetWarnList", warnList("1001", "0", 1))["resSize"];
   advance(3600);  // the shuttle raises one every 30 minutes
   auto j = json("GetWarnList", warnList("1001", "0", 1));
@@ -100,7 +100,7 @@ TEST_F(Lists, AlarmsAreRaisedAsTimePassesAndTheListStaysBounded) {
   EXPECT_EQ(late["resSize"], 1000);
 }
 
-TEST_F(Lists, CommandHistoryPages) {
+TEST_F(DemoLists, CommandHistoryPages) {
   auto first = json("GetCommandList", commandList("101", 1));
   ASSERT_EQ(first["state"], 0);
   int total = first["resSize"];

@@ -22,9 +22,9 @@ Params update(const std::string& id, const std::string& name, const std::string&
           {"CarUserName", ""}, {"CellPhone", "13600000000"}};
 }
 
-using Records = DemoTest;
+using DemoRecords = DemoTest;
 
-TEST_F(Records, GeofencesAreKeptPerDevice) {
+TEST_F(DemoRecords, GeofencesAreKeptPerDevice) {
   EXPECT_EQ(call("GetGeofence", list("101")).result, R"({"state":2002})");
   std::string home = call("SaveGeofence", save("101", "0", "Home")).result;
   std::string work =
@@ -46,6 +46,9 @@ TEST_F(Records, GeofencesAreKeptPerDevice) {
   EXPECT_EQ(
       call("SaveGeofence", save("101", home, "Home & <garden>", "22.5", "114.1", "350")).result,
       home);
+  // On the wire the JSON text is XML character data.
+  EXPECT_NE(call("GetGeofence", list("101")).body.find("Home &amp; &lt;garden&gt;"),
+            std::string::npos);
   auto updated = json("GetGeofence", list("101"));
   EXPECT_EQ(updated["geofences"][0]["fenceName"], "Home & <garden>");
   EXPECT_EQ(updated["geofences"][0]["radius"], "350");
@@ -58,7 +61,7 @@ TEST_F(Records, GeofencesAreKeptPerDevice) {
   EXPECT_EQ(json("GetGeofence", list("101"))["geofences"].size(), 1u);
 }
 
-TEST_F(Records, GeofencesThatCannotBeSavedAnswerZero) {
+TEST_F(DemoRecords, GeofencesThatCannotBeSavedAnswerZero) {
   struct Case {
     const char* name;
     Params params;
@@ -81,14 +84,14 @@ TEST_F(Records, GeofencesThatCannotBeSavedAnswerZero) {
   EXPECT_NE(call("SaveGeofence", save("101", "0", "A", "22.5", "114.0", "200", "-1")).result, "0");
 }
 
-TEST_F(Records, ADeviceKeepsAtMostTwentyGeofences) {
+TEST_F(DemoRecords, ADeviceKeepsAtMostTwentyGeofences) {
   for (int i = 0; i < 20; ++i)
     ASSERT_NE(call("SaveGeofence", save("103", "0", "F" + std::to_string(i))).result, "0") << i;
   EXPECT_EQ(call("SaveGeofence", save("103", "0", "one too many")).result, "0");
   EXPECT_EQ(json("GetGeofence", list("103"))["geofences"].size(), 20u);
 }
 
-TEST_F(Records, UpdateDeviceSavesOrRefusesAPlateInUse) {
+TEST_F(DemoRecords, UpdateDeviceSavesOrRefusesAPlateInUse) {
   EXPECT_EQ(call("UpdateDevice", update("104", "Sedan <4> & Co", "粤B40444")).result,
             R"({"state":2005})");
   auto d = json("GetDeviceDetail", {{"DeviceID", "104"}, {"TimeZones", "8"}});
@@ -118,7 +121,7 @@ TEST_F(Records, UpdateDeviceSavesOrRefusesAPlateInUse) {
             R"({"state":1})");
 }
 
-TEST_F(Records, ThePlateSignInFollowsAChangedPlate) {
+TEST_F(DemoRecords, ThePlateSignInFollowsAChangedPlate) {
   ASSERT_EQ(call("UpdateDevice", update("101", "Shuttle 01", "粤B99999")).result,
             R"({"state":2005})");
   auto login = [&](const std::string& name) {

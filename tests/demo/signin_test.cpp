@@ -8,15 +8,15 @@ Params login(const std::string& name, const std::string& pass, const std::string
           {"AppID", ""},  {"Project", "NORLEX"}, {"GMT", "8:00"}};
 }
 
-using SignInTest = DemoTest;
+using DemoSignIn = DemoTest;
 
-TEST_F(SignInTest, AccountSignInCarriesUserInfo) {
+TEST_F(DemoSignIn, AccountSignInCarriesUserInfo) {
   auto j = json("LoginByIphone", login("demo", "123456", "0"));
   EXPECT_EQ(j, nlohmann::json::parse(R"({"state":0,"userInfo":{"userID":1001,"timeZone":"8",
       "warnStr":"1-1-0-1-1-1-1-1-1-1-0","test":0}})"));
 }
 
-TEST_F(SignInTest, DeviceSignInByPlateOrImeiCarriesDeviceInfo) {
+TEST_F(DemoSignIn, DeviceSignInByPlateOrImeiCarriesDeviceInfo) {
   auto byPlate = json("LoginByIphone", login("粤B12345", "123456", "1"));
   EXPECT_EQ(byPlate, nlohmann::json::parse(R"({"state":0,"deviceInfo":{"deviceID":101,
       "deviceName":"Shuttle 01","timeZone":"8","model":71,"sendCommand":"1-1-1-1-0",
@@ -29,7 +29,7 @@ TEST_F(SignInTest, DeviceSignInByPlateOrImeiCarriesDeviceInfo) {
   EXPECT_EQ(person["deviceInfo"]["model"], 104);
 }
 
-TEST_F(SignInTest, WrongNameOrPasswordIsStateOne) {
+TEST_F(DemoSignIn, WrongNameOrPasswordIsStateOne) {
   struct Case {
     const char* name;
     const char* pass;
@@ -52,7 +52,7 @@ TEST_F(SignInTest, WrongNameOrPasswordIsStateOne) {
   for (const auto& line : logLines()) EXPECT_EQ(line.find("123456"), std::string::npos) << line;
 }
 
-TEST_F(SignInTest, AlarmSwitchesSavedWithSetWarnComeBackAtTheNextSignIn) {
+TEST_F(DemoSignIn, AlarmSwitchesSavedWithSetWarnComeBackAtTheNextSignIn) {
   EXPECT_EQ(call("SetWarn", {{"ID", "1001"}, {"TypeID", "0"}, {"WarnStr", "0-1-0-1-0-1-0-1-0-1-0"}})
                 .result,
             "0");
@@ -72,7 +72,7 @@ TEST_F(SignInTest, AlarmSwitchesSavedWithSetWarnComeBackAtTheNextSignIn) {
             "1");
 }
 
-TEST_F(SignInTest, ExitIsAnswered) {
+TEST_F(DemoSignIn, ExitIsAnswered) {
   EXPECT_EQ(call("Exit", {{"ID", "1001"}, {"TypeID", "0"}}).result, "1");
 }
 

@@ -45,16 +45,16 @@ std::function<void(RawRequest&)> inBody(std::string from, std::string to) {
   };
 }
 
-using Validation = DemoTest;
+using DemoValidation = DemoTest;
 
-TEST_F(Validation, TheClientsOwnRequestIsAccepted) {
+TEST_F(DemoValidation, TheClientsOwnRequestIsAccepted) {
   Reply r = rawExchange(platform_->port(), goodLogin().bytes());
   EXPECT_EQ(r.status, 200) << r.body;
   EXPECT_EQ(r.json()["state"], 1) << "wrong password, but a well-formed request";
   EXPECT_TRUE(logLines().empty());
 }
 
-TEST_F(Validation, EachMalformedRequestGetsAFaultAndALogLine) {
+TEST_F(DemoValidation, EachMalformedRequestGetsAFaultAndALogLine) {
   const std::string ns = kNamespace;
   struct Case {
     const char* name;
@@ -163,7 +163,7 @@ TEST_F(Validation, EachMalformedRequestGetsAFaultAndALogLine) {
   }
 }
 
-TEST_F(Validation, ABodyOverOneMebibyteIsRefusedUnread) {
+TEST_F(DemoValidation, ABodyOverOneMebibyteIsRefusedUnread) {
   RawRequest request = goodLogin();
   request.body = clientEnvelope("UpdateDevice", {{"DeviceID", "101"},
                                                  {"DeviceName", std::string(1 << 20, 'x')},
@@ -180,7 +180,7 @@ TEST_F(Validation, ABodyOverOneMebibyteIsRefusedUnread) {
   EXPECT_EQ(detail["name"], "Shuttle 01");
 }
 
-TEST_F(Validation, ValuesTheServiceCannotUseAreLoggedByKeyNotByValue) {
+TEST_F(DemoValidation, ValuesTheServiceCannotUseAreLoggedByKeyNotByValue) {
   struct Case {
     const char* action;
     Params params;

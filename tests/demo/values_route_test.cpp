@@ -8,7 +8,7 @@
 namespace demo {
 namespace {
 
-TEST(Values, ZoneOffsets) {
+TEST(DemoValues, ZoneOffsets) {
   struct Case {
     const char* text;
     std::optional<int> seconds;
@@ -26,7 +26,7 @@ TEST(Values, ZoneOffsets) {
   for (const Case& c : cases) EXPECT_EQ(parseZoneOffset(c.text), c.seconds) << c.text;
 }
 
-TEST(Values, TimesReadAndWrittenAtAZone) {
+TEST(DemoValues, TimesReadAndWrittenAtAZone) {
   const double noonUtc = 1797249600;  // 2026-12-14 12:00:00 UTC
   EXPECT_EQ(formatTime(noonUtc, 8 * 3600), "2026/12/14 20:00:00");
   EXPECT_EQ(formatTime(noonUtc + 0.9, -12 * 3600, false), "2026/12/14 00:00");
@@ -40,7 +40,7 @@ TEST(Values, TimesReadAndWrittenAtAZone) {
   EXPECT_TRUE(parseTime("2028/02/29 10:00", 0));
 }
 
-TEST(Values, StrictNumbers) {
+TEST(DemoValues, StrictNumbers) {
   EXPECT_EQ(parseInteger("101"), 101);
   EXPECT_EQ(parseInteger("-1"), -1);
   for (const char* bad : {"", "-", "1 ", " 1", "+1", "1.0", "0x10", "99999999999999999999"})
@@ -57,7 +57,7 @@ Route square() {
                {10, 0, 0, 0}, 36);
 }
 
-TEST(RouteTest, ParksThenDrivesTheLoopAndStartsOver) {
+TEST(DemoRoute, ParksThenDrivesTheLoopAndStartsOver) {
   Route r = square();
   double side = distanceMeters({22.50, 114.00}, {22.51, 114.00});
   double across = distanceMeters({22.51, 114.00}, {22.51, 114.01});
@@ -86,7 +86,7 @@ TEST(RouteTest, ParksThenDrivesTheLoopAndStartsOver) {
   EXPECT_TRUE(r.at(-r.cycleSeconds() + 1, 0).parked);
 }
 
-TEST(RouteTest, DistanceDrivenAndTrips) {
+TEST(DemoRoute, DistanceDrivenAndTrips) {
   Route r = square();
   EXPECT_EQ(r.metersBetween(0, 600, 0), 0) << "parked";
   EXPECT_NEAR(r.metersBetween(0, r.cycleSeconds(), 0), r.cycleMeters(), 1e-6);
