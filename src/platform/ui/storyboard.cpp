@@ -1,6 +1,7 @@
 #include "platform/ui/storyboard.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/foundation/device.h"
@@ -286,6 +287,23 @@ std::string Storyboard::validate() {
       if (!table.hasProperty(key))
         return at + "no property " + inQuotes(key) + " in " + sc.className;
   }
+  // A container may not hold itself, however deep: making it would never end.
+  std::map<std::string, int> state;  // 1 being visited, 2 done
+  std::function<std::string(const std::string&)> visit = [&](const std::string& id) -> std::string {
+    if (state[id] == 2) return "";
+    if (state[id] == 1) return "scene " + inQuotes(id) + ": it contains itself";
+    state[id] = 1;
+    const Scene& sc = scenes_[id];
+    std::vector<std::string> children;
+    for (auto& t : sc.json["tabs"].elements()) children.push_back(t.text());
+    if (sc.kind == "navigation") children.push_back(str(sc.json, "root"));
+    for (auto& c : children)
+      if (std::string e = visit(c); !e.empty()) return e;
+    state[id] = 2;
+    return "";
+  };
+  for (auto& id : order_)
+    if (std::string e = visit(id); !e.empty()) return e;
   return "";
 }
 

@@ -241,3 +241,45 @@ TEST_F(Controls, ViewTreeTagsAndCoordinates) {
 
 }  // namespace
 }  // namespace platform::testing
+
+namespace platform::testing {
+namespace {
+
+TEST_F(Controls, WebViewRecordsWhatItWasAskedToLoadAndReportsTheLoader) {
+  struct Watch : WebViewDelegate {
+    std::vector<std::string> heard;
+    void webViewDidStartLoad(WebView&) override { heard.push_back("start"); }
+    void webViewDidFinishLoad(WebView&) override { heard.push_back("finish"); }
+    void webViewDidFailLoad(WebView&, const std::string& e) override { heard.push_back(e); }
+  } watch;
+  WebView::setLoader([](WebView& v, const std::string& url) {
+    if (url.find("bad") != std::string::npos)
+      v.failLoad("unreachable");
+    else
+      v.finishLoad("page");
+  });
+  auto web = std::make_shared<WebView>(Rect{0, 0, 320, 400});
+  web->setDelegate(&watch);
+  web->loadUrl("http://place.example/place/search?query=a");
+  EXPECT_EQ(web->url(), "http://place.example/place/search?query=a");
+  EXPECT_EQ(web->pageText(), "page");
+  web->loadUrl("http://bad.example/");
+  EXPECT_EQ(watch.heard, (std::vector<std::string>{"start", "finish", "start", "unreachable"}));
+  EXPECT_FALSE(web->isLoading());
+  WebView::setLoader(nullptr);
+}
+
+TEST_F(Controls, ApplicationKeepsBadgeStatusBarAndOpenedAddresses) {
+  auto& a = Application::shared();
+  a.setApplicationIconBadgeNumber(a.applicationIconBadgeNumber() + 1);
+  EXPECT_EQ(a.applicationIconBadgeNumber(), 1);
+  a.setApplicationIconBadgeNumber(0);
+  a.setStatusBarStyle(1);
+  EXPECT_EQ(a.statusBarStyle(), 1);
+  EXPECT_FALSE(a.openURL(""));
+  EXPECT_TRUE(a.openURL("navi://route?lat=22.5"));
+  EXPECT_EQ(a.openedURLs(), (std::vector<std::string>{"navi://route?lat=22.5"}));
+}
+
+}  // namespace
+}  // namespace platform::testing

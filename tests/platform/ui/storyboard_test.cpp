@@ -221,6 +221,15 @@ TEST_F(Graphs, AnUnknownNameStopsTheLoadNamingTheSceneAndTheName) {
             "screen graph \"Test\": scene \"form\": no transition \"identifier_mop\" for a control");
 }
 
+TEST_F(Graphs, AContainerThatHoldsItselfIsAnError) {
+  auto r = Storyboard::loadText(R"({"initial": "a", "scenes": [
+    {"id": "a", "class": "TabBarController", "kind": "tabs", "tabs": ["b"]},
+    {"id": "b", "class": "NavigationController", "kind": "navigation", "root": "a"}]})",
+                                "Loop");
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(r.error.find("contains itself"), std::string::npos) << r.error;
+}
+
 TEST_F(Graphs, BrokenFilesAreErrorsNotCrashes) {
   EXPECT_FALSE(Storyboard::loadText("not json").ok());
   EXPECT_FALSE(Storyboard::loadText(R"({"initial": "a", "scenes": []})").ok());
