@@ -19,7 +19,9 @@ const Rgb kDark{0.2, 0.2, 0.22};
 
 std::string outDir;
 
-void set(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+void set(cairo_t* cr, Rgb c, double a = 1) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, a);
+}
 
 void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
   cairo_new_sub_path(cr);
@@ -220,7 +222,8 @@ Drawing circlePicture(Glyph glyph, Rgb colour) {
   return [=](cairo_t* cr, double w, double h) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
     cairo_pattern_add_color_stop_rgb(p, 0, std::min(1.0, colour.r + 0.15),
-                                      std::min(1.0, colour.g + 0.15), std::min(1.0, colour.b + 0.15));
+                                     std::min(1.0, colour.g + 0.15),
+                                     std::min(1.0, colour.b + 0.15));
     cairo_pattern_add_color_stop_rgb(p, 1, colour.r * 0.85, colour.g * 0.85, colour.b * 0.85);
     cairo_arc(cr, w / 2, h / 2, std::min(w, h) / 2 - 1, 0, 2 * M_PI);
     cairo_set_source(cr, p);

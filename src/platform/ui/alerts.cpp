@@ -20,9 +20,13 @@ Size screenSize() {
 
 // ---- AlertView ----
 
-AlertView::AlertView() : View(Rect{0, 0, 284, 120}) { setUp(); }
+AlertView::AlertView() : View(Rect{0, 0, 284, 120}) {
+  setUp();
+}
 
-AlertView::AlertView(const Rect& frame) : View(frame) { setUp(); }
+AlertView::AlertView(const Rect& frame) : View(frame) {
+  setUp();
+}
 
 AlertView::AlertView(std::string title, std::string message, AlertViewDelegate* delegate,
                      std::optional<std::string> cancelTitle, std::vector<std::string> otherTitles)
@@ -39,7 +43,9 @@ AlertView::AlertView(std::string title, std::string message, AlertViewDelegate* 
 
 AlertView::~AlertView() = default;
 
-void AlertView::setUp() { setBackgroundColor(Color::clear()); }
+void AlertView::setUp() {
+  setBackgroundColor(Color::clear());
+}
 
 int AlertView::addButtonWithTitle(const std::string& title) {
   int index = static_cast<int>(buttons_.size());
@@ -124,9 +130,11 @@ void AlertView::layoutSubviews() {
   double y = 16;
   double textWidth = width - 2 * kMargin;
   if (!title_.empty())
-    y += measureText(title_, Font::boldSystem(17), {textWidth, 0}, LineBreakMode::WordWrap).height + 6;
+    y += measureText(title_, Font::boldSystem(17), {textWidth, 0}, LineBreakMode::WordWrap).height +
+         6;
   if (!message_.empty())
-    y += measureText(message_, Font::system(14), {textWidth, 0}, LineBreakMode::WordWrap).height + 6;
+    y +=
+        measureText(message_, Font::system(14), {textWidth, 0}, LineBreakMode::WordWrap).height + 6;
   textsBottom_ = y;
   // Room for what the screen added.
   double content = y;
@@ -158,7 +166,8 @@ void AlertView::layoutSubviews() {
   }
   double height = top + 15;
   Size screen = screenSize();
-  setFrame({(screen.width - width) / 2, std::max(0.0, (screen.height - height) / 2), width, height});
+  setFrame(
+      {(screen.width - width) / 2, std::max(0.0, (screen.height - height) / 2), width, height});
 }
 
 void AlertView::draw(GraphicsContext& g) const {
@@ -199,8 +208,8 @@ ViewFacts AlertView::facts() const {
 
 // ---- TableAlert ----
 
-TableAlert::TableAlert(std::string title, std::string cancelTitle,
-                       TableAlertDataSource* dataSource, TableAlertDelegate* delegate)
+TableAlert::TableAlert(std::string title, std::string cancelTitle, TableAlertDataSource* dataSource,
+                       TableAlertDelegate* delegate)
     : AlertView(std::move(title), "", nullptr, std::move(cancelTitle), {}) {
   dataSource_.reset(dataSource);
   tableDelegate_.reset(delegate);
@@ -327,7 +336,9 @@ std::shared_ptr<Toast> Toast::show(const std::string& text, double pointsAboveBo
   return toast;
 }
 
-Toast* Toast::current() { return Application::shared().toast().get(); }
+Toast* Toast::current() {
+  return Application::shared().toast().get();
+}
 
 void Toast::dismiss() {
   if (timer_) timer_->invalidate();

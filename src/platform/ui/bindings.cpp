@@ -61,9 +61,15 @@ bool textOf(const std::any& v, std::string& out) {
 }
 }  // namespace
 
-std::vector<std::string> Bindings::outletNames() const { return keys(outlets_); }
-std::vector<std::string> Bindings::actionNames() const { return keys(actions_); }
-std::vector<std::string> Bindings::propertyNames() const { return keys(properties_); }
+std::vector<std::string> Bindings::outletNames() const {
+  return keys(outlets_);
+}
+std::vector<std::string> Bindings::actionNames() const {
+  return keys(actions_);
+}
+std::vector<std::string> Bindings::propertyNames() const {
+  return keys(properties_);
+}
 
 bool Bindings::convert(const std::any& v, std::string& out) {
   if (textOf(v, out)) return true;

@@ -26,9 +26,8 @@ class TargetAction {
   template <class C, class S>
   static TargetAction member(C* target, void (C::*fn)(S*)) {
     auto guard = guardOf(target);
-    return TargetAction(target, guard, !guard.expired(), [target, fn](Object* sender) {
-      (target->*fn)(dynamic_cast<S*>(sender));
-    });
+    return TargetAction(target, guard, !guard.expired(),
+                        [target, fn](Object* sender) { (target->*fn)(dynamic_cast<S*>(sender)); });
   }
   template <class C>
   static TargetAction member(C* target, void (C::*fn)()) {

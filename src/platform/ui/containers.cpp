@@ -176,7 +176,8 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
   ViewController* from = topViewController();
   auto old = stack_;
   for (auto& vc : old)
-    if (std::find(stack.begin(), stack.end(), vc) == stack.end()) vc->removeFromParentViewController();
+    if (std::find(stack.begin(), stack.end(), vc) == stack.end())
+      vc->removeFromParentViewController();
   for (auto& vc : stack) addChildViewController(vc);
   stack_ = std::move(stack);
   // Keep what leaves alive through the transition.
@@ -251,12 +252,14 @@ void TabBar::draw(GraphicsContext& g) const {
     auto image = sel && item->selectedImage ? item->selectedImage : item->image;
     if (image) {
       Size s = image->size();
-      double k = std::min(1.0, std::min(30.0 / std::max(1.0, s.width), 30.0 / std::max(1.0, s.height)));
+      double k =
+          std::min(1.0, std::min(30.0 / std::max(1.0, s.width), 30.0 / std::max(1.0, s.height)));
       double iw = s.width * k, ih = s.height * k;
       g.drawImage(*image, {x + (w - iw) / 2, 4 + (30 - ih) / 2, iw, ih});
     }
-    g.drawText(item->title, Font::system(10), sel ? selectedTintColor : Color::rgba(0.57, 0.57, 0.57),
-               {x, 35, w, 12}, TextAlignment::Center, LineBreakMode::TruncateTail, 1, true);
+    g.drawText(item->title, Font::system(10),
+               sel ? selectedTintColor : Color::rgba(0.57, 0.57, 0.57), {x, 35, w, 12},
+               TextAlignment::Center, LineBreakMode::TruncateTail, 1, true);
     if (!item->badgeValue.empty()) {
       Size ts = measureText(item->badgeValue, Font::system(12), {0, 0});
       double bw = std::max(18.0, ts.width + 10);

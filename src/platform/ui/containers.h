@@ -49,7 +49,8 @@ class NavigationController : public ViewController {
   std::string className() const override { return "NavigationController"; }
 
   const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return stack_; }
-  void setViewControllers(std::vector<std::shared_ptr<ViewController>> stack, bool animated = false);
+  void setViewControllers(std::vector<std::shared_ptr<ViewController>> stack,
+                          bool animated = false);
   ViewController* topViewController() const;
   // The top screen, or the screen it presents.
   ViewController* visibleViewController() const;

@@ -30,13 +30,20 @@ unsigned controlEventNamed(const std::string& name) {
 
 std::string describe(KeyboardType k) {
   switch (k) {
-    case KeyboardType::Default: return "default";
-    case KeyboardType::NumberPad: return "number pad";
-    case KeyboardType::PhonePad: return "phone pad";
-    case KeyboardType::DecimalPad: return "decimal pad";
-    case KeyboardType::Email: return "e-mail";
-    case KeyboardType::Url: return "url";
-    case KeyboardType::Ascii: return "ascii";
+    case KeyboardType::Default:
+      return "default";
+    case KeyboardType::NumberPad:
+      return "number pad";
+    case KeyboardType::PhonePad:
+      return "phone pad";
+    case KeyboardType::DecimalPad:
+      return "decimal pad";
+    case KeyboardType::Email:
+      return "e-mail";
+    case KeyboardType::Url:
+      return "url";
+    case KeyboardType::Ascii:
+      return "ascii";
   }
   return "default";
 }
@@ -122,8 +129,8 @@ void Label::draw(GraphicsContext& g) const {
            measureText(text_, f, {0, 0}, LineBreakMode::Clip, 1).width > bounds().width())
       f.size -= 0.5;
   }
-  g.drawText(text_, f, color_, {0, 0, bounds().width(), bounds().height()}, alignment_,
-             lineBreak_, lines_, true);
+  g.drawText(text_, f, color_, {0, 0, bounds().width(), bounds().height()}, alignment_, lineBreak_,
+             lines_, true);
 }
 
 ViewFacts Label::facts() const {
@@ -140,8 +147,12 @@ Button::Button(ButtonType type) : type_(type) {
   if (type == ButtonType::System) titleColors_[ControlState::Normal] = tintColor();
 }
 
-void Button::setTitle(const std::string& title, ControlState state) { titles_[state] = title; }
-void Button::setTitleColor(const Color& color, ControlState state) { titleColors_[state] = color; }
+void Button::setTitle(const std::string& title, ControlState state) {
+  titles_[state] = title;
+}
+void Button::setTitleColor(const Color& color, ControlState state) {
+  titleColors_[state] = color;
+}
 void Button::setImage(std::shared_ptr<Image> image, ControlState state) {
   images_[state] = std::move(image);
 }
@@ -158,7 +169,9 @@ auto forState(const M& m, ControlState state, typename M::mapped_type fallback) 
 }
 }  // namespace
 
-std::string Button::titleForState(ControlState state) const { return forState(titles_, state, ""); }
+std::string Button::titleForState(ControlState state) const {
+  return forState(titles_, state, "");
+}
 Color Button::titleColorForState(ControlState state) const {
   Color fallback = type_ == ButtonType::System ? tintColor() : Color::white();
   if (state == ControlState::Disabled && !titleColors_.count(ControlState::Disabled))
@@ -333,7 +346,9 @@ ViewFacts TextField::facts() const {
 // ---- TextView ----
 
 TextView::TextView() = default;
-TextView::TextView(const Rect& frame) : Control(frame) { setBackgroundColor(Color::white()); }
+TextView::TextView(const Rect& frame) : Control(frame) {
+  setBackgroundColor(Color::white());
+}
 
 bool TextView::becomeFirstResponder() {
   if (isFirstResponder()) return true;
@@ -380,7 +395,9 @@ ImageView::ImageView(std::shared_ptr<Image> image) : image_(std::move(image)) {
 }
 ImageView::ImageView(const Rect& frame) : View(frame) {}
 
-Size ImageView::sizeThatFits(Size size) const { return image_ ? image_->size() : size; }
+Size ImageView::sizeThatFits(Size size) const {
+  return image_ ? image_->size() : size;
+}
 
 void ImageView::draw(GraphicsContext& g) const {
   if (!image_) return;
@@ -402,8 +419,8 @@ void ImageView::draw(GraphicsContext& g) const {
       break;
     }
     case ContentMode::Center:
-      g.drawImage(*image_, {(b.width() - s.width) / 2, (b.height() - s.height) / 2, s.width,
-                            s.height});
+      g.drawImage(*image_,
+                  {(b.width() - s.width) / 2, (b.height() - s.height) / 2, s.width, s.height});
       break;
     case ContentMode::TopLeft:
       g.drawImage(*image_, {0, 0, s.width, s.height});
@@ -525,8 +542,8 @@ std::string DatePicker::shownText() const {
   icu::SimpleDateFormat format(icu::UnicodeString::fromUTF8(pattern), icu::Locale("en_US_POSIX"),
                                status);
   if (U_FAILURE(status)) return "";
-  format.adoptTimeZone(icu::TimeZone::createTimeZone(
-      icu::UnicodeString::fromUTF8(DeviceFacts::current().timeZone)));
+  format.adoptTimeZone(
+      icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(DeviceFacts::current().timeZone)));
   icu::UnicodeString out;
   format.format(date_ * 1000.0, out);
   std::string text;
@@ -599,7 +616,9 @@ WebView::Loader& webLoader() {
 WebView::WebView() = default;
 WebView::WebView(const Rect& frame) : View(frame) {}
 
-void WebView::setLoader(Loader loader) { webLoader() = std::move(loader); }
+void WebView::setLoader(Loader loader) {
+  webLoader() = std::move(loader);
+}
 
 void WebView::loadUrl(const std::string& url) {
   url_ = url;

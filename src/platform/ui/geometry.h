@@ -46,7 +46,9 @@ struct Rect {
            r.minY() < maxY() && minY() < r.maxY();
   }
   Rect intersection(const Rect& r) const;
-  Rect offsetBy(double dx, double dy) const { return {origin.x + dx, origin.y + dy, width(), height()}; }
+  Rect offsetBy(double dx, double dy) const {
+    return {origin.x + dx, origin.y + dy, width(), height()};
+  }
   Rect insetBy(double dx, double dy) const {
     return {origin.x + dx, origin.y + dy, width() - 2 * dx, height() - 2 * dy};
   }

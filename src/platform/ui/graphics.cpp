@@ -136,8 +136,8 @@ double linesHeight(PangoLayout* layout, int lines) {
 Size measureText(const std::string& text, const Font& font, Size within, LineBreakMode mode,
                  int lines) {
   if (text.empty()) return {0, 0};
-  auto layout = makeLayout(measuringContext(), text, font, within.width, mode, lines,
-                           TextAlignment::Left);
+  auto layout =
+      makeLayout(measuringContext(), text, font, within.width, mode, lines, TextAlignment::Left);
   PangoRectangle logical;
   pango_layout_get_extents(layout.get(), nullptr, &logical);
   double w = logical.width / double(PANGO_SCALE);
@@ -156,9 +156,15 @@ Image::~Image() {
   if (surface_) cairo_surface_destroy(surface_);
 }
 
-int Image::pixelWidth() const { return cairo_image_surface_get_width(surface_); }
-int Image::pixelHeight() const { return cairo_image_surface_get_height(surface_); }
-Size Image::size() const { return {pixelWidth() / scale_, pixelHeight() / scale_}; }
+int Image::pixelWidth() const {
+  return cairo_image_surface_get_width(surface_);
+}
+int Image::pixelHeight() const {
+  return cairo_image_surface_get_height(surface_);
+}
+Size Image::size() const {
+  return {pixelWidth() / scale_, pixelHeight() / scale_};
+}
 
 Color Image::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return Color::clear();
@@ -227,8 +233,7 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
   std::filesystem::path file(name);
   std::string stem = file.stem().string();
   std::string ext = file.has_extension() ? file.extension().string() : ".png";
-  std::shared_ptr<Image> image =
-      fromPngFile((imagesDir() / (stem + "@2x" + ext)).string(), 2.0);
+  std::shared_ptr<Image> image = fromPngFile((imagesDir() / (stem + "@2x" + ext)).string(), 2.0);
   if (!image) image = fromPngFile((imagesDir() / (stem + ext)).string(), 1.0);
   if (!image) {
     if (missing.insert(key).second) log("image not found: " + name);
@@ -257,17 +262,27 @@ std::shared_ptr<Image> Image::draw(Size size, double scale,
 }
 
 std::ostream& operator<<(std::ostream& os, const Image& image) {
-  return os << "Image(" << (image.name().empty() ? "drawn" : image.name()) << ", "
-            << image.size() << " @" << formatNumber(image.scale()) << "x)";
+  return os << "Image(" << (image.name().empty() ? "drawn" : image.name()) << ", " << image.size()
+            << " @" << formatNumber(image.scale()) << "x)";
 }
 
 // ---- GraphicsContext ----
 
-void GraphicsContext::save() { cairo_save(cr_); }
-void GraphicsContext::restore() { cairo_restore(cr_); }
-void GraphicsContext::translate(double dx, double dy) { cairo_translate(cr_, dx, dy); }
-void GraphicsContext::scale(double sx, double sy) { cairo_scale(cr_, sx, sy); }
-void GraphicsContext::rotate(double radians) { cairo_rotate(cr_, radians); }
+void GraphicsContext::save() {
+  cairo_save(cr_);
+}
+void GraphicsContext::restore() {
+  cairo_restore(cr_);
+}
+void GraphicsContext::translate(double dx, double dy) {
+  cairo_translate(cr_, dx, dy);
+}
+void GraphicsContext::scale(double sx, double sy) {
+  cairo_scale(cr_, sx, sy);
+}
+void GraphicsContext::rotate(double radians) {
+  cairo_rotate(cr_, radians);
+}
 void GraphicsContext::beginTransparencyLayer(double alpha) {
   layers_.push_back(alpha);
   cairo_push_group(cr_);
@@ -316,7 +331,9 @@ void GraphicsContext::clipToRoundedRect(const Rect& r, double radius) {
 void GraphicsContext::setColor(const Color& c) {
   cairo_set_source_rgba(cr_, c.red, c.green, c.blue, c.alpha);
 }
-void GraphicsContext::setLineWidth(double w) { cairo_set_line_width(cr_, w); }
+void GraphicsContext::setLineWidth(double w) {
+  cairo_set_line_width(cr_, w);
+}
 void GraphicsContext::fillRect(const Rect& r, const Color& c) {
   setColor(c);
   cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height());
@@ -325,8 +342,7 @@ void GraphicsContext::fillRect(const Rect& r, const Color& c) {
 void GraphicsContext::strokeRect(const Rect& r, const Color& c, double width) {
   setColor(c);
   cairo_set_line_width(cr_, width);
-  cairo_rectangle(cr_, r.x() + width / 2, r.y() + width / 2, r.width() - width,
-                  r.height() - width);
+  cairo_rectangle(cr_, r.x() + width / 2, r.y() + width / 2, r.width() - width, r.height() - width);
   cairo_stroke(cr_);
 }
 void GraphicsContext::fillRoundedRect(const Rect& r, double radius, const Color& c) {
@@ -352,14 +368,24 @@ void GraphicsContext::strokeEllipse(const Rect& r, const Color& c, double width)
   ellipsePath(cr_, r);
   cairo_stroke(cr_);
 }
-void GraphicsContext::moveTo(Point p) { cairo_move_to(cr_, p.x, p.y); }
-void GraphicsContext::lineTo(Point p) { cairo_line_to(cr_, p.x, p.y); }
+void GraphicsContext::moveTo(Point p) {
+  cairo_move_to(cr_, p.x, p.y);
+}
+void GraphicsContext::lineTo(Point p) {
+  cairo_line_to(cr_, p.x, p.y);
+}
 void GraphicsContext::arc(Point c, double radius, double a0, double a1) {
   cairo_arc(cr_, c.x, c.y, radius, a0, a1);
 }
-void GraphicsContext::closePath() { cairo_close_path(cr_); }
-void GraphicsContext::fill() { cairo_fill(cr_); }
-void GraphicsContext::stroke() { cairo_stroke(cr_); }
+void GraphicsContext::closePath() {
+  cairo_close_path(cr_);
+}
+void GraphicsContext::fill() {
+  cairo_fill(cr_);
+}
+void GraphicsContext::stroke() {
+  cairo_stroke(cr_);
+}
 
 void GraphicsContext::drawImage(const Image& image, const Rect& r) {
   if (r.width() <= 0 || r.height() <= 0) return;

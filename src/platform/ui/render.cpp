@@ -60,7 +60,9 @@ std::shared_ptr<Image> renderView(View& view, double scale) {
   });
 }
 
-std::shared_ptr<Image> getImageFromView(View& view) { return renderView(view, 1.0); }
+std::shared_ptr<Image> getImageFromView(View& view) {
+  return renderView(view, 1.0);
+}
 
 namespace {
 void drawOverlay(View& v, GraphicsContext& g) {

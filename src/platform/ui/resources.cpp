@@ -4,7 +4,11 @@
 
 namespace platform {
 
-std::filesystem::path imagesDir() { return resourceDir() / "images"; }
-std::filesystem::path storyboardDir() { return resourceDir() / "storyboard"; }
+std::filesystem::path imagesDir() {
+  return resourceDir() / "images";
+}
+std::filesystem::path storyboardDir() {
+  return resourceDir() / "storyboard";
+}
 
 }  // namespace platform

@@ -7,8 +7,12 @@
 
 namespace platform {
 
-ScrollView::ScrollView() { setClipsToBounds(true); }
-ScrollView::ScrollView(const Rect& frame) : View(frame) { setClipsToBounds(true); }
+ScrollView::ScrollView() {
+  setClipsToBounds(true);
+}
+ScrollView::ScrollView(const Rect& frame) : View(frame) {
+  setClipsToBounds(true);
+}
 
 void ScrollView::setContentOffset(Point p, bool) {
   Rect b = bounds();

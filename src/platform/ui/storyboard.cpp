@@ -63,7 +63,9 @@ std::shared_ptr<ViewController> ControllerRegistry::make(const std::string& clas
 void ViewRegistry::add(const std::string& className, Factory factory) {
   views()[className] = std::move(factory);
 }
-bool ViewRegistry::has(const std::string& className) { return views().count(className) != 0; }
+bool ViewRegistry::has(const std::string& className) {
+  return views().count(className) != 0;
+}
 std::shared_ptr<View> ViewRegistry::make(const std::string& className) {
   auto it = views().find(className);
   return it == views().end() ? nullptr : it->second();
@@ -162,14 +164,16 @@ SegueKind segueKindOf(const std::string& s, bool* ok) {
   return SegueKind::Push;
 }
 
-std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+std::string inQuotes(const std::string& s) {
+  return "\"" + s + "\"";
+}
 
 // Makes the view a spec names; the table's cells and plain-class cells get their style.
 std::shared_ptr<View> makeView(const Json& spec) {
   std::string kind = str(spec, "kind", "View");
   if (kind == "TableView")
     return std::make_shared<TableView>(str(spec, "style") == "grouped" ? TableStyle::Grouped
-                                                                      : TableStyle::Plain);
+                                                                       : TableStyle::Plain);
   if (kind == "TableViewCell")
     return std::make_shared<TableViewCell>(cellStyleOf(str(spec, "style")));
   if (kind == "Button" && str(spec, "buttonType") == "system")
@@ -208,7 +212,8 @@ StoryboardResult Storyboard::loadText(const std::string& jsonText, const std::st
     scene.kind = str(s, "kind", "screen");
     scene.json = s;
     if (scene.id.empty()) return {nullptr, where + "a scene without an id"};
-    if (sb->scenes_.count(scene.id)) return {nullptr, where + "scene " + inQuotes(scene.id) + " twice"};
+    if (sb->scenes_.count(scene.id))
+      return {nullptr, where + "scene " + inQuotes(scene.id) + " twice"};
     for (auto& t : s["transitions"].elements()) {
       Transition tr;
       tr.identifier = str(t, "id");
@@ -237,9 +242,13 @@ const Storyboard::Scene* Storyboard::scene(const std::string& id) const {
   return it == scenes_.end() ? nullptr : &it->second;
 }
 
-bool Storyboard::hasScene(const std::string& id) const { return scenes_.count(id) != 0; }
+bool Storyboard::hasScene(const std::string& id) const {
+  return scenes_.count(id) != 0;
+}
 
-std::vector<std::string> Storyboard::sceneIds() const { return order_; }
+std::vector<std::string> Storyboard::sceneIds() const {
+  return order_;
+}
 
 const Storyboard::Transition* Storyboard::transition(const std::string& sceneId,
                                                      const std::string& identifier) const {
@@ -362,8 +371,8 @@ std::string Storyboard::validateViews(const Scene& sc, const Json& spec, Binding
     }
     for (auto& section : spec["sections"].elements())
       for (auto& row : section["rows"].elements()) {
-        std::string e = validateViews(
-            sc, Json::parse("{\"kind\":\"TableViewCell\"}"), owner, ownerName);
+        std::string e =
+            validateViews(sc, Json::parse("{\"kind\":\"TableViewCell\"}"), owner, ownerName);
         if (!e.empty()) return e;
         std::string cellOutlet = str(row, "outlet");
         if (!cellOutlet.empty() && !owner.hasOutlet(cellOutlet))
@@ -394,7 +403,8 @@ std::shared_ptr<ViewController> Storyboard::instantiateViewController(const std:
   }
   auto vc = ControllerRegistry::make(sc->className);
   if (!vc) {
-    log("screen graph " + inQuotes(name_) + ": unknown controller class " + inQuotes(sc->className));
+    log("screen graph " + inQuotes(name_) + ": unknown controller class " +
+        inQuotes(sc->className));
     return nullptr;
   }
   vc->setStoryboardScene(shared_from_this(), sceneId);
@@ -416,7 +426,8 @@ std::shared_ptr<ViewController> Storyboard::instantiateViewController(const std:
       if (auto child = instantiateViewController(t.string().value_or(""))) tabs.push_back(child);
     auto* tbc = dynamic_cast<TabBarController*>(vc.get());
     tbc->setViewControllers(std::move(tabs));
-    if (j["selectedIndex"].exists()) tbc->setSelectedIndex(static_cast<int>(j["selectedIndex"].integer()));
+    if (j["selectedIndex"].exists())
+      tbc->setSelectedIndex(static_cast<int>(j["selectedIndex"].integer()));
   } else if (sc->kind == "navigation") {
     auto root = instantiateViewController(str(j, "root"));
     auto* nav = dynamic_cast<NavigationController*>(vc.get());
@@ -426,7 +437,8 @@ std::shared_ptr<ViewController> Storyboard::instantiateViewController(const std:
   return vc;
 }
 
-std::shared_ptr<View> Storyboard::buildSceneView(const std::string& sceneId, ViewController& owner) {
+std::shared_ptr<View> Storyboard::buildSceneView(const std::string& sceneId,
+                                                 ViewController& owner) {
   const Scene* sc = scene(sceneId);
   const auto& d = DeviceFacts::current();
   Rect screen{0, 0, d.screenWidth, d.screenHeight};
@@ -458,7 +470,8 @@ void Storyboard::applyCommon(const Json& spec, View& v) {
   if (spec["cornerRadius"].exists()) v.setCornerRadius(spec["cornerRadius"].number());
   if (spec["borderWidth"].exists()) v.setBorderWidth(spec["borderWidth"].number());
   if (auto c = colorOf(spec["borderColor"])) v.setBorderColor(*c);
-  if (spec["userInteraction"].exists()) v.setUserInteractionEnabled(spec["userInteraction"].boolean());
+  if (spec["userInteraction"].exists())
+    v.setUserInteractionEnabled(spec["userInteraction"].boolean());
   if (spec["autoresizing"].exists()) v.setAutoresizingMask(autoresizingOf(spec["autoresizing"]));
   std::string mode = str(spec, "contentMode");
   if (mode == "aspectFit") v.setContentMode(ContentMode::AspectFit);
@@ -574,8 +587,10 @@ std::shared_ptr<View> Storyboard::buildView(const Scene& sc, const Json& spec, B
     r->addTargetAction(actions->actionNamed(str(g, "action")));
     v->addGestureRecognizer(r);
   }
-  for (auto& sub : spec["subviews"].elements()) v->addSubview(buildView(sc, sub, owner, controller));
-  if (auto* table = dynamic_cast<TableView*>(v.get())) setUpTable(sc, spec, *table, owner, controller);
+  for (auto& sub : spec["subviews"].elements())
+    v->addSubview(buildView(sc, sub, owner, controller));
+  if (auto* table = dynamic_cast<TableView*>(v.get()))
+    setUpTable(sc, spec, *table, owner, controller);
   return v;
 }
 

@@ -24,7 +24,8 @@ TableViewCell::TableViewCell(CellStyle style, std::string reuseIdentifier)
 Label& TableViewCell::textLabel() {
   if (!textLabel_) {
     textLabel_ = std::make_shared<Label>();
-    textLabel_->setFont(style_ == CellStyle::Subtitle ? Font::boldSystem(16) : Font::boldSystem(18));
+    textLabel_->setFont(style_ == CellStyle::Subtitle ? Font::boldSystem(16)
+                                                      : Font::boldSystem(18));
     content_->addSubview(textLabel_);
     setNeedsLayout();
   }
@@ -211,8 +212,8 @@ void TableView::computeGeometry() {
     if (hh)
       sec.headerHeight = std::max(0.0, *hh);
     else if (sec.header)
-      sec.headerHeight = sec.header->frame().height() > 0 ? sec.header->frame().height()
-                                                          : headerHeight_;
+      sec.headerHeight =
+          sec.header->frame().height() > 0 ? sec.header->frame().height() : headerHeight_;
     else
       sec.headerHeight = sec.headerTitle.empty() ? 0 : headerHeight_;
     y += sec.headerHeight;
@@ -265,9 +266,9 @@ void TableView::layoutRows() {
   // Rows that left the view go back to the pool first, so they can be reused at once.
   std::vector<IndexPath> gone;
   for (auto& [path, cell] : visible_) {
-    bool keep = static_cast<size_t>(path.section) < sections_.size() &&
-                static_cast<size_t>(path.row) <
-                    sections_[static_cast<size_t>(path.section)].rowTops.size();
+    bool keep =
+        static_cast<size_t>(path.section) < sections_.size() &&
+        static_cast<size_t>(path.row) < sections_[static_cast<size_t>(path.section)].rowTops.size();
     if (keep) {
       auto& sec = sections_[static_cast<size_t>(path.section)];
       double y = sec.rowTops[static_cast<size_t>(path.row)];
@@ -313,10 +314,10 @@ void TableView::reloadData() {
     if (sec.header) sec.header->removeFromSuperview();
   geometryValid_ = false;
   computeGeometry();
-  if (selected_ && (selected_->section >= static_cast<int>(sections_.size()) ||
-                    selected_->row >= static_cast<int>(
-                                          sections_[static_cast<size_t>(selected_->section)]
-                                              .rowTops.size())))
+  if (selected_ &&
+      (selected_->section >= static_cast<int>(sections_.size()) ||
+       selected_->row >=
+           static_cast<int>(sections_[static_cast<size_t>(selected_->section)].rowTops.size())))
     selected_.reset();
   setNeedsLayout();
 }
@@ -442,8 +443,8 @@ void TableView::draw(GraphicsContext& g) const {
       double y = sec.rowTops[r] + sec.rowHeights[r];
       if (y < top || y > bottom) continue;
       // Separators are drawn over the cells by the renderer's second pass; here under them.
-      g.fillRect({separatorInset_.left, y - 0.5, width - separatorInset_.left - separatorInset_.right,
-                  0.5},
+      g.fillRect({separatorInset_.left, y - 0.5,
+                  width - separatorInset_.left - separatorInset_.right, 0.5},
                  separatorColor);
     }
   }

@@ -23,7 +23,9 @@ ActionResult reachable(const View& v) {
   return ActionResult::done();
 }
 
-Point centreOf(const View& v) { return {v.bounds().midX(), v.bounds().midY()}; }
+Point centreOf(const View& v) {
+  return {v.bounds().midX(), v.bounds().midY()};
+}
 
 std::vector<std::shared_ptr<GestureRecognizer>> recognisersUp(View& v, bool longPress) {
   std::vector<std::shared_ptr<GestureRecognizer>> out;
@@ -180,14 +182,16 @@ ActionResult scroll(ScrollView& view, Point offset) {
 ActionResult tapAlertButton(int index) {
   AlertView* top = Application::shared().topAlert();
   if (!top) return ActionResult::fail("no alert is shown");
-  if (!top->userTapButton(index)) return ActionResult::fail("the alert has no button " + std::to_string(index));
+  if (!top->userTapButton(index))
+    return ActionResult::fail("the alert has no button " + std::to_string(index));
   return ActionResult::done();
 }
 
 ActionResult selectAlertRow(int row) {
   auto* top = dynamic_cast<TableAlert*>(Application::shared().topAlert());
   if (!top) return ActionResult::fail("no table alert is shown");
-  if (!top->userSelectRow({0, row})) return ActionResult::fail("the alert has no row " + std::to_string(row));
+  if (!top->userSelectRow({0, row}))
+    return ActionResult::fail("the alert has no row " + std::to_string(row));
   return ActionResult::done();
 }
 

@@ -142,7 +142,9 @@ void View::setHidden(bool hidden) {
     currentFirstResponder()->resignFirstResponder();
 }
 
-void View::setAlpha(double alpha) { alpha_ = std::clamp(alpha, 0.0, 1.0); }
+void View::setAlpha(double alpha) {
+  alpha_ = std::clamp(alpha, 0.0, 1.0);
+}
 
 bool View::isVisibleInTree() const {
   for (const View* v = this; v; v = v->superview_)
@@ -178,8 +180,7 @@ void View::removeFromSuperview() {
   auto keep = shared();  // may be the last owner
   superview_ = nullptr;
   auto& s = parent->subviews_;
-  s.erase(std::remove_if(s.begin(), s.end(), [this](auto& v) { return v.get() == this; }),
-          s.end());
+  s.erase(std::remove_if(s.begin(), s.end(), [this](auto& v) { return v.get() == this; }), s.end());
   parent->setNeedsLayout();
 }
 
@@ -285,9 +286,13 @@ bool View::resignFirstResponder() {
   return true;
 }
 
-bool View::isFirstResponder() const { return firstResponderRef().get() == this; }
+bool View::isFirstResponder() const {
+  return firstResponderRef().get() == this;
+}
 
-View* View::currentFirstResponder() { return firstResponderRef().get(); }
+View* View::currentFirstResponder() {
+  return firstResponderRef().get();
+}
 
 bool View::endEditing(bool) {
   View* current = currentFirstResponder();
@@ -316,7 +321,7 @@ std::ostream& operator<<(std::ostream& os, const View& v) {
 // ---- Gestures ----
 
 std::ostream& operator<<(std::ostream& os, GestureState s) {
-  static const char* names[] = {"possible", "began",     "changed", "ended",
+  static const char* names[] = {"possible",  "began",  "changed",   "ended",
                                 "cancelled", "failed", "recognized"};
   return os << names[static_cast<int>(s)];
 }
@@ -348,11 +353,19 @@ void GestureRecognizer::setState(GestureState s) {
     state_ = GestureState::Possible;
 }
 
-void GestureRecognizer::touchDown(Point p) { location_ = p; }
-void GestureRecognizer::touchUp(Point p) { location_ = p; }
-void GestureRecognizer::touchCancel() { state_ = GestureState::Possible; }
+void GestureRecognizer::touchDown(Point p) {
+  location_ = p;
+}
+void GestureRecognizer::touchUp(Point p) {
+  location_ = p;
+}
+void GestureRecognizer::touchCancel() {
+  state_ = GestureState::Possible;
+}
 
-void TapGestureRecognizer::touchDown(Point p) { location_ = p; }
+void TapGestureRecognizer::touchDown(Point p) {
+  location_ = p;
+}
 
 void TapGestureRecognizer::touchUp(Point p) {
   location_ = p;
@@ -365,7 +378,9 @@ void TapGestureRecognizer::touchUp(Point p) {
 
 LongPressGestureRecognizer::LongPressGestureRecognizer() = default;
 
-LongPressGestureRecognizer::~LongPressGestureRecognizer() { stopTimers(); }
+LongPressGestureRecognizer::~LongPressGestureRecognizer() {
+  stopTimers();
+}
 
 void LongPressGestureRecognizer::stopTimers() {
   if (beginTimer_) beginTimer_->invalidate();

@@ -28,7 +28,9 @@ struct ViewFacts {
   // True for what a user acts on (controls, tables, scroll views with paging).
   bool actionable = false;
 
-  void add(std::string key, std::string value) { fields.emplace_back(std::move(key), std::move(value)); }
+  void add(std::string key, std::string value) {
+    fields.emplace_back(std::move(key), std::move(value));
+  }
   // The value of a field, or "" when it is not there.
   std::string field(const std::string& key) const;
   bool has(const std::string& key) const;

@@ -12,10 +12,14 @@ namespace platform {
 
 std::string describe(SegueKind k) {
   switch (k) {
-    case SegueKind::Push: return "push";
-    case SegueKind::Modal: return "modal";
-    case SegueKind::TabChild: return "tab";
-    case SegueKind::NavigationRoot: return "root";
+    case SegueKind::Push:
+      return "push";
+    case SegueKind::Modal:
+      return "modal";
+    case SegueKind::TabChild:
+      return "tab";
+    case SegueKind::NavigationRoot:
+      return "root";
   }
   return "push";
 }
@@ -161,8 +165,8 @@ bool ViewController::presentViewController(std::shared_ptr<ViewController> vc, b
   if (!vc) return false;
   ViewController* host = outermost(this);
   if (host->presented_) {
-    log("present " + vc->className() + " from " + className() +
-        ": that screen already presents " + host->presented_->className());
+    log("present " + vc->className() + " from " + className() + ": that screen already presents " +
+        host->presented_->className());
     return false;
   }
   if (vc->presenting_ || vc->parent_) {
@@ -272,8 +276,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     appearanceAnimated_ = animated;
     viewWillAppear(animated);
   } else {
-    if (appearance_ == AppearanceState::Disappearing ||
-        appearance_ == AppearanceState::Disappeared)
+    if (appearance_ == AppearanceState::Disappearing || appearance_ == AppearanceState::Disappeared)
       return;
     appearance_ = AppearanceState::Disappearing;
     appearanceAnimated_ = animated;
@@ -289,14 +292,16 @@ void ViewController::endAppearanceTransition() {
     appearance_ = AppearanceState::Appeared;
     viewDidAppear(animated);
     for (auto* c : shownChildren()) {
-      if (c->appearance_ == AppearanceState::Disappeared) c->beginAppearanceTransition(true, animated);
+      if (c->appearance_ == AppearanceState::Disappeared)
+        c->beginAppearanceTransition(true, animated);
       c->endAppearanceTransition();
     }
   } else if (appearance_ == AppearanceState::Disappearing) {
     appearance_ = AppearanceState::Disappeared;
     viewDidDisappear(animated);
     for (auto* c : shownChildren()) {
-      if (c->appearance_ == AppearanceState::Appeared) c->beginAppearanceTransition(false, animated);
+      if (c->appearance_ == AppearanceState::Appeared)
+        c->beginAppearanceTransition(false, animated);
       c->endAppearanceTransition();
     }
   }
@@ -327,7 +332,9 @@ ViewController* ViewController::deepestShownController() {
   }
 }
 
-void ViewController::layoutForContainer(const Rect& frame) { view()->setFrame(frame); }
+void ViewController::layoutForContainer(const Rect& frame) {
+  view()->setFrame(frame);
+}
 
 std::ostream& operator<<(std::ostream& os, const ViewController& vc) {
   os << vc.className();

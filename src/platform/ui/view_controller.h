@@ -50,7 +50,10 @@ class NavigationItem {
   const std::shared_ptr<BarButtonItem>& rightBarButtonItem() const { return right_; }
   void setRightBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated = false);
   bool hidesBackButton() const { return hidesBack_; }
-  void setHidesBackButton(bool on) { hidesBack_ = on; changed(); }
+  void setHidesBackButton(bool on) {
+    hidesBack_ = on;
+    changed();
+  }
   // Told of every change (the navigation bar that shows the item).
   std::function<void()> onChange;
 

@@ -13,7 +13,9 @@ Window::Window()
   setBackgroundColor(Color::black());
 }
 
-Window::Window(const Rect& frame) : View(frame) { setBackgroundColor(Color::black()); }
+Window::Window(const Rect& frame) : View(frame) {
+  setBackgroundColor(Color::black());
+}
 
 void Window::setRootViewController(std::shared_ptr<ViewController> root) {
   if (root == root_) return;
@@ -40,7 +42,9 @@ void Window::makeKeyAndVisible() {
   }
 }
 
-bool Window::isKeyWindow() const { return Application::shared().keyWindow() == this; }
+bool Window::isKeyWindow() const {
+  return Application::shared().keyWindow() == this;
+}
 
 ViewController* Window::topScreen() const {
   ViewController* vc = root_.get();
@@ -82,7 +86,9 @@ std::unique_ptr<Application>& instance() {
 }
 }  // namespace
 
-Application& Application::shared() { return *instance(); }
+Application& Application::shared() {
+  return *instance();
+}
 
 void Application::reset() {
   // Overlays first: their timers and views may refer to the window.

@@ -77,8 +77,8 @@ class TwoFields : public AlertView {
     for (auto& v : subviews())
       if (dynamic_cast<AlertButton*>(v.get())) {
         Rect f = v->frame();
-        v->setFrame({f.x(), text1->frame().y() + 2 * text1->frame().height() + 27, f.width(),
-                     f.height()});
+        v->setFrame(
+            {f.x(), text1->frame().y() + 2 * text1->frame().height() + 27, f.width(), f.height()});
       }
     Rect f = frame();
     setFrame({f.origin, {f.width(), 225}});

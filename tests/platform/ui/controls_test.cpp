@@ -1,9 +1,10 @@
+#include "platform/ui/controls.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "platform/foundation/run_loop.h"
-#include "platform/ui/controls.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/user_actions.h"
@@ -93,9 +94,8 @@ TEST_F(Controls, TypingRunsTheEditingCallbacks) {
   auto other = std::make_shared<TextField>(Rect{0, 40, 200, 30});
   field->setDelegate(&w);
   std::vector<std::string> events;
-  field->addAction(EditingChanged, [&](Control& c) {
-    events.push_back(static_cast<TextField&>(c).text());
-  });
+  field->addAction(EditingChanged,
+                   [&](Control& c) { events.push_back(static_cast<TextField&>(c).text()); });
   ASSERT_TRUE(user::type(*field, "demo.example").ok());
   EXPECT_EQ(field->text(), "demo.example");
   EXPECT_TRUE(field->isEditing());
@@ -202,8 +202,7 @@ TEST_F(Controls, LongPressReportsBeganThenChangedWhileHeldThenEnded) {
   table->addGestureRecognizer(press);
 
   ASSERT_TRUE(user::longPressRow(*table, {0, 1}, 2.0).ok());
-  EXPECT_EQ(target->states,
-            (std::vector<std::string>{"began", "changed", "changed", "ended"}));
+  EXPECT_EQ(target->states, (std::vector<std::string>{"began", "changed", "changed", "ended"}));
   EXPECT_EQ(table->indexPathForRowAtPoint(press->locationInView(table.get()))->row, 1);
 
   // Released before the minimum: nothing is reported.

@@ -41,8 +41,7 @@ TEST_F(LifeCycle, PushAndPopOrderTheCallsAsTheScreensChange) {
 
   journal.clear();
   nav->popViewController(true);
-  EXPECT_EQ(journal,
-            (Journal{"B willDisappear", "A willAppear", "B didDisappear", "A didAppear"}));
+  EXPECT_EQ(journal, (Journal{"B willDisappear", "A willAppear", "B didDisappear", "A didAppear"}));
   EXPECT_EQ(b->navigationController(), nullptr);
   // The root is never popped.
   EXPECT_EQ(nav->popViewController(true), nullptr);
@@ -157,8 +156,7 @@ TEST_F(LifeCycle, ModalPresentationAndDismissalFromAChildScreen) {
 
   journal.clear();
   m->dismissViewController(false);
-  EXPECT_EQ(journal,
-            (Journal{"M willDisappear", "A willAppear", "M didDisappear", "A didAppear"}));
+  EXPECT_EQ(journal, (Journal{"M willDisappear", "A willAppear", "M didDisappear", "A didAppear"}));
   EXPECT_FALSE(m->presentedAnimated());
   EXPECT_EQ(window->topScreen(), tabs.get());
   EXPECT_EQ(m->presentingViewController(), nullptr);

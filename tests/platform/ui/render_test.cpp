@@ -1,3 +1,5 @@
+#include "platform/ui/render.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -8,7 +10,6 @@
 
 #include "platform/ui/alerts.h"
 #include "platform/ui/containers.h"
-#include "platform/ui/render.h"
 #include "platform/ui/resources.h"
 #include "ui_fixture.h"
 
@@ -116,10 +117,11 @@ TEST_F(Rendering, EveryPictureNamedInTheCodeExists) {
     std::ifstream in(entry.path());
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // Each "name.png" literal: letters, digits and underscores before ".png" inside quotes.
-    for (size_t at = text.find(".png\""); at != std::string::npos; at = text.find(".png\"", at + 1)) {
+    for (size_t at = text.find(".png\""); at != std::string::npos;
+         at = text.find(".png\"", at + 1)) {
       size_t start = at;
-      while (start > 0 && (std::isalnum(static_cast<unsigned char>(text[start - 1])) ||
-                           text[start - 1] == '_'))
+      while (start > 0 &&
+             (std::isalnum(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '_'))
         --start;
       if (start == at || start == 0 || text[start - 1] != '"') continue;
       std::string file = text.substr(start, at + 4 - start);
@@ -127,10 +129,10 @@ TEST_F(Rendering, EveryPictureNamedInTheCodeExists) {
     }
   }
   EXPECT_TRUE(missing.empty()) << "missing pictures: " << ::testing::PrintToString(missing);
-  for (const char* listed : {"title_bg.png", "back.png", "refresh_off.png", "tab_bg_normal.png",
-                             "checkbox_on.png", "checkbox_off.png", "120.png",
-                             "Circle_logout.png", "list_tab_selected.png",
-                             "login_tab_car_pressed.png", "main_tab_message_selected.png"})
+  for (const char* listed :
+       {"title_bg.png", "back.png", "refresh_off.png", "tab_bg_normal.png", "checkbox_on.png",
+        "checkbox_off.png", "120.png", "Circle_logout.png", "list_tab_selected.png",
+        "login_tab_car_pressed.png", "main_tab_message_selected.png"})
     EXPECT_NE(Image::named(listed), nullptr) << listed;
 }
 

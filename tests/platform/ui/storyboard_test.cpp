@@ -1,11 +1,12 @@
+#include "platform/ui/storyboard.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "platform/foundation/log.h"
-#include "platform/ui/resources.h"
 #include "platform/ui/containers.h"
-#include "platform/ui/storyboard.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/user_actions.h"
 #include "ui_fixture.h"
 
@@ -217,8 +218,9 @@ TEST_F(Graphs, AnUnknownNameStopsTheLoadNamingTheSceneAndTheName) {
                       "{\"kind\": \"Label\", \"outlet\": \"uiButton_Login\""),
             "screen graph \"Test\": scene \"form\": outlet \"uiButton_Login\" of FormController "
             "does not take a Label");
-  EXPECT_EQ(loadError("\"segue\": \"identifier_map\"", "\"segue\": \"identifier_mop\""),
-            "screen graph \"Test\": scene \"form\": no transition \"identifier_mop\" for a control");
+  EXPECT_EQ(
+      loadError("\"segue\": \"identifier_map\"", "\"segue\": \"identifier_mop\""),
+      "screen graph \"Test\": scene \"form\": no transition \"identifier_mop\" for a control");
 }
 
 TEST_F(Graphs, AContainerThatHoldsItselfIsAnError) {

@@ -16,9 +16,7 @@ namespace platform::testing {
 // A fresh application, default device facts and a manual clock on the main run loop.
 class UiTest : public ::testing::Test {
  protected:
-  UiTest() : previousClock_(RunLoop::main().clockPtr()) {
-    RunLoop::main().setClock(clock);
-  }
+  UiTest() : previousClock_(RunLoop::main().clockPtr()) { RunLoop::main().setClock(clock); }
   ~UiTest() override { RunLoop::main().setClock(previousClock_); }
 
   // A key, visible window of the phone's size with `root` as its root.
