@@ -308,6 +308,11 @@ void TableView::layoutRows() {
 }
 
 void TableView::reloadData() {
+  if (inLayout_) {
+    // Asked from a cell or will-display call: done once the rows in hand are placed.
+    reloadPending_ = true;
+    return;
+  }
   auto paths = indexPathsForVisibleRows();
   for (auto& p : paths) recycle(p);
   for (auto& sec : sections_)
@@ -330,6 +335,13 @@ void TableView::layoutSubviews() {
   setContentSize({bounds().width(), contentSize().height});
   layoutRows();
   inLayout_ = false;
+  if (reloadPending_) {
+    reloadPending_ = false;
+    reloadData();
+    inLayout_ = true;
+    layoutRows();
+    inLayout_ = false;
+  }
 }
 
 std::shared_ptr<TableViewCell> TableView::cellForRow(const IndexPath& path) const {

@@ -216,6 +216,7 @@ class TableView : public ScrollView {
   std::optional<IndexPath> selected_;
   bool editing_ = false;
   bool inLayout_ = false;
+  bool reloadPending_ = false;
 };
 
 }  // namespace platform

@@ -122,6 +122,25 @@ TEST_F(Tables, StaticRowsWithoutADataSource) {
   EXPECT_EQ(a->texts(), (std::vector<std::string>{"Name", "Ann"}));
 }
 
+TEST_F(Tables, ReloadAskedWhileRowsAreShownWaitsForTheLayout) {
+  struct Pager : Rows {
+    using Rows::Rows;
+    void willDisplayCell(TableView& table, TableViewCell&, const IndexPath& p) override {
+      if (p.row == count - 1 && count < 60) {
+        count += 30;  // the next page arrives at once
+        table.reloadData();
+      }
+    }
+  } pager{30};
+  table->setDataSource(&pager);
+  table->setTableDelegate(&pager);
+  table->reloadData();
+  ASSERT_TRUE(user::scrollToRow(*table, {0, 29}).ok());
+  EXPECT_EQ(table->numberOfRows(0), 60);
+  EXPECT_EQ(table->contentSize().height, 60 * 44);
+  EXPECT_NE(table->cellForRow({0, 29}), nullptr);
+}
+
 TEST_F(Tables, CommittingAnEditGoesToTheDataSource) {
   table->reloadData();
   ASSERT_TRUE(table->userCommitEdit({0, 7}));
