@@ -211,6 +211,23 @@ TEST_F(SecondSignIn, OnTheSameHostSignsInAtOnceAndThenRefreshesTheEndpointQuietl
   EXPECT_FALSE(h.dumpContains("toast:")) << h.dump();
 }
 
+TEST_F(SecondSignIn, ARefreshKeepsItsEndpointWithTheHostItAskedWhateverTheFieldHoldsLater) {
+  ShortSettle settle;
+  const std::string refreshed = demo.endpoint() + "?refreshed";
+  host.answerWhenReleased(discoveryAnswer(refreshed));
+  auto r = h.run(
+      "tab 1\ntype uiTextFileld_UserName demo\ntype uiTextField_Password wrong\n"
+      "tap uiButton_Login\nwait 0\n");
+  ASSERT_TRUE(r.ok) << r;
+  ASSERT_TRUE(h.dumpContains("toast: \"username_or_password_error\"")) << h.dump();
+  // The user turns to another host while the refresh is still on its way.
+  ASSERT_TRUE(h.run("type uiTextField_Server other.example:8080").ok);
+  host.release();
+  ASSERT_TRUE(h.run("wait 0").ok);
+  EXPECT_EQ(h.defaults("server"), hostOf(host));
+  EXPECT_EQ(h.defaults("serverUrl"), refreshed);
+}
+
 TEST_F(SecondSignIn, AQuietRefreshThatFailsChangesNothingAndShowsNothing) {
   for (std::string answer : {std::string(), discoveryAnswer("abcd")}) {
     ASSERT_TRUE(h.restart({.language = "keys"}).ok());
