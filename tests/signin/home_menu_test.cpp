@@ -215,6 +215,25 @@ TEST_F(HomeTest, TitleShowsTheDeviceNameThenItsStatusAndTheLatestAlarm) {
   EXPECT_EQ(h().defaults("sendCommand"), "1-1-1-1-0");
 }
 
+TEST_F(HomeTest, TitleStartsAsHomeInTheBarsChromeWhileNoDeviceIsSelected) {
+  start({.language = "keys"});
+  signIn({.selected = 0, .selectedName = ""});
+  HomeViewController* screen = home();
+  ASSERT_NE(screen, nullptr);
+  const auto& title = *screen->titleLabel();
+  EXPECT_EQ(title.text(), "Home");
+  EXPECT_EQ(title.font(), Font::boldSystem(20));
+  EXPECT_EQ(title.textColor(), Color::white());
+  EXPECT_EQ(title.backgroundColor(), Color::clear());
+  EXPECT_EQ(title.textAlignment(), platform::TextAlignment::Center);
+  EXPECT_EQ(title.frame(), Rect(0, 0, 320, 44));
+  EXPECT_EQ(screen->navigationItem().titleView().get(), &title);
+  auto* nav = screen->navigationController();
+  ASSERT_TRUE(nav && nav->navigationBar().backgroundImage());
+  EXPECT_EQ(nav->navigationBar().backgroundImage()->name(), "title_bg.png");
+  EXPECT_TRUE(screen->uiButton_Alarm()->isHidden());
+}
+
 TEST_F(HomeTest, DeviceWithoutAlarmKeepsTheAlarmButtonHidden) {
   start();
   signIn({.selected = 112, .selectedName = "Car 12"});
