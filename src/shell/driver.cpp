@@ -16,6 +16,7 @@
 #include "platform/foundation/dates.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/http.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
@@ -283,6 +284,9 @@ void Driver::stop() {
   ApplicationHost::reset();
   delegate_.reset();
   targets_.clear();
+  // Nothing of this session reaches the next one: its transfers, timers and deferred calls end.
+  HttpTransport::install(makeCurlTransport(RunLoop::main()));
+  RunLoop::main().cancelAll();
   if (previousClock()) RunLoop::main().setClock(previousClock());
   previousClock().reset();
 }

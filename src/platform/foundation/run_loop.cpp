@@ -101,6 +101,13 @@ bool RunLoop::hasPendingTimers() const {
                      [](const std::shared_ptr<Timer>& t) { return t->valid_; });
 }
 
+void RunLoop::cancelAll() {
+  auto timers = std::move(timers_);
+  timers_.clear();
+  for (auto& t : timers) t->invalidate();
+  deferred_.clear();
+}
+
 void RunLoop::fire(const std::shared_ptr<Timer>& timer) {
   if (timer->repeats_) {
     timer->fireTime_ += timer->interval_;

@@ -92,6 +92,8 @@ class RunLoop {
   void settle();
   void setSettleIdleMs(int ms) { settleIdleMs_ = ms; }
   bool hasPendingTimers() const;
+  // Invalidates every timer and drops every deferred call (the end of a session).
+  void cancelAll();
 
  private:
   void runDeferred();
