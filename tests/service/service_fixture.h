@@ -66,7 +66,7 @@ struct ServiceOnLoopback : ::testing::Test {
     transport.reset();                        // cancels what still runs, without callbacks
     loop().runFor(WebService::kTimeOut + 1);  // lets left-over time-outs go
     loop().setClock(std::make_shared<platform::SystemClock>());
-    loop().setSettleIdleMs(2000);
+    loop().setSettleIdleMs(platform::RunLoop::kDefaultSettleIdleMs);
   }
   static platform::RunLoop& loop() { return platform::RunLoop::main(); }
 

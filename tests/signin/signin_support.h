@@ -60,6 +60,9 @@ class ShortSettle {
   ~ShortSettle();
   ShortSettle(const ShortSettle&) = delete;
   ShortSettle& operator=(const ShortSettle&) = delete;
+
+ private:
+  int previous_;
 };
 
 // What a user does to sign in on tab `tab` (0 plate/IMEI, 1 user name), then waits for the

@@ -91,6 +91,10 @@ class RunLoop {
   // Serves I/O until no source is busy or none has had an event for settleIdleMs; no clock move.
   void settle();
   void setSettleIdleMs(int ms) { settleIdleMs_ = ms; }
+  int settleIdleMs() const { return settleIdleMs_; }
+  // Long enough for a loaded machine to answer on loopback; tests of a peer that holds its reply
+  // on purpose set a shorter one.
+  static constexpr int kDefaultSettleIdleMs = 10000;
   bool hasPendingTimers() const;
   // Invalidates every timer and drops every deferred call (the end of a session).
   void cancelAll();
@@ -110,7 +114,7 @@ class RunLoop {
   std::vector<IoSource*> sources_;
   unsigned long long nextOrder_ = 0;
   bool stopped_ = false;
-  int settleIdleMs_ = 2000;
+  int settleIdleMs_ = kDefaultSettleIdleMs;
 };
 
 }  // namespace platform
