@@ -292,7 +292,13 @@ void Driver::stop() {
 }
 
 void Driver::settle() {
-  RunLoop::main().pump(0);
+  // In real time a person reads the dump after each act: let what the act sent come back first,
+  // for a few seconds at most. Virtual time moves only by `wait`.
+  if (manual_) {
+    RunLoop::main().pump(0);
+  } else {
+    RunLoop::main().runUntil([] { return !RunLoop::main().ioBusy(); }, 5.0);
+  }
 }
 
 Window* Driver::window() const {

@@ -96,6 +96,8 @@ class RunLoop {
   // on purpose set a shorter one.
   static constexpr int kDefaultSettleIdleMs = 10000;
   bool hasPendingTimers() const;
+  // True while a source has work in flight.
+  bool ioBusy() const { return anyBusy(); }
   // Invalidates every timer and drops every deferred call (the end of a session).
   void cancelAll();
 
