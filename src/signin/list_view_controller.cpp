@@ -7,6 +7,7 @@
 #include "platform/ui/containers.h"
 #include "service/catalogue.h"
 #include "service/replies.h"
+#include "signin/device_selection.h"
 #include "signin/device_table_view_cell.h"
 #include "signin/home_chrome.h"
 #include "store/keys.h"
@@ -21,41 +22,11 @@ namespace {
 
 constexpr int kListTag = 1;
 
-// "sendCommand" of an entry; a missing value removes the key.
-void writeCapabilityFlags(const DeviceListEntry& entry) {
-  Json flags = entry["sendCommand"];
-  if (!flags.exists() || flags.isNull()) {
-    prefs::removeText(keys::kSendCommand);
-  } else {
-    prefs::writeText(keys::kSendCommand, flags.text());
-  }
-}
-
-void selectDevice(const DeviceListEntry& entry) {
-  prefs::writeInteger(keys::kSelectedDevice, entry["id"].integer());
-  prefs::writeText(keys::kSelectedDeviceName, entry["name"].text());
-  writeCapabilityFlags(entry);
-}
-
 void synchronize() {
   if (!prefs::synchronize()) log("device list: the settings could not be written");
 }
 
 }  // namespace
-
-void keepOrSelectFirstDevice(const std::vector<DeviceListEntry>& list) {
-  const long long selected = prefs::readInteger(keys::kSelectedDevice);
-  for (const DeviceListEntry& entry : list) {
-    if (entry["id"].integer() != selected) continue;
-    prefs::writeText(keys::kSelectedDeviceName, entry["name"].text());
-    writeCapabilityFlags(entry);
-    synchronize();
-    return;
-  }
-  if (list.empty()) return;
-  selectDevice(list.front());
-  synchronize();
-}
 
 Color selectedRowColor() {
   return Color::rgba(1.0, 0.4667, 0, 1.0);
@@ -177,6 +148,7 @@ void ListViewController::WebServiceGetCompleted(WebService& request) {
   }
   Config::sharedInstance().setDeviceList(entries);
   keepOrSelectFirstDevice(Config::sharedInstance().deviceList());
+  synchronize();
   doSelected(selectType_.get());
 }
 

@@ -13,11 +13,6 @@
 
 namespace tracker {
 
-// The selection rule after a device list has been loaded: when the list holds the stored
-// "selectedDevice", its "name" and "sendCommand" are written again; otherwise the first device
-// becomes the selected one ("selectedDevice", "selectedDeviceName", "sendCommand"); an empty list
-// keeps the stored selection. The store is synchronised when anything was written.
-void keepOrSelectFirstDevice(const std::vector<DeviceListEntry>& list);
 
 // The accent colour that marks the selected device's row: red 1.0, green 0.4667, blue 0.
 platform::Color selectedRowColor();

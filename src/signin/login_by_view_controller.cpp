@@ -15,6 +15,7 @@
 #include "signin/login_by_car_no_view_controller.h"
 #include "signin/login_by_user_name_view_controller.h"
 #include "store/config.h"
+#include "signin/device_selection.h"
 #include "store/keys.h"
 #include "store/prefs.h"
 #include "widgets/loading_view.h"
@@ -420,19 +421,7 @@ void LoginByViewController::deviceListReplied(const std::string& text) {
   if (arr.isArray()) entries = arr.elements();
   Config::sharedInstance().setDeviceList(entries);
 
-  // The stored selection when it is listed, else the first device; none listed keeps it.
-  const long long selected = prefs::readInteger(keys::kSelectedDevice);
-  auto found = std::find_if(entries.begin(), entries.end(), [&](const DeviceListEntry& e) {
-    return e["id"].integer() == selected;
-  });
-  if (found == entries.end() && !entries.empty()) {
-    found = entries.begin();
-    prefs::writeInteger(keys::kSelectedDevice, (*found)["id"].integer());
-  }
-  if (found != entries.end()) {
-    writeReplyText(keys::kSelectedDeviceName, (*found)["name"]);
-    writeReplyText(keys::kSendCommand, (*found)["sendCommand"]);
-  }
+  keepOrSelectFirstDevice(entries);
   synchronize("device list");
   performSegue(kLoginTransition, this);
 }
