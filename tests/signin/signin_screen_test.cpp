@@ -18,6 +18,7 @@
 #include "signin/signin_support.h"
 #include "store/keys.h"
 #include "store/prefs.h"
+#include "support/temp_dir.h"
 
 namespace tracker::signin_test {
 namespace {
@@ -29,12 +30,7 @@ using platform::Rect;
 using test::Harness;
 using test::LoopbackPeer;
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::readFile;
 
 MessageComposeViewController* shownComposer() {
   for (auto* vc : Application::shared().window()->screenChain())

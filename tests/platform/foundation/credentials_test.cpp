@@ -13,23 +13,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void spit(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out << bytes;
-}
+using tracker::test::readFile;
+using tracker::test::writeFile;
 
 // Every file under `dir`, name and contents, in one text.
 std::string everything(const fs::path& dir) {
   std::string all;
   for (const auto& e : fs::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) all += e.path().string() + "\n" + slurp(e.path()) + "\n";
+    if (e.is_regular_file()) all += e.path().string() + "\n" + readFile(e.path()) + "\n";
   return all;
 }
 
@@ -106,18 +97,18 @@ TEST_F(SodiumCredentials, AStoreThatCannotBeReadIsKeptAsideAndTheStoreStartsEmpt
     const char* name;
     void (*breakIt)(const fs::path& file, const fs::path& key);
   } cases[] = {
-      {"garbage", [](const fs::path& f, const fs::path&) { spit(f, "not a store at all"); }},
-      {"empty", [](const fs::path& f, const fs::path&) { spit(f, ""); }},
+      {"garbage", [](const fs::path& f, const fs::path&) { writeFile(f, "not a store at all"); }},
+      {"empty", [](const fs::path& f, const fs::path&) { writeFile(f, ""); }},
       {"one byte flipped",
        [](const fs::path& f, const fs::path&) {
-         std::string b = slurp(f);
+         std::string b = readFile(f);
          b[b.size() - 3] ^= 0x01;
-         spit(f, b);
+         writeFile(f, b);
        }},
-      {"truncated", [](const fs::path& f, const fs::path&) { spit(f, slurp(f).substr(0, 30)); }},
+      {"truncated", [](const fs::path& f, const fs::path&) { writeFile(f, readFile(f).substr(0, 30)); }},
       {"key missing", [](const fs::path&, const fs::path& k) { fs::remove(k); }},
-      {"key replaced", [](const fs::path&, const fs::path& k) { spit(k, std::string(32, 'k')); }},
-      {"key too short", [](const fs::path&, const fs::path& k) { spit(k, "short"); }},
+      {"key replaced", [](const fs::path&, const fs::path& k) { writeFile(k, std::string(32, 'k')); }},
+      {"key too short", [](const fs::path&, const fs::path& k) { writeFile(k, "short"); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,12 +118,12 @@ TEST_F(SodiumCredentials, AStoreThatCannotBeReadIsKeptAsideAndTheStoreStartsEmpt
       ASSERT_TRUE(store->write("password", kSecret).ok());
     }
     c.breakIt(file, key);
-    std::string broken = slurp(file);
+    std::string broken = readFile(file);
     LogCapture log;
     auto store = makeSodiumCredentialStore(dir.path());
     EXPECT_EQ(store->read("password"), std::nullopt);
     EXPECT_TRUE(log.contains("credentials: " + file.string())) << "the log names the file";
-    EXPECT_EQ(slurp(file.string() + ".corrupt"), broken) << "the broken file is kept";
+    EXPECT_EQ(readFile(file.string() + ".corrupt"), broken) << "the broken file is kept";
     ASSERT_TRUE(store->write("password", "fresh").ok());
     EXPECT_EQ(makeSodiumCredentialStore(dir.path())->read("password"), "fresh");
   }

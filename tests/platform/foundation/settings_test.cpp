@@ -13,17 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void spit(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out << bytes;
-}
+using tracker::test::readFile;
+using tracker::test::writeFile;
 
 struct SettingsFile : ::testing::Test {
   tracker::test::TempDir dir;
@@ -54,10 +45,10 @@ TEST_F(SettingsFile, ASetIsNotWrittenBeforeSynchronise) {
   SettingsStore store(file);
   store.setText("server", "a");
   ASSERT_TRUE(store.synchronize());
-  std::string before = slurp(file);
+  std::string before = readFile(file);
   store.setText("server", "b");
   EXPECT_EQ(store.text("server"), "b");  // visible at once in the process
-  EXPECT_EQ(slurp(file), before);        // but not on disk
+  EXPECT_EQ(readFile(file), before);        // but not on disk
   ASSERT_TRUE(store.synchronize());
   EXPECT_EQ(SettingsStore(file).text("server"), "b");
 }
@@ -69,7 +60,7 @@ TEST_F(SettingsFile, AStaleTemporaryFileFromAnInterruptedWriteIsHarmless) {
     ASSERT_TRUE(store.synchronize());
   }
   // A crash between writing the temporary file and renaming it leaves both behind.
-  spit(file.string() + ".tmp", "{\"server\": \"half-writ");
+  writeFile(file.string() + ".tmp", "{\"server\": \"half-writ");
   SettingsStore reopened(file);
   EXPECT_EQ(reopened.text("server"), "old");
   reopened.setText("server", "new");
@@ -97,11 +88,11 @@ TEST_F(SettingsFile, AFailedWriteLeavesThePreviousFileAndKeepsTheChangesForLater
 TEST_F(SettingsFile, AFileThatDoesNotParseIsKeptAsideAndTheStoreStartsEmpty) {
   for (std::string broken : {"{\"server\": ", "[1, 2]", "\x01\xff garbage", ""}) {
     SCOPED_TRACE(broken);
-    spit(file, broken);
+    writeFile(file, broken);
     LogCapture log;
     SettingsStore store(file);
     EXPECT_FALSE(store.contains("server"));
-    EXPECT_EQ(slurp(file.string() + ".corrupt"), broken);
+    EXPECT_EQ(readFile(file.string() + ".corrupt"), broken);
     EXPECT_FALSE(fs::exists(file));
     EXPECT_TRUE(log.contains(file.string())) << "the log names the file";
     EXPECT_TRUE(log.contains(".corrupt"));
@@ -115,12 +106,12 @@ TEST_F(SettingsFile, AFileThatDoesNotParseIsKeptAsideAndTheStoreStartsEmpty) {
 
 TEST_F(SettingsFile, ASecondBrokenFileDoesNotOverwriteTheFirstOneKeptAside) {
   LogCapture log;
-  spit(file, "first broken");
+  writeFile(file, "first broken");
   { SettingsStore store(file); }
-  spit(file, "second broken");
+  writeFile(file, "second broken");
   { SettingsStore store(file); }
-  EXPECT_EQ(slurp(file.string() + ".corrupt"), "first broken");
-  EXPECT_EQ(slurp(file.string() + ".2.corrupt"), "second broken");
+  EXPECT_EQ(readFile(file.string() + ".corrupt"), "first broken");
+  EXPECT_EQ(readFile(file.string() + ".2.corrupt"), "second broken");
   EXPECT_TRUE(log.contains(file.string() + ".2.corrupt"));
 }
 
@@ -129,7 +120,7 @@ TEST(WriteFileAtomically, WritesTheGivenPermissionsAndReplacesWhole) {
   fs::path f = dir.path() / "sub" / "secret";
   ASSERT_TRUE(writeFileAtomically(f, "first, longer content", fs::perms(0600)));
   ASSERT_TRUE(writeFileAtomically(f, "second", fs::perms(0600)));
-  EXPECT_EQ(slurp(f), "second");
+  EXPECT_EQ(readFile(f), "second");
   EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms(0600));
 }
 
