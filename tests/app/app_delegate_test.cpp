@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "app/push_token_text.h"
@@ -129,30 +130,61 @@ TEST(PushTokenText, EightGroupsOfLowerCaseHex) {
   EXPECT_EQ(pushTokenText({1, 2, 3, 4, 5}), "01020304 05");
 }
 
-TEST(Launch, MapKitKeyIsCheckedAndARefusalDoesNotStopStartUp) {
+TEST(Launch, TheMapKitKeyMustBeTwentyFourLettersAndDigits) {
+  enum class Outcome { Starts, StopsNamingTheKey };
   struct Case {
+    const char* name;
     std::string key;
-    bool refused;
+    Outcome expected;
   } cases[] = {
-      {"abcdefghijklmnopqrstuvwx", false}, {"ABCDEFGHIJKL012345678901", false},
-      {"abcdefghijklmnopqrstuvw", true},   {"abcdefghijklmnopqrstuvw!", true},
-      {"abcdefghijklmnopqrstuvwxy", true},
+      {"lower-case letters", "abcdefghijklmnopqrstuvwx", Outcome::Starts},
+      {"upper-case letters and digits", "ABCDEFGHIJKL012345678901", Outcome::Starts},
+      {"one short", "abcdefghijklmnopqrstuvw", Outcome::StopsNamingTheKey},
+      {"one over", "abcdefghijklmnopqrstuvwxy", Outcome::StopsNamingTheKey},
+      {"a sign", "abcdefghijklmnopqrstuvw!", Outcome::StopsNamingTheKey},
+      {"a blank", "abcdefghijk mnopqrstuvwx", Outcome::StopsNamingTheKey},
+      {"a letter outside ASCII", "abcdefghijklmnopqrstuv\xc3\xa9", Outcome::StopsNamingTheKey},
+      {"empty", "", Outcome::StopsNamingTheKey},
   };
   for (const auto& c : cases) {
     Deployment d = Deployment::current();
     d.mapKitKey = c.key;
     Harness h({.deployment = d});
-    if (d.validate().empty()) {
-      ASSERT_TRUE(h.started().ok()) << c.key;
-      EXPECT_EQ(h.logContains("manager start failed!"), c.refused) << c.key;
-      EXPECT_TRUE(h.dumpContains("LoginViewController")) << c.key;
+    if (c.expected == Outcome::Starts) {
+      ASSERT_TRUE(h.started().ok()) << c.name << ": " << h.started().message();
+      EXPECT_TRUE(platform::MapManager::kitStarted()) << c.name;
+      EXPECT_FALSE(h.logContains("manager start failed!")) << c.name;
+      EXPECT_TRUE(h.dumpContains("LoginViewController")) << c.name;
     } else {
-      // The driver refuses a deployment whose key has the wrong shape before launch.
-      EXPECT_FALSE(h.started().ok()) << c.key;
-      EXPECT_NE(h.started().message().find("mapKitKey"), std::string::npos)
-          << h.started().message();
+      EXPECT_FALSE(h.started().ok()) << c.name;
+      EXPECT_EQ(h.started().message(), "deployment: \"mapKitKey\" must be 24 letters and digits")
+          << c.name;
     }
   }
+}
+
+TEST(Launch, AMapKitRefusalIsLoggedAndStartUpGoesOn) {
+  Harness h;
+  ASSERT_TRUE(h.started().ok());
+  // The kit refuses a launch without a key; the deployment check never lets one through, so
+  // the launch is run here with a deployment installed as it stands.
+  Deployment keyless = Deployment::current();
+  keyless.mapKitKey = "";
+  ScopedDeployment scoped(keyless);
+  platform::MapManager::resetKit();
+  auto before = static_cast<long>(h.log().lines().size());
+  AppDelegate delegate;
+  EXPECT_TRUE(delegate.application(Application::shared(), platform::LaunchOptions{}));
+  EXPECT_FALSE(platform::MapManager::kitStarted());
+  std::vector<std::string> lines(h.log().lines().begin() + before, h.log().lines().end());
+  auto refused = std::find(lines.begin(), lines.end(), "manager start failed!");
+  ASSERT_NE(refused, lines.end());
+  EXPECT_NE(std::find_if(refused, lines.end(),
+                         [](const std::string& l) { return l.rfind("SysGMT ", 0) == 0; }),
+            lines.end())
+      << "the launch went on past the kit";
+  ASSERT_NE(delegate.window, nullptr);
+  EXPECT_NE(delegate.window->rootViewController(), nullptr);
 }
 
 TEST(Launch, SecondLaunchAfterAZoneChangeRewritesTheOffset) {

@@ -13,14 +13,13 @@ class MapManagerDelegate {
 };
 
 // The map kit's manager: started once per process with the application's access key before any
-// map-kit view is used. The kit accepts only a key of 24 ASCII letters and digits.
+// map-kit view is used. The key's shape is the application's to check; the kit refuses only the
+// lack of one.
 class MapManager {
  public:
-  // False (and the kit stays stopped) when the key is refused.
+  // False (and the kit stays stopped) when the key is refused: an empty key.
   [[nodiscard]] bool start(const std::string& key, MapManagerDelegate* generalDelegate);
   bool isStarted() const { return started_; }
-  // True for a key the kit accepts.
-  static bool isValidKey(const std::string& key);
 
   // Whether any manager of this process has been started (map-kit views read it).
   static bool kitStarted();
