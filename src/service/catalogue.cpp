@@ -1,7 +1,5 @@
 #include "service/catalogue.h"
 
-#include <cassert>
-
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
 #include "store/keys.h"
@@ -113,7 +111,6 @@ std::shared_ptr<WebService> makeRequest(Action action, std::vector<std::string> 
     platform::log("service: " + std::string(spec.name) + " takes " +
                   std::to_string(spec.keys.size()) + " values, got " +
                   std::to_string(values.size()));
-    assert(!"parameter count does not match the catalogue");
     return nullptr;
   }
   std::vector<WebServiceParameter> parameters;

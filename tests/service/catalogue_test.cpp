@@ -55,11 +55,12 @@ TEST(Catalogue, RequestsAreBuiltInWireOrderAndCheckTheirCount) {
       wire,
       (std::vector<std::pair<std::string, std::string>>{
           {"SN", ""}, {"Paramter", ""}, {"DeviceID", "17"}, {"SN", "0"}, {"CommandType", "CR"}}));
-#ifdef NDEBUG
+  // A count that does not match the catalogue makes no request, in every build.
   platform::LogCapture log;
   EXPECT_FALSE(makeRequest(Action::GetTracking, {"17", "0"}, nullptr));
-  EXPECT_TRUE(log.contains("GetTracking takes 5 values, got 2"));
-#endif
+  EXPECT_FALSE(makeRequest(Action::GetTracking, {"17", "0", "1", "2", "3", "4"}, nullptr));
+  EXPECT_TRUE(log.contains("service: GetTracking takes 5 values, got 2"));
+  EXPECT_TRUE(log.contains("service: GetTracking takes 5 values, got 6"));
 }
 
 TEST(CommonParameters, ReadTheSettingsAsTheCallersSendThem) {

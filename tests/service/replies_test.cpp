@@ -112,8 +112,8 @@ TEST(DeviceStatusText, ShownInThePhonesLanguage) {
   EXPECT_EQ(DeviceStatus::read(std::optional<std::string>("1-20")).shownText(), "movement 20");
   EXPECT_EQ(DeviceStatus::read(std::optional<std::string>("8-x")).shownText(), "x");
   facts->preferredLanguages = {"en"};
-  EXPECT_NE(DeviceStatus::read(std::optional<std::string>("3")).shownText(), "offline ")
-      << "the English word, not the key";
+  EXPECT_EQ(DeviceStatus::read(std::optional<std::string>("3")).shownText(), "Offline ");
+  EXPECT_EQ(DeviceStatus::read(std::optional<std::string>("1-20")).shownText(), "Moving 20");
 }
 
 TEST(DeviceStatusText, ReadFromReplyValues) {
