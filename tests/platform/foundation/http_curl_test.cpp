@@ -141,7 +141,32 @@ TEST_F(HttpOnManualClock, TransportFailuresEndWithOneFailure) {
     EXPECT_LE(r->body.size(), 4096u) << c.name;
     EXPECT_FALSE(r->error.empty()) << c.name;
   }
-  EXPECT_EQ(kDefaultHttpBodyCap, size_t{64} << 20);
+}
+
+TEST_F(HttpOnManualClock, TheContractsBodyCapBoundsEveryReplyByDefault) {
+  struct Case {
+    const char* name;
+    size_t size;
+    bool finishes;
+  };
+  const Case cases[] = {
+      {"a body at the cap", kDefaultHttpBodyCap, true},
+      {"a body one byte over the cap", kDefaultHttpBodyCap + 1, false},
+  };
+  for (const auto& c : cases) {
+    peer.answer(LoopbackPeer::response(200, std::string(c.size, 'x')));
+    auto [r, delegate] = recorder();
+    ASSERT_TRUE(transport->open(to(peer.url()), delegate)) << c.name;
+    loop.runFor(0);
+    ASSERT_FALSE(r->events.empty()) << c.name;
+    if (c.finishes) {
+      EXPECT_EQ(r->events.back(), "finish") << c.name << ": " << r->error;
+      EXPECT_EQ(r->body.size(), c.size) << c.name;
+    } else {
+      EXPECT_EQ(r->events.back(), "fail") << c.name;
+      EXPECT_LE(r->body.size(), kDefaultHttpBodyCap) << c.name;
+    }
+  }
 }
 
 TEST_F(HttpOnManualClock, RefusedConnectionFails) {
@@ -179,7 +204,6 @@ TEST_F(HttpOnManualClock, HeldReplyArrivesAtTheVirtualTimeItIsReleasedWhileOther
   peer.answerWhenReleased(LoopbackPeer::response(200, "late"));
   auto [late, lateDelegate] = recorder();
   ASSERT_TRUE(transport->open(to(peer.url("/late")), lateDelegate));
-  ASSERT_TRUE(peer.waitForRequests(0));
   loop.runFor(1);
   ASSERT_TRUE(peer.waitForRequests(1));
   peer.answer(LoopbackPeer::response(200, "prompt"));
