@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "platform/foundation/device.h"
 #include "platform/ui/alerts.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/render.h"
 #include "platform/ui/window.h"
 #include "widgets/loading_view.h"
 #include "widgets/picker_alert_view.h"
@@ -40,32 +45,128 @@ TEST_F(Widgets, BusyIndicatorKeepsTheFirstTextAndOneHideRemovesIt) {
   EXPECT_EQ(alertsShown(), 1u);
 }
 
-TEST_F(Widgets, BusyIndicatorPanel) {
-  LoadingView::sharedInstance().showWithMessage("wait");
+// What the phone shows: a white screen, then the busy indicator over it.
+struct BusyPicture {
+  std::shared_ptr<Image> image;
+  Rect panel;  // the indicator's panel on the screen, in points
+};
+
+double luminance(const Color& c) {
+  return 0.2126 * c.red + 0.7152 * c.green + 0.0722 * c.blue;
+}
+
+// The pixels of a picture, in points (whole pixel boxes), that satisfy `keep`.
+struct PixelBox {
+  int count = 0;
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  void add(double x, double y, double scale) {
+    ++count;
+    left = std::min(left, x / scale);
+    top = std::min(top, y / scale);
+    right = std::max(right, (x + 1) / scale);
+    bottom = std::max(bottom, (y + 1) / scale);
+  }
+  bool within(const Rect& r) const {
+    return left >= r.x() && top >= r.y() && right <= r.x() + r.width() &&
+           bottom <= r.y() + r.height();
+  }
+};
+
+struct BusyIndicatorLook : Widgets {
+  std::shared_ptr<Window> window = std::make_shared<Window>();
+  BusyIndicatorLook() {
+    auto screen = std::make_shared<ViewController>();
+    screen->view()->setBackgroundColor(Color::white());
+    Application::shared().setWindow(window);
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+  }
+  // The picture with the indicator showing `message` (the default text when none), its spinner
+  // taken out when `withoutSpinner`; then the indicator is hidden.
+  BusyPicture shown(const std::optional<std::string>& message, bool withoutSpinner = false) {
+    if (message)
+      LoadingView::sharedInstance().showWithMessage(*message);
+    else
+      LoadingView::sharedInstance().show();
+    AlertView* alert = LoadingView::sharedInstance().waittingAlert();
+    BusyPicture picture;
+    View* panel = alert ? alert->viewWithTag(9999) : nullptr;
+    if (panel) {
+      Rect inAlert = panel->convertRect(panel->bounds(), alert);
+      picture.panel = Rect(alert->frame().x() + inAlert.x(), alert->frame().y() + inAlert.y(),
+                           inAlert.width(), inAlert.height());
+    }
+    if (panel && withoutSpinner) {
+      for (auto& view : panel->subviews())
+        if (dynamic_cast<ActivityIndicator*>(view.get())) view->setHidden(true);
+    }
+    picture.image = renderWindow(*window);
+    LoadingView::sharedInstance().hidden();
+    return picture;
+  }
+};
+
+TEST_F(BusyIndicatorLook, AWhiteSpinnerAboveTheWholeMessageInWhiteOnADarkPanel) {
+  for (const char* language : {"en", "zh-Hans"}) {
+    facts->preferredLanguages = {language};
+    BusyPicture empty = shown(std::string(), true);
+    BusyPicture bare = shown(std::string());
+    BusyPicture loading = shown(std::nullopt);
+    ASSERT_TRUE(empty.image && bare.image && loading.image) << language;
+    const Image& none = *empty.image;
+    const Image& a = *bare.image;
+    const Image& b = *loading.image;
+    const double scale = a.scale();
+    const Rect screen = window->bounds();
+    const Rect& panel = bare.panel;
+    EXPECT_GT(panel.width(), 0) << language;
+    // The whole panel is on the screen.
+    EXPECT_GE(panel.x(), screen.x()) << language;
+    EXPECT_GE(panel.y(), screen.y()) << language;
+    EXPECT_LE(panel.x() + panel.width(), screen.x() + screen.width()) << language;
+    EXPECT_LE(panel.y() + panel.height(), screen.y() + screen.height()) << language;
+
+    // The panel is dark; the spinner adds light strokes, the message light text.
+    PixelBox spinner, text, darkened;
+    double panelLight = 0;
+    int panelPixels = 0;
+    for (int y = 0; y < a.pixelHeight(); ++y) {
+      for (int x = 0; x < a.pixelWidth(); ++x) {
+        double nothing = luminance(none.pixel(x, y));
+        double before = luminance(a.pixel(x, y));
+        double after = luminance(b.pixel(x, y));
+        bool inPanel = x / scale >= panel.x() && x / scale < panel.x() + panel.width() &&
+                       y / scale >= panel.y() && y / scale < panel.y() + panel.height();
+        if (inPanel) {
+          panelLight += before;
+          ++panelPixels;
+        }
+        if (before > nothing + 0.3) spinner.add(x, y, scale);
+        if (before < nothing - 0.3) darkened.add(x, y, scale);
+        if (after > before + 0.3) text.add(x, y, scale);
+        if (after < before - 0.3) darkened.add(x, y, scale);
+      }
+    }
+    ASSERT_GT(panelPixels, 0) << language;
+    EXPECT_LT(panelLight / panelPixels, 0.35) << language << ": the panel is dark";
+    EXPECT_GT(spinner.count, 20) << language << ": the spinner shows";
+    EXPECT_GT(text.count, 20) << language << ": the message shows";
+    EXPECT_EQ(darkened.count, 0) << language << ": spinner and message are light on the panel";
+    EXPECT_TRUE(text.within(panel)) << language << ": the message stays on the panel";
+    EXPECT_LT(text.right, panel.x() + panel.width() - 2)
+        << language << ": the message is not cut at the panel's edge";
+    EXPECT_LE(spinner.bottom, text.top) << language << ": the spinner is above the message";
+    EXPECT_TRUE(spinner.within(panel)) << language;
+  }
+}
+
+TEST_F(BusyIndicatorLook, OffersNoButtonToTap) {
+  LoadingView::sharedInstance().show();
   AlertView* alert = LoadingView::sharedInstance().waittingAlert();
   ASSERT_NE(alert, nullptr);
+  for (int i = 0; i < alert->numberOfButtons(); ++i)
+    EXPECT_EQ(alert->buttonTitleAtIndex(i), "") << i;
   EXPECT_FALSE(alert->showsImage());
-  EXPECT_EQ(alert->numberOfButtons(), 1);
-  EXPECT_EQ(alert->buttonTitleAtIndex(0), "");
-  EXPECT_EQ(alert->cancelButtonIndex(), 0);
-  View* panel = alert->viewWithTag(9999);
-  ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(panel->frame(), Rect(0, 0, 280, 100));
-  EXPECT_EQ(panel->backgroundColor(), Color::black().withAlpha(0.7));
-  EXPECT_EQ(panel->borderWidth(), 5);
-  EXPECT_EQ(panel->cornerRadius(), 10);
-  EXPECT_TRUE(panel->clipsToBounds());
-  ASSERT_EQ(panel->subviews().size(), 2u);
-  auto* spinner = dynamic_cast<ActivityIndicator*>(panel->subviews()[0].get());
-  ASSERT_NE(spinner, nullptr);
-  EXPECT_EQ(spinner->frame(), Rect(124, 24, 32, 32));
-  EXPECT_TRUE(spinner->isAnimating());
-  EXPECT_EQ(spinner->style(), ActivityIndicatorStyle::WhiteLarge);
-  auto* label = dynamic_cast<Label*>(panel->subviews()[1].get());
-  ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->frame(), Rect(65, 66, 240, 20));
-  EXPECT_EQ(label->font(), Font::system(15));
-  EXPECT_EQ(label->textColor(), Color::white());
 }
 
 TEST_F(Widgets, TwoTextAlertPutsItsButtonsBelowTheFields) {
