@@ -28,6 +28,7 @@
 #include "service/web_service.h"
 #include "store/keys.h"
 #include "store/prefs.h"
+#include "support/scoped_foundation.h"
 #include "support/temp_dir.h"
 
 namespace tracker {
@@ -180,7 +181,6 @@ class DemoEndToEnd : public ::testing::Test {
   static platform::RunLoop& loop() { return platform::RunLoop::main(); }
 
   void SetUp() override {
-    loop().setClock(clock_);
     transport_.emplace(platform::makeCurlTransport(loop()));
     facts_->preferredLanguages = {"zh-Hans"};
 
@@ -202,12 +202,12 @@ class DemoEndToEnd : public ::testing::Test {
   void TearDown() override {
     transport_.reset();                       // cancels what still runs, without callbacks
     loop().runFor(WebService::kTimeOut + 1);  // lets left-over time-outs go
-    loop().setClock(std::make_shared<platform::SystemClock>());
     platform_.reset();
   }
 
   std::shared_ptr<platform::ManualClock> clock_ =
       std::make_shared<platform::ManualClock>(kStartWall);
+  test::ScopedMainClock mainClock_{clock_};
   platform::ScopedSettings settings_;
   platform::ScopedDeviceFacts facts_;
   ScopedDeployment deployment_{clientDeployment(kNamespace, kRequestKey)};

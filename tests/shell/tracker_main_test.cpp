@@ -12,6 +12,7 @@
 #include "platform/foundation/text_tables.h"
 #include "platform/ui/window.h"
 #include "service/deployment.h"
+#include "support/scoped_foundation.h"
 #include "support/temp_dir.h"
 
 namespace tracker::shell {
@@ -108,10 +109,11 @@ TEST_F(Tracker, ScreenGraphErrorNamesTheSceneAndTheOutlet) {
       {"id": "plate", "class": "ViewController",
        "view": {"kind": "View", "subviews": [{"kind": "Label", "outlet": "uiLabel_nowhere"}]}}
     ]})";
-  auto saved = platform::resourceDir();
-  platform::setResourceDir(resources);
-  int status = run({"--script", write("s.txt", "show\n")});
-  platform::setResourceDir(saved);
+  int status;
+  {
+    tracker::test::ScopedResourceDir scoped(resources);
+    status = run({"--script", write("s.txt", "show\n")});
+  }
   EXPECT_EQ(status, 2);
   EXPECT_NE(err.find("plate"), std::string::npos) << err;
   EXPECT_NE(err.find("uiLabel_nowhere"), std::string::npos) << err;

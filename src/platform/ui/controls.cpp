@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 
 #include <cmath>
+#include <utility>
 
 #include "platform/foundation/device.h"
 #include "platform/foundation/run_loop.h"
@@ -616,8 +617,8 @@ WebView::Loader& webLoader() {
 WebView::WebView() = default;
 WebView::WebView(const Rect& frame) : View(frame) {}
 
-void WebView::setLoader(Loader loader) {
-  webLoader() = std::move(loader);
+WebView::Loader WebView::setLoader(Loader loader) {
+  return std::exchange(webLoader(), std::move(loader));
 }
 
 void WebView::loadUrl(const std::string& url) {

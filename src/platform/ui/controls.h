@@ -401,7 +401,8 @@ class WebView : public View {
   explicit WebView(const Rect& frame);
   std::string className() const override { return "WebView"; }
   using Loader = std::function<void(WebView& view, const std::string& url)>;
-  static void setLoader(Loader loader);
+  // Installs the loader of every web view; returns the one it replaces.
+  static Loader setLoader(Loader loader);
 
   void loadUrl(const std::string& url);
   void loadHtml(const std::string& html, const std::string& baseUrl = "");

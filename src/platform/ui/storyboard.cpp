@@ -3,6 +3,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <utility>
 
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
@@ -49,8 +50,11 @@ std::map<std::string, ViewRegistry::Factory>& views() {
 }
 }  // namespace
 
-void ControllerRegistry::add(const std::string& className, Factory factory) {
-  controllers()[className] = std::move(factory);
+ControllerRegistry::Factory ControllerRegistry::add(const std::string& className, Factory factory) {
+  return std::exchange(controllers()[className], std::move(factory));
+}
+void ControllerRegistry::remove(const std::string& className) {
+  controllers().erase(className);
 }
 bool ControllerRegistry::has(const std::string& className) {
   return controllers().count(className) != 0;
@@ -60,8 +64,11 @@ std::shared_ptr<ViewController> ControllerRegistry::make(const std::string& clas
   return it == controllers().end() ? nullptr : it->second();
 }
 
-void ViewRegistry::add(const std::string& className, Factory factory) {
-  views()[className] = std::move(factory);
+ViewRegistry::Factory ViewRegistry::add(const std::string& className, Factory factory) {
+  return std::exchange(views()[className], std::move(factory));
+}
+void ViewRegistry::remove(const std::string& className) {
+  views().erase(className);
 }
 bool ViewRegistry::has(const std::string& className) {
   return views().count(className) != 0;

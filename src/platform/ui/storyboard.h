@@ -17,11 +17,14 @@ namespace platform {
 class ControllerRegistry {
  public:
   using Factory = std::function<std::shared_ptr<ViewController>()>;
-  static void add(const std::string& className, Factory factory);
+  // Registers the class; returns the factory it replaces (empty when there was none).
+  static Factory add(const std::string& className, Factory factory);
   template <class C>
-  static void add(const std::string& className) {
-    add(className, [] { return std::make_shared<C>(); });
+  static Factory add(const std::string& className) {
+    return add(className, [] { return std::make_shared<C>(); });
   }
+  // Forgets the class.
+  static void remove(const std::string& className);
   static bool has(const std::string& className);
   // nullptr for an unknown class.
   static std::shared_ptr<ViewController> make(const std::string& className);
@@ -33,11 +36,14 @@ class ControllerRegistry {
 class ViewRegistry {
  public:
   using Factory = std::function<std::shared_ptr<View>()>;
-  static void add(const std::string& className, Factory factory);
+  // Registers the class; returns the factory it replaces (empty when there was none).
+  static Factory add(const std::string& className, Factory factory);
   template <class V>
-  static void add(const std::string& className) {
-    add(className, [] { return std::make_shared<V>(); });
+  static Factory add(const std::string& className) {
+    return add(className, [] { return std::make_shared<V>(); });
   }
+  // Forgets the class.
+  static void remove(const std::string& className);
   static bool has(const std::string& className);
   static std::shared_ptr<View> make(const std::string& className);
 };

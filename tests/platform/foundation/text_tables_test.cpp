@@ -8,6 +8,7 @@
 #include "platform/foundation/device.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
+#include "support/scoped_foundation.h"
 #include "support/temp_dir.h"
 
 namespace platform {
@@ -15,17 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Points the text tables at a folder for the test and back afterwards.
-struct ScopedResources {
-  fs::path previous = resourceDir();
-  explicit ScopedResources(const fs::path& dir) { setResourceDir(dir); }
-  ~ScopedResources() { setResourceDir(previous); }
-};
-
 struct TextTables : ::testing::Test {
   ScopedDeviceFacts facts;
   tracker::test::TempDir dir;
-  ScopedResources resources{dir.path()};
+  tracker::test::ScopedResourceDir resources{dir.path()};
 
   void SetUp() override {
     fs::create_directories(dir.path() / "strings");
@@ -43,9 +37,10 @@ TEST_F(TextTables, TheFirstPreferredLanguageChoosesTheTable) {
     std::vector<std::string> languages;
     const char* confirm;
   } cases[] = {
-      {{"en"}, "OK"},       {{"en-GB", "zh-Hans"}, "OK"}, {{"zh-Hans-CN"}, "确定"},
-      {{"zh-Hant-TW"}, "确定"}, {{"zh"}, "确定"},            {{"keys"}, "confirm"},
-      {{"fr-FR"}, "OK"},    {{}, "OK"},
+      {{"en"}, "OK"},           {{"en-GB", "zh-Hans"}, "OK"},
+      {{"zh-Hans-CN"}, "确定"}, {{"zh-Hant-TW"}, "确定"},
+      {{"zh"}, "确定"},         {{"keys"}, "confirm"},
+      {{"fr-FR"}, "OK"},        {{}, "OK"},
   };
   for (const auto& c : cases) {
     facts->preferredLanguages = c.languages;
@@ -69,7 +64,7 @@ TEST_F(TextTables, ATableThatCannotBeReadShowsKeysAndSaysSo) {
   LogCapture log;
   EXPECT_EQ(localizedString("confirm"), "confirm");
   EXPECT_TRUE(log.contains((dir.path() / "strings" / "en.json").string()));
-  setResourceDir(dir.path() / "nowhere");
+  tracker::test::ScopedResourceDir nowhere(dir.path() / "nowhere");
   EXPECT_EQ(localizedString("confirm"), "confirm");
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/user_actions.h"
+#include "support/scoped_ui.h"
 #include "ui_fixture.h"
 
 namespace platform::testing {
@@ -251,7 +252,7 @@ TEST_F(Controls, WebViewRecordsWhatItWasAskedToLoadAndReportsTheLoader) {
     void webViewDidFinishLoad(WebView&) override { heard.push_back("finish"); }
     void webViewDidFailLoad(WebView&, const std::string& e) override { heard.push_back(e); }
   } watch;
-  WebView::setLoader([](WebView& v, const std::string& url) {
+  tracker::test::ScopedWebViewLoader loader([](WebView& v, const std::string& url) {
     if (url.find("bad") != std::string::npos)
       v.failLoad("unreachable");
     else
@@ -265,7 +266,19 @@ TEST_F(Controls, WebViewRecordsWhatItWasAskedToLoadAndReportsTheLoader) {
   web->loadUrl("http://bad.example/");
   EXPECT_EQ(watch.heard, (std::vector<std::string>{"start", "finish", "start", "unreachable"}));
   EXPECT_FALSE(web->isLoading());
-  WebView::setLoader(nullptr);
+}
+
+TEST_F(Controls, AScopedWebViewLoaderPutsBackTheOneItFound) {
+  std::vector<std::string> heard;
+  tracker::test::ScopedWebViewLoader outer(
+      [&](WebView&, const std::string& url) { heard.push_back("outer " + url); });
+  {
+    tracker::test::ScopedWebViewLoader inner(
+        [&](WebView&, const std::string& url) { heard.push_back("inner " + url); });
+    WebView().loadUrl("a");
+  }
+  WebView().loadUrl("b");
+  EXPECT_EQ(heard, (std::vector<std::string>{"inner a", "outer b"}));
 }
 
 TEST_F(Controls, ApplicationKeepsBadgeStatusBarAndOpenedAddresses) {

@@ -8,6 +8,7 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/user_actions.h"
+#include "support/scoped_ui.h"
 #include "ui_fixture.h"
 
 namespace platform::testing {
@@ -106,12 +107,11 @@ const char* kGraph = R"({
 
 class Graphs : public UiTest {
  protected:
-  Graphs() {
-    ControllerRegistry::add<FormController>("FormController");
-    ControllerRegistry::add<DetailController>("DetailController");
-    ControllerRegistry::add<Tabs>("Tabs");
-    ViewRegistry::add<NameCell>("NameCell");
-  }
+  tracker::test::ScopedControllerClass<FormController> form{"FormController"};
+  tracker::test::ScopedControllerClass<DetailController> detail{"DetailController"};
+  tracker::test::ScopedControllerClass<Tabs> tabs{"Tabs"};
+  tracker::test::ScopedViewClass<NameCell> nameCell{"NameCell"};
+
   std::string loadError(const std::string& from, const std::string& to) {
     std::string text = kGraph;
     text.replace(text.find(from), from.size(), to);
@@ -255,6 +255,29 @@ TEST_F(Graphs, TheClientsGraphStartsWithTheSignInTabBar) {
   EXPECT_EQ(scene["class"].text(), "LoginViewController");
   EXPECT_EQ(scene["kind"].text(), "tabs");
   EXPECT_EQ(scene["tabs"].size(), 2u);
+}
+
+TEST(ScopedScreenClasses, PutBackWhatTheyFound) {
+  ASSERT_FALSE(ControllerRegistry::has("FormController"));
+  {
+    tracker::test::ScopedControllerClass<FormController> form("FormController");
+    EXPECT_NE(dynamic_cast<FormController*>(ControllerRegistry::make("FormController").get()),
+              nullptr);
+    {
+      // A class registered over another: the earlier one comes back.
+      tracker::test::ScopedControllerClass<DetailController> other("FormController");
+      EXPECT_NE(dynamic_cast<DetailController*>(ControllerRegistry::make("FormController").get()),
+                nullptr);
+    }
+    EXPECT_NE(dynamic_cast<FormController*>(ControllerRegistry::make("FormController").get()),
+              nullptr);
+  }
+  EXPECT_FALSE(ControllerRegistry::has("FormController"));
+  {
+    tracker::test::ScopedViewClass<NameCell> cell("Label");
+    EXPECT_NE(dynamic_cast<NameCell*>(ViewRegistry::make("Label").get()), nullptr);
+  }
+  EXPECT_EQ(ViewRegistry::make("Label")->className(), "Label");
 }
 
 }  // namespace

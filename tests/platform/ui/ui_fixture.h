@@ -10,15 +10,13 @@
 #include "platform/foundation/device.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/window.h"
+#include "support/scoped_foundation.h"
 
 namespace platform::testing {
 
 // A fresh application, default device facts and a manual clock on the main run loop.
 class UiTest : public ::testing::Test {
  protected:
-  UiTest() : previousClock_(RunLoop::main().clockPtr()) { RunLoop::main().setClock(clock); }
-  ~UiTest() override { RunLoop::main().setClock(previousClock_); }
-
   // A key, visible window of the phone's size with `root` as its root.
   std::shared_ptr<Window> showWindow(std::shared_ptr<ViewController> root) {
     auto w = std::make_shared<Window>();
@@ -29,11 +27,9 @@ class UiTest : public ::testing::Test {
   }
 
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  tracker::test::ScopedMainClock mainClock{clock};
   ScopedDeviceFacts device;
   ScopedApplication app;
-
- private:
-  std::shared_ptr<Clock> previousClock_;
 };
 
 // A controller that writes its life-cycle calls into a shared journal ("A load", "A willAppear").
