@@ -28,18 +28,18 @@ namespace tracker::shell {
 
 // How one session of the client is set up: the phone, its data folder and the deployment.
 struct SessionSetup {
-  std::filesystem::path dataDir;
+  std::filesystem::path dataDir{};
   // The deployment values; read from `configFile` when empty.
-  std::optional<Deployment> deployment;
-  std::filesystem::path configFile;
+  std::optional<Deployment> deployment{};
+  std::filesystem::path configFile{};
   std::string language = "en";
   std::string timeZone = "UTC";
   double osVersion = 9.0;
   bool canSendText = true;
-  std::optional<platform::Coordinate> location;
+  std::optional<platform::Coordinate> location{};
   // Time moves only with `wait` (a manual clock); `clock` is used when given.
   bool virtualTime = false;
-  std::shared_ptr<platform::ManualClock> clock;
+  std::shared_ptr<platform::ManualClock> clock{};
   // Secrets in memory instead of the encrypted file (tests).
   bool memoryCredentials = false;
 };

@@ -15,6 +15,8 @@
 #include "service/deployment.h"
 #include "service/web_service.h"
 #include "support/loopback_peer.h"
+#include "support/scoped_foundation.h"
+#include "support/service_replies.h"
 
 namespace tracker::test {
 
@@ -51,13 +53,13 @@ struct RecordingScreen : WebServiceProtocol {
 // service endpoint ("serverUrl"), in-memory settings and the test deployment.
 struct ServiceOnLoopback : ::testing::Test {
   std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
+  ScopedMainClock mainClock{clock};
   LoopbackPeer peer;
   platform::ScopedSettings settings;
   ScopedDeployment deployment{testDeployment()};
   std::optional<platform::ScopedHttpTransport> transport;
 
   ServiceOnLoopback() {
-    loop().setClock(clock);
     loop().setSettleIdleMs(1000);
     transport.emplace(platform::makeCurlTransport(loop()));
     settings->setText("serverUrl", peer.url("/Service.asmx"));
@@ -65,22 +67,9 @@ struct ServiceOnLoopback : ::testing::Test {
   ~ServiceOnLoopback() override {
     transport.reset();                        // cancels what still runs, without callbacks
     loop().runFor(WebService::kTimeOut + 1);  // lets left-over time-outs go
-    loop().setClock(std::make_shared<platform::SystemClock>());
     loop().setSettleIdleMs(platform::RunLoop::kDefaultSettleIdleMs);
   }
   static platform::RunLoop& loop() { return platform::RunLoop::main(); }
-
-  // A SOAP reply whose body element holds `inner` as written.
-  static std::string soapReply(const std::string& inner) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
-           "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soap:Body>" +
-           inner + "</soap:Body></soap:Envelope>";
-  }
-  static std::string okReply(const std::string& inner) {
-    return LoopbackPeer::response(200, soapReply(inner));
-  }
 };
 
 }  // namespace tracker::test

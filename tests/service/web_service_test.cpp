@@ -11,8 +11,10 @@
 namespace tracker {
 namespace {
 
+using test::envelopeReply;
 using test::LoopbackPeer;
 using test::RecordingScreen;
+using test::soapEnvelope;
 using Calls = std::vector<std::string>;
 
 struct WebServiceTest : test::ServiceOnLoopback {
@@ -25,9 +27,9 @@ struct WebServiceTest : test::ServiceOnLoopback {
 };
 
 TEST_F(WebServiceTest, PostsTheEnvelopeWithItsHeadersAndCompletes) {
-  peer.answer(
-      okReply("<GetTrackingResponse xmlns=\"http://tracking.example/\"><GetTrackingResult>"
-              "{\"state\":\"0\",\"lat\":\"22.5\"}</GetTrackingResult></GetTrackingResponse>"));
+  peer.answer(envelopeReply(
+      "<GetTrackingResponse xmlns=\"http://tracking.example/\"><GetTrackingResult>"
+      "{\"state\":\"0\",\"lat\":\"22.5\"}</GetTrackingResult></GetTrackingResponse>"));
   sendTracking();
   loop().runFor(0);
   EXPECT_EQ(screen->calls, (Calls{"0 completed 5 {\"state\":\"0\",\"lat\":\"22.5\"}"}));
@@ -56,7 +58,7 @@ TEST_F(WebServiceTest, PostsTheEnvelopeWithItsHeadersAndCompletes) {
 }
 
 TEST_F(WebServiceTest, ContentLengthCountsUtf8Bytes) {
-  peer.answer(okReply("<UpdateDeviceResult>{\"state\":2005}</UpdateDeviceResult>"));
+  peer.answer(envelopeReply("<UpdateDeviceResult>{\"state\":2005}</UpdateDeviceResult>"));
   const std::string name = "\xE7\xB2\xA4\x42\x31\x32\xE5\x8F\xB7\xE8\xBD\xA6";  // 粤B12号车
   ASSERT_TRUE(
       sendRequest(Action::UpdateDevice, {"17", name, "B12", "13800000000", "", ""}, screen));
@@ -73,9 +75,9 @@ TEST_F(WebServiceTest, ContentLengthCountsUtf8Bytes) {
 }
 
 TEST_F(WebServiceTest, ResultTextIsUnescapedAndJoinedFromItsPieces) {
-  peer.answer(
-      okReply("<Outer><GetTrackingResult>{\"name\":\"A &amp; B &lt;1&gt;\",\n"
-              "\"city\":\"&#28145;&#x5733;\"}<![CDATA[<tail>]]></GetTrackingResult></Outer>"));
+  peer.answer(envelopeReply(
+      "<Outer><GetTrackingResult>{\"name\":\"A &amp; B &lt;1&gt;\",\n"
+      "\"city\":\"&#28145;&#x5733;\"}<![CDATA[<tail>]]></GetTrackingResult></Outer>"));
   sendTracking();
   loop().runFor(0);
   EXPECT_EQ(screen->calls,
@@ -84,7 +86,8 @@ TEST_F(WebServiceTest, ResultTextIsUnescapedAndJoinedFromItsPieces) {
 }
 
 TEST_F(WebServiceTest, AnHttpErrorPageHoldingTheResultIsStillACompletion) {
-  peer.answer(LoopbackPeer::response(500, soapReply("<GetTrackingResult>{}</GetTrackingResult>")));
+  peer.answer(
+      LoopbackPeer::response(500, soapEnvelope("<GetTrackingResult>{}</GetTrackingResult>")));
   sendTracking();
   loop().runFor(0);
   EXPECT_EQ(screen->calls, (Calls{"0 completed 5 {}"}));
@@ -118,7 +121,7 @@ TEST_F(WebServiceTest, NoEndpointIsReportedBeforeTheStartReturns) {
 }
 
 TEST_F(WebServiceTest, ReplyWithoutTheResultGivesTimeOutAtTwentySecondsAndNothingElse) {
-  peer.answerWhenReleased(okReply("<OtherResult>{\"state\":0}</OtherResult>"));
+  peer.answerWhenReleased(envelopeReply("<OtherResult>{\"state\":0}</OtherResult>"));
   sendTracking();
   loop().after(2, [&] { peer.release(); });
   loop().runFor(19.9);
@@ -128,7 +131,7 @@ TEST_F(WebServiceTest, ReplyWithoutTheResultGivesTimeOutAtTwentySecondsAndNothin
 }
 
 TEST_F(WebServiceTest, TimeOutThenTheLateCompletion) {
-  peer.answerWhenReleased(okReply("<GetTrackingResult>{\"state\":0}</GetTrackingResult>"));
+  peer.answerWhenReleased(envelopeReply("<GetTrackingResult>{\"state\":0}</GetTrackingResult>"));
   sendTracking();
   loop().after(25, [&] { peer.release(); });
   loop().runFor(40);
@@ -145,7 +148,7 @@ TEST_F(WebServiceTest, TimeOutThenTheLateTransportFailure) {
 
 TEST_F(WebServiceTest, DelegateWithoutTheErrorOperationGetsNoErrorCall) {
   screen->errorImplemented = false;
-  peer.answerWhenReleased(okReply("<GetTrackingResult>late</GetTrackingResult>"));
+  peer.answerWhenReleased(envelopeReply("<GetTrackingResult>late</GetTrackingResult>"));
   peer.answer("");
   sendTracking();
   sendTracking();
@@ -155,7 +158,7 @@ TEST_F(WebServiceTest, DelegateWithoutTheErrorOperationGetsNoErrorCall) {
 }
 
 TEST_F(WebServiceTest, TheRequestAndItsScreenLiveUntilTheConnectionEnds) {
-  peer.answerWhenReleased(okReply("<GetTrackingResult>done</GetTrackingResult>"));
+  peer.answerWhenReleased(envelopeReply("<GetTrackingResult>done</GetTrackingResult>"));
   std::weak_ptr<WebService> request;
   std::weak_ptr<RecordingScreen> closedScreen = screen;
   auto calls = &screen->calls;
@@ -179,7 +182,7 @@ TEST_F(WebServiceTest, TheRequestAndItsScreenLiveUntilTheConnectionEnds) {
 }
 
 TEST_F(WebServiceTest, ReleasedScreenIsKeptAliveAndCalledBack) {
-  peer.answer(okReply("<GetTrackingResult>ok</GetTrackingResult>"));
+  peer.answer(envelopeReply("<GetTrackingResult>ok</GetTrackingResult>"));
   auto calls = std::make_shared<Calls>();
   struct ClosingScreen : WebServiceProtocol {
     std::shared_ptr<Calls> calls;
@@ -211,8 +214,8 @@ TEST_F(WebServiceTest, HostileRepliesEndOnlyByTheTimeOut) {
   const std::string replies[] = {
       "<?xml version=\"1.0\"?><!DOCTYPE soap:Envelope [<!ENTITY e SYSTEM \"file://" +
           secret.string() + "\">]>" +
-          soapReply("<GetTrackingResult>&e;</GetTrackingResult>").substr(38),
-      laughs + soapReply("<GetTrackingResult>&lol9;</GetTrackingResult>").substr(38),
+          soapEnvelope("<GetTrackingResult>&e;</GetTrackingResult>").substr(38),
+      laughs + soapEnvelope("<GetTrackingResult>&lol9;</GetTrackingResult>").substr(38),
   };
   for (const auto& reply : replies) {
     screen->calls.clear();
@@ -234,7 +237,8 @@ TEST_F(WebServiceTest, HostileRepliesEndOnlyByTheTimeOut) {
 
 TEST_F(WebServiceTest, ReplyBodyOverTheCapIsAConnectionError) {
   (*transport)->setBodyCap(64 * 1024);
-  peer.answer(okReply("<GetTrackingResult>" + std::string(1 << 20, 'x') + "</GetTrackingResult>"));
+  peer.answer(
+      envelopeReply("<GetTrackingResult>" + std::string(1 << 20, 'x') + "</GetTrackingResult>"));
   sendTracking();
   loop().runFor(30);
   EXPECT_EQ(screen->calls, (Calls{"0 error 5 The Connection is Error"}));
@@ -242,7 +246,7 @@ TEST_F(WebServiceTest, ReplyBodyOverTheCapIsAConnectionError) {
 
 TEST_F(WebServiceTest, LogNamesTheActionButNeverAValueOrTheKey) {
   platform::LogCapture log;
-  peer.answer(okReply("<LoginByIphoneResult>{\"state\":1}</LoginByIphoneResult>"));
+  peer.answer(envelopeReply("<LoginByIphoneResult>{\"state\":1}</LoginByIphoneResult>"));
   ASSERT_TRUE(sendRequest(Action::LoginByIphone,
                           {"someone", "Secret-Pa55", "0", "token-0001", "NORLEX", "8:00"}, screen));
   loop().runFor(0);
@@ -252,11 +256,11 @@ TEST_F(WebServiceTest, LogNamesTheActionButNeverAValueOrTheKey) {
 }
 
 TEST_F(WebServiceTest, RequestsRunSideBySide) {
-  peer.answerWhenReleased(okReply("<GetTrackingResult>first</GetTrackingResult>"));
+  peer.answerWhenReleased(envelopeReply("<GetTrackingResult>first</GetTrackingResult>"));
   sendTracking();
   loop().runFor(1);
   ASSERT_TRUE(peer.waitForRequests(1));
-  peer.answer(okReply("<GetDeviceStatusResult>second</GetDeviceStatusResult>"));
+  peer.answer(envelopeReply("<GetDeviceStatusResult>second</GetDeviceStatusResult>"));
   ASSERT_TRUE(sendRequest(Action::GetDeviceStatus, {"17", "8:00", "0000", "en"}, screen, 7));
   loop().after(2, [&] { peer.release(); });
   loop().runFor(5);

@@ -28,6 +28,7 @@
 #include "store/prefs.h"
 #include "support/harness.h"
 #include "support/loopback_peer.h"
+#include "support/service_replies.h"
 
 namespace tracker::test {
 
@@ -36,45 +37,6 @@ inline constexpr double kDemoNow = 1797235200.0;
 
 // The demo fleet's account.
 inline constexpr long long kAccountId = 1001;
-
-// A SOAP reply carrying `result` as the text of "<action>Result", for a loopback peer.
-inline std::string soapReply(const std::string& action, const std::string& result) {
-  std::string escaped;
-  for (char c : result) {
-    if (c == '&')
-      escaped += "&amp;";
-    else if (c == '<')
-      escaped += "&lt;";
-    else if (c == '>')
-      escaped += "&gt;";
-    else
-      escaped += c;
-  }
-  std::string body =
-      "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
-      "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><" +
-      action + "Response xmlns=\"http://tracking.example/\"><" + action + "Result>" + escaped +
-      "</" + action + "Result></" + action + "Response></soap:Body></soap:Envelope>";
-  return LoopbackPeer::response(200, body);
-}
-
-// The parameters of a raw SOAP request as "<key>value</key>..." between the action element's
-// start and the "Key" element.
-inline std::string parametersOf(const std::string& rawRequest) {
-  std::string body = LoopbackPeer::bodyOf(rawRequest);
-  size_t end = body.find("<Key>");
-  if (end == std::string::npos) return "";
-  size_t start = body.rfind("\">", end);
-  if (start == std::string::npos) return "";
-  return body.substr(start + 2, end - start - 2);
-}
-
-// The action a raw SOAP request names in "SOAPAction", without the namespace.
-inline std::string actionOf(const std::string& rawRequest) {
-  std::string header = LoopbackPeer::headerOf(rawRequest, "SOAPAction");
-  size_t slash = header.rfind('/');
-  return slash == std::string::npos ? header : header.substr(slash + 1);
-}
 
 // How the client was signed in.
 struct SignedIn {
@@ -103,10 +65,10 @@ class HomeTest : public ::testing::Test {
   }
 
   // Starts the client on the sign-in screen.
-  Harness& start(HarnessOptions options = {}) {
+  Harness& start(shell::SessionSetup setup = {}) {
     harness_.reset();
-    options.startWall = kDemoNow;
-    harness_ = std::make_unique<Harness>(options);
+    if (!setup.clock) setup.clock = std::make_shared<platform::ManualClock>(kDemoNow);
+    harness_ = std::make_unique<Harness>(setup);
     EXPECT_TRUE(harness_->started().ok()) << harness_->started().message();
     return *harness_;
   }

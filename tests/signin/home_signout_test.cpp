@@ -81,7 +81,7 @@ TEST_F(HomeSignOutTest, ConfirmSendsExitWithTheIdOfTheLoginTypeAndReturnsToSignI
     run("wait 1");
     auto requests = peer_->requests();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(actionOf(requests[1]), "Exit");
+    EXPECT_EQ(requestName(requests[1]), "Exit");
     EXPECT_EQ(parametersOf(requests[1]), c.parameters);
     // Its reply (tag 100) is not read as a status reply.
     EXPECT_EQ(h().defaults("sendCommand"), "1-1");

@@ -121,7 +121,7 @@ TEST_F(HomeStatusTest, RequestCarriesDeviceTimeZoneFilterAndLanguage) {
   answerOnce(R"({"state":0})");
   auto requests = peer_.requests();
   ASSERT_EQ(requests.size(), 3u);
-  for (const auto& r : requests) EXPECT_EQ(actionOf(r), "GetDeviceStatus");
+  for (const auto& r : requests) EXPECT_EQ(requestName(r), "GetDeviceStatus");
   const char* first =
       "<DeviceID>7</DeviceID><TimeZones>8</TimeZones><FilterWarn>1011</FilterWarn>"
       "<Language>en</Language>";

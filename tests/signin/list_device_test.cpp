@@ -247,7 +247,7 @@ TEST_F(ListOnPeerTest, AfterAPlateSignInTheListIsEmptyUntilRefreshWhichAsksForAc
   refreshWith(R"({"state":2002})");
   auto requests = peer_.requests();
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(actionOf(requests[1]), "GetDeviceList");
+  EXPECT_EQ(requestName(requests[1]), "GetDeviceList");
   EXPECT_EQ(parametersOf(requests[1]),
             "<ID>-1</ID><PageNo>1</PageNo><PageCount>10000</PageCount><TypeID>0</TypeID>"
             "<IsAll>true</IsAll><Language>en</Language>");

@@ -97,9 +97,9 @@ TEST(SignInByUserName, KeepsTheStoredSelectionWhenListedElseTakesTheFirstDevice)
 
 TEST(SignInByUserName, SendsDiscoveryLoginByIphoneAndTheDeviceListAsTheServiceExpects) {
   LoopbackPeer peer;
-  peer.answer(discoveryAnswer(peer.url("/service.asmx")));
-  peer.answer(soapAnswer("LoginByIphone", kAccountReply));
-  peer.answer(soapAnswer("GetDeviceList", kTwoDevices));
+  peer.answer(discoveryReply(peer.url("/service.asmx")));
+  peer.answer(soapReply("LoginByIphone", kAccountReply));
+  peer.answer(soapReply("GetDeviceList", kTwoDevices));
   Harness h({.language = "keys"});
   auto r = h.run(signInScript(1, hostOf(peer), "fleet<&>", "pw"));
   ASSERT_TRUE(r.ok) << r;
@@ -143,12 +143,12 @@ TEST(SignInByUserName, SendsDiscoveryLoginByIphoneAndTheDeviceListAsTheServiceEx
 TEST(SignInByUserName, MissingAlarmSwitchesTakeTheDefaultAndAnEmptyListKeepsTheSelection) {
   for (const char* warn : {"", R"(,"warnStr":"")", R"(,"warnStr":null)"}) {
     LoopbackPeer peer;
-    peer.answer(discoveryAnswer(peer.url("/service.asmx")));
+    peer.answer(discoveryReply(peer.url("/service.asmx")));
     peer.answer(
-        soapAnswer("LoginByIphone",
-                   std::string(R"({"state":0,"userInfo":{"userID":77,"timeZone":"8","test":0)") +
-                       warn + "}}"));
-    peer.answer(soapAnswer("GetDeviceList", R"({"state":0,"arr":[]})"));
+        soapReply("LoginByIphone",
+                  std::string(R"({"state":0,"userInfo":{"userID":77,"timeZone":"8","test":0)") +
+                      warn + "}}"));
+    peer.answer(soapReply("GetDeviceList", R"({"state":0,"arr":[]})"));
     Harness h({.language = "keys"});
     prefs::writeInteger(keys::kSelectedDevice, 42);
     prefs::writeText(keys::kSelectedDeviceName, "Old");
@@ -179,7 +179,7 @@ struct SecondSignIn : ::testing::Test {
   // Signs in once through `host`, then starts the client again as a second launch.
   void SetUp() override {
     ASSERT_TRUE(demo.started()) << demo.error();
-    host.answer(discoveryAnswer(demo.endpoint()));
+    host.answer(discoveryReply(demo.endpoint()));
     auto r = h.run(signInScript(1, hostOf(host), "demo", "123456"));
     ASSERT_TRUE(r.ok) << r;
     ASSERT_TRUE(mainTabBarShown(h));
@@ -191,7 +191,7 @@ struct SecondSignIn : ::testing::Test {
 TEST_F(SecondSignIn, OnTheSameHostSignsInAtOnceAndThenRefreshesTheEndpointQuietly) {
   ShortSettle settle;
   const std::string refreshed = demo.endpoint() + "?refreshed";
-  host.answerWhenReleased(discoveryAnswer(refreshed));
+  host.answerWhenReleased(discoveryReply(refreshed));
   // The host field already holds the stored host.
   EXPECT_TRUE(h.dumpContains("uiTextField_Server  text \"" + hostOf(host) + "\"")) << h.dump();
   auto r = h.run(
@@ -214,7 +214,7 @@ TEST_F(SecondSignIn, OnTheSameHostSignsInAtOnceAndThenRefreshesTheEndpointQuietl
 TEST_F(SecondSignIn, ARefreshKeepsItsEndpointWithTheHostItAskedWhateverTheFieldHoldsLater) {
   ShortSettle settle;
   const std::string refreshed = demo.endpoint() + "?refreshed";
-  host.answerWhenReleased(discoveryAnswer(refreshed));
+  host.answerWhenReleased(discoveryReply(refreshed));
   auto r = h.run(
       "tab 1\ntype uiTextFileld_UserName demo\ntype uiTextField_Password wrong\n"
       "tap uiButton_Login\nwait 0\n");
@@ -229,7 +229,7 @@ TEST_F(SecondSignIn, ARefreshKeepsItsEndpointWithTheHostItAskedWhateverTheFieldH
 }
 
 TEST_F(SecondSignIn, AQuietRefreshThatFailsChangesNothingAndShowsNothing) {
-  for (std::string answer : {std::string(), discoveryAnswer("abcd")}) {
+  for (std::string answer : {std::string(), discoveryReply("abcd")}) {
     ASSERT_TRUE(h.restart({.language = "keys"}).ok());
     host.answer(answer);
     auto r = h.run(
@@ -245,7 +245,7 @@ TEST_F(SecondSignIn, AQuietRefreshThatFailsChangesNothingAndShowsNothing) {
 
 TEST_F(SecondSignIn, HttpTypedBeforeTheSameHostDiscoversInTheForeground) {
   ShortSettle settle;
-  host.answerWhenReleased(discoveryAnswer(demo.endpoint()));
+  host.answerWhenReleased(discoveryReply(demo.endpoint()));
   auto r = h.run("tab 1\ntype uiTextField_Server http://" + hostOf(host) +
                  "\ntype uiTextFileld_UserName demo\ntype uiTextField_Password 123456\n"
                  "tap uiButton_Login\nwait 0\n");
@@ -277,7 +277,7 @@ TEST(Discovery, ABodyIsTheEndpointWhenItIsUtf8OfMoreThanFourCharacters) {
   };
   for (const auto& c : cases) {
     LoopbackPeer peer;
-    peer.answer(discoveryAnswer(c.body));
+    peer.answer(discoveryReply(c.body));
     Harness h({.language = "keys"});
     auto r = h.run(signInScript(1, hostOf(peer), "fleet", "pw"));
     ASSERT_TRUE(r.ok) << r;

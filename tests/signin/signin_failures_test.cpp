@@ -86,7 +86,7 @@ TEST(SignInFailures, ADiscoveryWithoutAnEndpointToastsAndStoresNothing) {
   } cases[] = {
       {"connection refused", "", false},
       {"closed without a reply", "", true},
-      {"four characters", discoveryAnswer("http"), true},
+      {"four characters", discoveryReply("http"), true},
   };
   for (const auto& c : cases) {
     LoopbackPeer peer;
@@ -106,7 +106,7 @@ TEST(SignInFailures, ADiscoveryWithoutAnEndpointToastsAndStoresNothing) {
 TEST(SignInFailures, ASignInRequestThatTimesOutHidesTheBusyIndicatorWithoutAMessage) {
   ShortSettle settle;
   LoopbackPeer peer;
-  peer.answer(discoveryAnswer(peer.url("/service.asmx")));
+  peer.answer(discoveryReply(peer.url("/service.asmx")));
   peer.answerNever();
   Harness h({.language = "keys"});
   // Requests of earlier tests that still wait for their time-out share the main run loop; let
@@ -138,10 +138,10 @@ TEST(SignInFailures, AFailedDeviceListToastsAndStaysWithTheSignInKeysWritten) {
   };
   for (const auto& c : cases) {
     LoopbackPeer peer;
-    peer.answer(discoveryAnswer(peer.url("/service.asmx")));
-    peer.answer(soapAnswer("LoginByIphone",
-                           R"({"state":0,"userInfo":{"userID":77,"timeZone":"8","test":0}})"));
-    peer.answer(soapAnswer("GetDeviceList", c.reply));
+    peer.answer(discoveryReply(peer.url("/service.asmx")));
+    peer.answer(soapReply("LoginByIphone",
+                          R"({"state":0,"userInfo":{"userID":77,"timeZone":"8","test":0}})"));
+    peer.answer(soapReply("GetDeviceList", c.reply));
     Harness h({.language = "keys"});
     auto r = h.run(signInScript(1, hostOf(peer), "fleet", "pw"));
     ASSERT_TRUE(r.ok) << r;
@@ -164,8 +164,8 @@ TEST(SignInFailures, AFailedDeviceListToastsAndStaysWithTheSignInKeysWritten) {
 TEST(SignInFailures, RepliesThatAreNotJsonObjectsAreIgnored) {
   for (std::string reply : {"", "[]", "<html>", "17"}) {
     LoopbackPeer peer;
-    peer.answer(discoveryAnswer(peer.url("/service.asmx")));
-    peer.answer(soapAnswer("LoginByIphone", reply));
+    peer.answer(discoveryReply(peer.url("/service.asmx")));
+    peer.answer(soapReply("LoginByIphone", reply));
     Harness h({.language = "keys"});
     auto r = h.run(signInScript(0, hostOf(peer), "868120145678901", "pw"));
     ASSERT_TRUE(r.ok) << r;

@@ -65,8 +65,8 @@ TEST(SignInByPlate, StoresTheDevicesKeysAndOpensTheMainTabBarWithoutADeviceList)
 
 TEST(SignInByPlate, SendsLoginTypeOneAndNoDeviceListRequest) {
   LoopbackPeer peer;
-  peer.answer(discoveryAnswer(peer.url("/service.asmx")));
-  peer.answer(soapAnswer(
+  peer.answer(discoveryReply(peer.url("/service.asmx")));
+  peer.answer(soapReply(
       "LoginByIphone",
       R"({"state":0,"deviceInfo":{"deviceID":"31","deviceName":"Truck","timeZone":"9",)"
       R"("model":"88","sendCommand":"1-0-1-0","warnStr":"1-0-0-0-1-0-0-0-0-0-0","test":2}})"));

@@ -203,10 +203,10 @@ TEST(SignInScreen, AfterASignOutTheFieldsAreEmptiedOnce) {
 TEST(SignInScreen, ThePasswordIsShownAsBulletsAndKeptOnlyInTheCredentialStore) {
   const std::string password = "Pw-7Zq!x";
   LoopbackPeer peer;
-  peer.answer(discoveryAnswer(peer.url("/service.asmx")));
-  peer.answer(soapAnswer("LoginByIphone",
-                         R"({"state":0,"userInfo":{"userID":77,"timeZone":"8","test":0}})"));
-  peer.answer(soapAnswer("GetDeviceList", R"({"state":0,"arr":[]})"));
+  peer.answer(discoveryReply(peer.url("/service.asmx")));
+  peer.answer(soapReply("LoginByIphone",
+                        R"({"state":0,"userInfo":{"userID":77,"timeZone":"8","test":0}})"));
+  peer.answer(soapReply("GetDeviceList", R"({"state":0,"arr":[]})"));
   Harness h({.language = "keys"});
   auto r =
       h.run("tab 1\ntap uiButton_Remember\n" + signInScript(1, hostOf(peer), "fleet", password));

@@ -3,7 +3,6 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/window.h"
-#include "service/web_service.h"
 
 namespace tracker::signin_test {
 
@@ -34,38 +33,6 @@ std::vector<std::string> DemoPeer::logLines() const {
 
 std::string hostOf(const test::LoopbackPeer& peer) {
   return "127.0.0.1:" + std::to_string(peer.port());
-}
-
-std::string discoveryAnswer(std::string_view body) {
-  return test::LoopbackPeer::response(200, body, "text/html; charset=utf-8");
-}
-
-std::string soapAnswer(std::string_view action, std::string_view result) {
-  std::string a(action);
-  std::string body =
-      "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-      "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><" +
-      a + "Response xmlns=\"http://tracking.example/\"><" + a + "Result>" + escapeXmlText(result) +
-      "</" + a + "Result></" + a + "Response></soap:Body></soap:Envelope>";
-  return test::LoopbackPeer::response(200, body);
-}
-
-std::string requestName(const std::string& raw) {
-  if (raw.rfind("GET ", 0) == 0) return raw.substr(0, raw.find(" HTTP/"));
-  std::string action = test::LoopbackPeer::headerOf(raw, "SOAPAction");
-  size_t slash = action.rfind('/');
-  return slash == std::string::npos ? action : action.substr(slash + 1);
-}
-
-std::string parameterOf(const std::string& raw, std::string_view key) {
-  std::string body = test::LoopbackPeer::bodyOf(raw);
-  std::string open = "<" + std::string(key) + ">";
-  std::string close = "</" + std::string(key) + ">";
-  size_t from = body.find(open);
-  if (from == std::string::npos) return "";
-  from += open.size();
-  size_t to = body.find(close, from);
-  return to == std::string::npos ? "" : body.substr(from, to - from);
 }
 
 LoginByViewController* signInScreen(int tab) {

@@ -13,6 +13,7 @@
 #include "signin/login_by_view_controller.h"
 #include "support/harness.h"
 #include "support/loopback_peer.h"
+#include "support/service_replies.h"
 
 namespace tracker::signin_test {
 
@@ -38,14 +39,10 @@ class DemoPeer {
 
 // "127.0.0.1:PORT" of a loopback peer.
 std::string hostOf(const test::LoopbackPeer& peer);
-// A discovery answer: status 200 with `body` as it is.
-std::string discoveryAnswer(std::string_view body);
-// A service answer: status 200, a SOAP envelope whose "<action>Result" holds `result`.
-std::string soapAnswer(std::string_view action, std::string_view result);
-// The action a raw request of the client asks for ("LoginByIphone"), or "GET /path" for a GET.
-std::string requestName(const std::string& raw);
-// The text of one parameter element of a raw SOAP request ("" when absent).
-std::string parameterOf(const std::string& raw, std::string_view key);
+using test::discoveryReply;
+using test::parameterOf;
+using test::requestName;
+using test::soapReply;
 
 // The sign-in screen of tab `tab` (0 plate/IMEI, 1 user name) of the running client, or nullptr.
 LoginByViewController* signInScreen(int tab);

@@ -82,7 +82,7 @@ TEST_F(UserOnPeerTest, RequestNamesTheAccountAndTimeZoneOncePerPresentation) {
   auto requests = peer_.requests();
   ASSERT_EQ(requests.size(), 4u);
   for (size_t i : {1, 3}) {
-    EXPECT_EQ(actionOf(requests[i]), "GetUserInfo");
+    EXPECT_EQ(requestName(requests[i]), "GetUserInfo");
     EXPECT_EQ(parametersOf(requests[i]), "<UserID>1001</UserID><TimeZones>8</TimeZones>");
   }
   EXPECT_EQ(values(), (std::vector<std::string>{"N2", "", "", "", "", ""}));

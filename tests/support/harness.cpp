@@ -9,8 +9,8 @@ std::ostream& operator<<(std::ostream& out, const RunResult& r) {
   return out << "failed at line " << r.line << ": " << r.error << "\n" << r.output;
 }
 
-Harness::Harness(HarnessOptions options)
-    : options_(std::move(options)),
+Harness::Harness(shell::SessionSetup setup)
+    : setup_(std::move(setup)),
       deployment_(std::make_unique<ScopedDeployment>(Deployment::current())),
       log_(std::make_unique<platform::LogCapture>()) {
   launch();
@@ -22,19 +22,12 @@ Harness::~Harness() {
 }
 
 const platform::Status& Harness::launch() {
-  clock_ = std::make_shared<platform::ManualClock>(options_.startWall);
-  shell::SessionSetup setup;
+  shell::SessionSetup setup = setup_;
   setup.dataDir = dir_.path();
-  setup.deployment = options_.deployment;
-  setup.configFile = Deployment::defaultFile();
-  setup.language = options_.language;
-  setup.timeZone = options_.timeZone;
-  setup.osVersion = options_.osVersion;
-  setup.canSendText = options_.canSendText;
-  setup.location = options_.location;
+  if (!setup.deployment && setup.configFile.empty()) setup.configFile = Deployment::defaultFile();
   setup.virtualTime = true;
-  setup.clock = clock_;
-  setup.memoryCredentials = false;
+  if (!setup.clock) setup.clock = std::make_shared<platform::ManualClock>(kHarnessStartWall);
+  clock_ = setup.clock;
   driver_ = std::make_unique<shell::Driver>(out_);
   started_ = driver_->start(setup);
   return started_;
@@ -44,10 +37,10 @@ void Harness::stop() {
   if (driver_) driver_->stop();
 }
 
-const platform::Status& Harness::restart(HarnessOptions options) {
+const platform::Status& Harness::restart(shell::SessionSetup setup) {
   stop();
   driver_.reset();
-  options_ = std::move(options);
+  setup_ = std::move(setup);
   return launch();
 }
 

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 
@@ -12,25 +11,15 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/status.h"
-#include "platform/maps/location_feed.h"
 #include "service/deployment.h"
 #include "shell/driver.h"
 #include "support/temp_dir.h"
 
 namespace tracker::test {
 
-// The phone and client a test runs: as the driver's options say, in virtual time.
-struct HarnessOptions {
-  std::string language = "en";
-  std::string timeZone = "UTC";
-  double osVersion = 9.0;
-  bool canSendText = true;
-  std::optional<platform::Coordinate> location{};
-  // Default: the source tree's deployment file.
-  std::optional<Deployment> deployment{};
-  // The wall-clock time the manual clock starts at (default 2026-12-14 08:00:00 UTC).
-  double startWall = 1797235200.0;
-};
+// The wall-clock time a harness's manual clock starts at unless the setup gives a clock:
+// 2026-12-14 08:00:00 UTC.
+inline constexpr double kHarnessStartWall = 1797235200.0;
 
 // What a run of commands did: the text they printed and, on failure, the message and the line.
 struct RunResult {
@@ -42,9 +31,11 @@ struct RunResult {
 };
 std::ostream& operator<<(std::ostream& out, const RunResult& result);
 
-// Runs the client in-process with the driver's command language: a fresh data folder, a manual
-// clock, the device facts of the options and the log captured; the process-wide stores and facts
-// are put back afterwards. One harness at a time.
+// Runs the client in-process with the driver's command language, set up as the driver's session
+// setup says, except that the data folder is a fresh one of the harness's, time is virtual (the
+// setup's manual clock, else one at kHarnessStartWall) and, without a deployment or a config
+// file, the source tree's deployment file is read. The log is captured; the process-wide stores
+// and facts are put back afterwards. One harness at a time.
 //
 //   Harness h({.language = "en", .timeZone = "Asia/Kathmandu"});
 //   h.run("show");
@@ -52,7 +43,7 @@ std::ostream& operator<<(std::ostream& out, const RunResult& result);
 //   EXPECT_EQ(h.defaults("fistStart"), "1");
 class Harness {
  public:
-  explicit Harness(HarnessOptions options = {});
+  explicit Harness(shell::SessionSetup setup = {});
   ~Harness();
   Harness(const Harness&) = delete;
   Harness& operator=(const Harness&) = delete;
@@ -75,14 +66,14 @@ class Harness {
   shell::Driver& driver() { return *driver_; }
 
   // Stops the client (as at a clean exit) and starts it again on the same data folder with
-  // `options` (a second launch).
-  const platform::Status& restart(HarnessOptions options);
+  // `setup` (a second launch).
+  const platform::Status& restart(shell::SessionSetup setup);
   // Stops the client as at a clean exit.
   void stop();
 
  private:
   const platform::Status& launch();
-  HarnessOptions options_;
+  shell::SessionSetup setup_;
   TempDir dir_;
   platform::ScopedDeviceFacts facts_;
   platform::ScopedSettings settings_;
