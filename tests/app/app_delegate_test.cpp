@@ -142,7 +142,7 @@ TEST(Launch, MapKitKeyIsCheckedAndARefusalDoesNotStopStartUp) {
     Deployment d = Deployment::current();
     d.mapKitKey = c.key;
     Harness h({.deployment = d});
-    if (d.validate().empty()) {
+    if (d.validate().ok()) {
       ASSERT_TRUE(h.started().ok()) << c.key;
       EXPECT_EQ(h.logContains("manager start failed!"), c.refused) << c.key;
       EXPECT_TRUE(h.dumpContains("LoginViewController")) << c.key;
@@ -193,7 +193,7 @@ TEST(RemoteNotifications, CompletionEntryVibratesPlaysShowsTheBannerAndCounts) {
 }
 
 TEST(RemoteNotifications, PlainEntryHasNoSoundsAndAPayloadWithoutApsStillCounts) {
-  Harness h;
+  Harness h({.osVersion = 6.1});  // the plain entry is the platform's only one before OS 7
   auto r = h.run(
       "push {\"aps\":{\"alert\":\"one\"}}\n"
       "push {\"x\":1}\n");
