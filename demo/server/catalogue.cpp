@@ -2,8 +2,8 @@
 
 namespace demo {
 
-const std::vector<ActionSpec>& catalogue() {
-  static const std::vector<ActionSpec> actions = {
+const std::vector<ActionDescription>& catalogue() {
+  static const std::vector<ActionDescription> actions = {
       {"LoginByIphone", {{"Name", "Pass", "LoginType", "AppID", "Project", "GMT"}}},
       {"GetDeviceList", {{"ID", "PageNo", "PageCount", "TypeID", "IsAll", "Language"}}},
       {"GetDeviceStatus", {{"DeviceID", "TimeZones", "FilterWarn", "Language"}}},
@@ -37,7 +37,7 @@ const std::vector<ActionSpec>& catalogue() {
   return actions;
 }
 
-const ActionSpec* findAction(std::string_view name) {
+const ActionDescription* findAction(std::string_view name) {
   for (const auto& a : catalogue())
     if (a.name == name) return &a;
   return nullptr;
@@ -51,7 +51,7 @@ std::string joined(const std::vector<std::string_view>& keys) {
 }
 }  // namespace
 
-std::string checkParams(const ActionSpec& action, const Params& params) {
+std::string checkParams(const ActionDescription& action, const Params& params) {
   std::vector<std::string_view> got;
   for (const auto& p : params) got.push_back(p.first);
   for (const auto& form : action.forms)

@@ -13,17 +13,17 @@ using Params = std::vector<Param>;
 
 // The actions the platform offers and the parameter elements each takes, in wire order (before
 // the closing "Key" element). "SendCommandByAPP" has two accepted forms.
-struct ActionSpec {
+struct ActionDescription {
   std::string_view name;
   std::vector<std::vector<std::string_view>> forms;
 };
 
-const std::vector<ActionSpec>& catalogue();
+const std::vector<ActionDescription>& catalogue();
 // The action of that name, or nullptr.
-const ActionSpec* findAction(std::string_view name);
+const ActionDescription* findAction(std::string_view name);
 
 // Checks the parameter names against the action's forms; on a mismatch returns a text naming the
 // keys (never the values), else "".
-std::string checkParams(const ActionSpec& action, const Params& params);
+std::string checkParams(const ActionDescription& action, const Params& params);
 
 }  // namespace demo

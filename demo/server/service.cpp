@@ -213,11 +213,12 @@ HttpResponse Service::handle(const HttpRequest& request) {
     return fault(error);
   if (envelope.actionNamespace != ns)
     return fault("the action element is not in the service namespace");
-  const ActionSpec* spec = findAction(envelope.action);
-  if (!spec) return fault("the body holds no action of the service");
+  const ActionDescription* description = findAction(envelope.action);
+  if (!description) return fault("the body holds no action of the service");
   if (envelope.action != headerAction)
     return fault("\"SOAPAction\" names " + headerAction + " but the body holds " + envelope.action);
-  if (std::string error = checkParams(*spec, envelope.params); !error.empty()) return fault(error);
+  if (std::string error = checkParams(*description, envelope.params); !error.empty())
+    return fault(error);
   if (!envelope.key) return fault(envelope.action + ": the \"Key\" element is missing");
   if (*envelope.key != deployment_.requestKey)
     return fault(envelope.action + ": the request key is wrong");

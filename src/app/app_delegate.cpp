@@ -33,16 +33,17 @@ bool AppDelegate::application(Application& app, const LaunchOptions&) {
   registerScreens();
   const DeviceFacts& facts = DeviceFacts::current();
 
-  // 1-3. The window with the screen graph's initial screen, key and visible.
+  // The window shows the screen graph's initial screen; a graph that does not load stops the
+  // launch with its reason kept for the driver.
   window = std::make_shared<Window>(Rect(0, 0, facts.screenWidth, facts.screenHeight));
   app.setWindow(window);
   auto graph = Storyboard::load("Storyboard");
   if (!graph.ok()) {
-    launchError_ = graph.error;
-    log("screen graph: " + graph.error);
+    launchError_ = graph.message();
+    log("screen graph: " + graph.message());
     return false;
   }
-  auto initial = graph.storyboard->instantiateInitialViewController();
+  auto initial = graph.value()->instantiateInitialViewController();
   if (!initial) {
     launchError_ = "the screen graph \"Storyboard\" has no initial screen that can be made";
     log(launchError_);
@@ -51,19 +52,20 @@ bool AppDelegate::application(Application& app, const LaunchOptions&) {
   window->setRootViewController(initial);
   window->makeKeyAndVisible();
 
-  // 4. The map kit; a refusal changes nothing else.
+  // The map kit; a refusal is logged and changes nothing else.
   _mapManager = std::make_shared<MapManager>();
   if (!_mapManager->start(Deployment::current().mapKitKey, nullptr)) {
     log("manager start failed!");
   }
 
-  // 5. From OS 7 on: light status bar, and the window clips to its bounds.
+  // From OS 7 on the bars run under the status bar: a light status bar, and the window clips to
+  // its bounds.
   if (facts.osVersion >= 7.0) {
     app.setStatusBarStyle(1);
     window->setClipsToBounds(true);
   }
 
-  // 6. Alert, badge and sound notifications.
+  // Push registration for alert, badge and sound notifications, by the calls the OS version has.
   const int types = NotificationTypeAlert | NotificationTypeBadge | NotificationTypeSound;
   auto& host = ApplicationHost::shared();
   if (facts.osVersion >= 8.0) {
@@ -73,7 +75,8 @@ bool AppDelegate::application(Application& app, const LaunchOptions&) {
     host.registerForRemoteNotificationTypes(types);
   }
 
-  // 7. The GMT offset text under "SysTime" and "SysGMT" (no synchronisation here).
+  // The phone's GMT offset text under "SysTime" and "SysGMT"; written with the next
+  // synchronisation.
   std::string gmt = storeGmtOffsetText(RunLoop::main().clock().wall());
   log("SysGMT " + gmt);
   return true;

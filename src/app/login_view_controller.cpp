@@ -12,17 +12,17 @@ using namespace platform;
 void LoginViewController::viewDidLoad() {
   TabBarController::viewDidLoad();
 
-  // 1. The very first start: the plate/IMEI tab is the one to open.
+  // The very first start opens the plate/IMEI tab, and remembers that the first start is over.
   if (prefs::readInteger(keys::kFistStart) == 0) {
     prefs::writeInteger(keys::kFistStart, 1);
     prefs::writeInteger(keys::kLoginType, 1);
     if (!prefs::synchronize()) log("sign-in tab bar: the settings could not be written");
   }
 
-  // 2. After a sign-in by user name, its tab.
+  // After a sign-in by user name, its tab opens.
   if (prefs::readInteger(keys::kLoginType) == 0) setSelectedIndex(1);
 
-  // 3. Looks, titles and pictures.
+  // The bar's tint and background, and each tab's title and pictures.
   const Color tint = Color::rgba(1.0, 0.467, 0, 1.0);
   TabBar& bar = tabBar();
   bar.setTintColor(tint);

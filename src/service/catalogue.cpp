@@ -7,10 +7,10 @@
 
 namespace tracker {
 
-const std::vector<ActionSpec>& actionCatalogue() {
+const std::vector<ActionDescription>& actionCatalogue() {
   using enum Action;
   using R = ReplyKind;
-  static const std::vector<ActionSpec> catalogue = {
+  static const std::vector<ActionDescription> catalogue = {
       {LoginByIphone,
        "LoginByIphone",
        {"Name", "Pass", "LoginType", "AppID", "Project", "GMT"},
@@ -79,45 +79,47 @@ const std::vector<ActionSpec>& actionCatalogue() {
   return catalogue;
 }
 
-const ActionSpec& actionSpec(Action action) {
+const ActionDescription& actionDescription(Action action) {
   return actionCatalogue().at(static_cast<size_t>(action));
 }
 
-std::vector<const ActionSpec*> actionsNamed(std::string_view name) {
-  std::vector<const ActionSpec*> found;
-  for (const auto& spec : actionCatalogue())
-    if (spec.name == name) found.push_back(&spec);
+std::vector<const ActionDescription*> actionsNamed(std::string_view name) {
+  std::vector<const ActionDescription*> found;
+  for (const auto& description : actionCatalogue())
+    if (description.name == name) found.push_back(&description);
   return found;
 }
 
 std::ostream& operator<<(std::ostream& out, Action action) {
-  const auto& spec = actionSpec(action);
-  out << spec.name;
+  const auto& description = actionDescription(action);
+  out << description.name;
   if (action == Action::SendCommandByAPPFormA) out << " (form A)";
   if (action == Action::SendCommandByAPPFormB) out << " (form B)";
   return out;
 }
 
-std::ostream& operator<<(std::ostream& out, const ActionSpec& spec) {
-  out << spec.action << "(";
-  for (size_t i = 0; i < spec.keys.size(); ++i) out << (i ? ", " : "") << spec.keys[i];
-  return out << ") -> " << spec.resultElement();
+std::ostream& operator<<(std::ostream& out, const ActionDescription& description) {
+  out << description.action << "(";
+  for (size_t i = 0; i < description.keys.size(); ++i)
+    out << (i ? ", " : "") << description.keys[i];
+  return out << ") -> " << description.resultElement();
 }
 
 std::shared_ptr<WebService> makeRequest(Action action, std::vector<std::string> values,
                                         std::shared_ptr<WebServiceProtocol> delegate, int tag) {
-  const auto& spec = actionSpec(action);
-  if (values.size() != spec.keys.size()) {
-    platform::log("service: " + std::string(spec.name) + " takes " +
-                  std::to_string(spec.keys.size()) + " values, got " +
+  const auto& description = actionDescription(action);
+  if (values.size() != description.keys.size()) {
+    platform::log("service: " + std::string(description.name) + " takes " +
+                  std::to_string(description.keys.size()) + " values, got " +
                   std::to_string(values.size()));
     return nullptr;
   }
   std::vector<WebServiceParameter> parameters;
   parameters.reserve(values.size());
   for (size_t i = 0; i < values.size(); ++i)
-    parameters.emplace_back(std::string(spec.keys[i]), std::move(values[i]));
-  auto request = WebService::newWithWebServiceAction(std::string(spec.name), std::move(delegate));
+    parameters.emplace_back(std::string(description.keys[i]), std::move(values[i]));
+  auto request =
+      WebService::newWithWebServiceAction(std::string(description.name), std::move(delegate));
   request->setTag(tag);
   request->setWebServiceParameter(std::move(parameters));
   return request;
@@ -126,7 +128,7 @@ std::shared_ptr<WebService> makeRequest(Action action, std::vector<std::string> 
 std::shared_ptr<WebService> sendRequest(Action action, std::vector<std::string> values,
                                         std::shared_ptr<WebServiceProtocol> delegate, int tag) {
   auto request = makeRequest(action, std::move(values), std::move(delegate), tag);
-  if (request) request->getWebServiceResult(actionSpec(action).resultElement());
+  if (request) request->getWebServiceResult(actionDescription(action).resultElement());
   return request;
 }
 

@@ -47,7 +47,7 @@ enum class ReplyKind {
   NotRead,      // the client does not read it
 };
 
-struct ActionSpec {
+struct ActionDescription {
   Action action;
   std::string_view name;               // the action element and the end of "SOAPAction"
   std::vector<std::string_view> keys;  // parameter elements in wire order (a key may repeat)
@@ -55,14 +55,14 @@ struct ActionSpec {
   // The action name followed by "Result".
   std::string resultElement() const { return std::string(name) + "Result"; }
 };
-std::ostream& operator<<(std::ostream& out, const ActionSpec& spec);
+std::ostream& operator<<(std::ostream& out, const ActionDescription& description);
 std::ostream& operator<<(std::ostream& out, Action action);
 
 // Every action, in the order of the enumeration (25 entries for 24 names).
-const std::vector<ActionSpec>& actionCatalogue();
-const ActionSpec& actionSpec(Action action);
+const std::vector<ActionDescription>& actionCatalogue();
+const ActionDescription& actionDescription(Action action);
 // The forms of the action with this name (two for "SendCommandByAPP", none for an unknown one).
-std::vector<const ActionSpec*> actionsNamed(std::string_view name);
+std::vector<const ActionDescription*> actionsNamed(std::string_view name);
 
 // A request for `action` with its parameters in wire order, one value per key of the catalogue,
 // the delegate and the tag; not yet started. Null (and a log line) when the number of values

@@ -1,9 +1,8 @@
 #include "service/deployment.h"
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 
+#include "platform/foundation/files.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
 
@@ -44,24 +43,21 @@ std::string shapeError(const Rule& rule) {
 
 }  // namespace
 
-std::string Deployment::validate() const {
+platform::Status Deployment::validate() const {
   for (const auto& rule : kRules) {
-    if (!std::regex_match(this->*rule.field, std::regex(rule.pattern))) return shapeError(rule);
+    if (!std::regex_match(this->*rule.field, std::regex(rule.pattern)))
+      return platform::Status::failure(shapeError(rule));
   }
-  return "";
+  return platform::Status::success();
 }
 
-Deployment::Loaded Deployment::load(const std::filesystem::path& file) {
-  Loaded result;
+platform::Result<Deployment> Deployment::load(const std::filesystem::path& file) {
   auto fail = [&](const std::string& why) {
-    result.error = "deployment " + file.string() + ": " + why;
-    return result;
+    return platform::Result<Deployment>::failure("deployment " + file.string() + ": " + why);
   };
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return fail("cannot be read");
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  auto json = platform::Json::parse(bytes.str());
+  auto bytes = platform::readWholeFile(file);
+  if (!bytes) return fail("cannot be read");
+  auto json = platform::Json::parse(*bytes);
   if (!json.isObject()) return fail("not a JSON object");
   Deployment deployment;
   for (const auto& rule : kRules) {
@@ -71,9 +67,8 @@ Deployment::Loaded Deployment::load(const std::filesystem::path& file) {
     if (!text) return fail(std::string("\"") + rule.key + "\" must be a text");
     deployment.*rule.field = *text;
   }
-  if (auto error = deployment.validate(); !error.empty()) return fail(error);
-  result.deployment = std::move(deployment);
-  return result;
+  if (auto valid = deployment.validate(); !valid.ok()) return fail(valid.message());
+  return deployment;
 }
 
 std::filesystem::path Deployment::defaultFile() {
@@ -84,8 +79,8 @@ const Deployment& Deployment::current() {
   auto& slot = installedSlot();
   if (!slot) {
     auto loaded = load(defaultFile());
-    if (!loaded) platform::log(loaded.error);
-    slot = loaded ? std::move(*loaded.deployment) : Deployment();
+    if (!loaded) platform::log(loaded.message());
+    slot = std::move(loaded).valueOr(Deployment());
   }
   return *slot;
 }

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "platform/foundation/result.h"
+
 namespace tracker {
 
 // The values fixed per deployment of the client, read from a JSON file (default
@@ -18,24 +20,17 @@ struct Deployment {
   std::string placeSearchHost;   // host name of the place-search page
   std::string naviAppScheme;     // the return scheme handed to the navigation launcher
 
-  struct Loaded;
   // Reads and checks `file`. On failure the message names the file and the first key that is
   // missing or invalid (never its value).
-  [[nodiscard]] static Loaded load(const std::filesystem::path& file);
-  // Checks the values; the message names the first invalid key, or is empty when all are valid.
-  std::string validate() const;
+  static platform::Result<Deployment> load(const std::filesystem::path& file);
+  // Checks the values; a failure names the first invalid key (never its value).
+  platform::Status validate() const;
 
   // The deployment in force: the installed one, else the default file of the source tree (an
   // empty deployment, named in the log, when that cannot be read).
   static const Deployment& current();
   static void install(Deployment deployment);
   static std::filesystem::path defaultFile();
-};
-
-struct Deployment::Loaded {
-  std::optional<Deployment> deployment;
-  std::string error;
-  explicit operator bool() const { return deployment.has_value(); }
 };
 
 // Names and shapes only: the keys and the password are never printed.

@@ -209,12 +209,11 @@ Status Driver::start(const SessionSetup& setup) {
   Deployment deployment;
   if (setup.deployment) {
     deployment = *setup.deployment;
-    std::string invalid = deployment.validate();
-    if (!invalid.empty()) return Status::failure("deployment: " + invalid);
+    if (Status valid = deployment.validate(); !valid.ok()) return valid.withContext("deployment");
   } else {
     auto loaded = Deployment::load(setup.configFile);
-    if (!loaded) return Status::failure(loaded.error);
-    deployment = *loaded.deployment;
+    if (!loaded) return loaded.status();
+    deployment = *loaded;
   }
   Deployment::install(deployment);
 
@@ -617,7 +616,7 @@ Driver::Outcome Driver::doTap(const CommandLine& c) {
     std::string blocked;
     if (blockedByAlert(&nav->navigationBar(), blocked)) return fail(blocked);
     auto r = user::tapBarButton(nav->navigationBar(), left);
-    if (!r.ok()) return fail("tap " + w.text + ": " + r.error);
+    if (!r.ok()) return fail("tap " + w.text + ": " + r.message());
     return done();
   }
   std::string error;
@@ -625,7 +624,7 @@ Driver::Outcome Driver::doTap(const CommandLine& c) {
   if (!view) return fail(error);
   if (blockedByAlert(view, error)) return fail(error);
   auto r = user::tap(*view);
-  if (!r.ok()) return fail("tap " + w.text + ": " + r.error);
+  if (!r.ok()) return fail("tap " + w.text + ": " + r.message());
   return done();
 }
 
@@ -636,7 +635,7 @@ Driver::Outcome Driver::doType(const CommandLine& c) {
   if (!view) return fail(error);
   if (blockedByAlert(view, error)) return fail(error);
   std::string text = c.restAfter(1);
-  ActionResult r;
+  Status r = Status::success();
   if (auto* field = dynamic_cast<TextField*>(view)) {
     r = user::type(*field, text);
   } else if (auto* tv = dynamic_cast<TextView*>(view)) {
@@ -644,7 +643,7 @@ Driver::Outcome Driver::doType(const CommandLine& c) {
   } else {
     return fail("type: " + c.words[0].text + " is a " + view->className() + ", not a text field");
   }
-  if (!r.ok()) return fail("type " + c.words[0].text + ": " + r.error);
+  if (!r.ok()) return fail("type " + c.words[0].text + ": " + r.message());
   return done();
 }
 
@@ -663,7 +662,7 @@ Driver::Outcome Driver::doTab(const CommandLine& c) {
     return fail("tab " + std::to_string(index) + ": the tab bar has " + std::to_string(count) +
                 " tabs");
   auto r = user::selectTab(*tabs, index);
-  if (!r.ok()) return fail("tab " + std::to_string(index) + ": " + r.error);
+  if (!r.ok()) return fail("tab " + std::to_string(index) + ": " + r.message());
   return done();
 }
 
@@ -687,7 +686,7 @@ Driver::Outcome Driver::doRow(const CommandLine& c, const std::string& how) {
   if (row >= table->numberOfRows(0))
     return fail(how + ": no row " + std::to_string(row) + " (the table has " +
                 std::to_string(table->numberOfRows(0)) + ")");
-  ActionResult r;
+  Status r = Status::success();
   if (how == "row") {
     r = user::tapRow(*table, path);
   } else if (how == "scroll") {
@@ -701,7 +700,7 @@ Driver::Outcome Driver::doRow(const CommandLine& c, const std::string& how) {
           hold = std::max(hold, lp->minimumPressDuration);
     r = user::longPressRow(*table, path, hold + 0.1);
   }
-  if (!r.ok()) return fail(how + " " + std::to_string(row) + ": " + r.error);
+  if (!r.ok()) return fail(how + " " + std::to_string(row) + ": " + r.message());
   return done();
 }
 
@@ -715,7 +714,7 @@ Driver::Outcome Driver::doSwitch(const CommandLine& c) {
   auto* sw = dynamic_cast<Switch*>(view);
   if (!sw) return fail("switch: " + c.words[0].text + " is not a switch");
   auto r = user::setSwitch(*sw, c.words[1].text == "on");
-  if (!r.ok()) return fail("switch " + c.words[0].text + ": " + r.error);
+  if (!r.ok()) return fail("switch " + c.words[0].text + ": " + r.message());
   return done();
 }
 
@@ -730,7 +729,7 @@ Driver::Outcome Driver::doSlide(const CommandLine& c) {
   auto* slider = dynamic_cast<Slider*>(view);
   if (!slider) return fail("slide: " + c.words[0].text + " is not a slider");
   auto r = user::slide(*slider, static_cast<float>(value));
-  if (!r.ok()) return fail("slide " + c.words[0].text + ": " + r.error);
+  if (!r.ok()) return fail("slide " + c.words[0].text + ": " + r.message());
   return done();
 }
 
@@ -745,7 +744,7 @@ Driver::Outcome Driver::doPick(const CommandLine& c) {
     return fail(alertShown ? "pick: the alert shown has no date picker"
                            : "pick: no date picker shown");
   auto r = user::pickDate(*picker, *when);
-  if (!r.ok()) return fail("pick: " + r.error);
+  if (!r.ok()) return fail("pick: " + r.message());
   return done();
 }
 
@@ -756,7 +755,7 @@ Driver::Outcome Driver::doAlert(const CommandLine& c) {
       (name != "alert-type" && c.words.size() != 1))
     return fail(name == "alert-type" ? "usage: alert-type I TEXT" : "usage: " + name + " N");
   if (!Application::shared().topAlert()) return fail(name + ": no alert shown");
-  ActionResult r;
+  Status r = Status::success();
   if (name == "alert") {
     r = user::tapAlertButton(index);
   } else if (name == "alert-row") {
@@ -764,7 +763,7 @@ Driver::Outcome Driver::doAlert(const CommandLine& c) {
   } else {
     r = user::typeInAlert(index, c.restAfter(1));
   }
-  if (!r.ok()) return fail(name + " " + std::to_string(index) + ": " + r.error);
+  if (!r.ok()) return fail(name + " " + std::to_string(index) + ": " + r.message());
   return done();
 }
 
@@ -791,14 +790,13 @@ Driver::Outcome Driver::doSms(const CommandLine& c) {
   return done();
 }
 
-Driver::Outcome Driver::doPush(const CommandLine& c, bool background) {
+Driver::Outcome Driver::doPush(const CommandLine& c, bool) {
   std::string text = c.restAfter(0);
   if (text.empty()) return fail("usage: " + c.name + " JSON");
   Json payload = Json::parse(text);
   if (!payload.exists()) return fail(c.name + ": the payload is not JSON");
   if (!payload.isObject()) return fail(c.name + ": the payload must be a JSON object");
-  ApplicationHost::shared().deliverRemoteNotification(
-      payload, background ? ApplicationHost::Entry::WithCompletion : ApplicationHost::Entry::Plain);
+  ApplicationHost::shared().deliverRemoteNotification(payload);
   return done();
 }
 
@@ -850,8 +848,7 @@ Driver::Outcome Driver::doShot(const CommandLine& c) {
   if (path.empty()) return fail("usage: shot FILE.png");
   Window* w = window();
   if (!w) return fail("shot: no window");
-  std::string error;
-  if (!renderWindowToPng(*w, path, &error)) return fail("shot: " + error);
+  if (Status shot = renderWindowToPng(*w, path); !shot.ok()) return fail("shot: " + shot.message());
   return done(false);
 }
 

@@ -52,8 +52,8 @@ void dropStatusReply(const std::string& what) {
 
 }  // namespace
 
-const std::array<HomeViewController::ItemSpec, 11>& HomeViewController::itemSpecs() {
-  static const std::array<ItemSpec, 11> kItems{{
+const std::array<HomeViewController::MenuItem, 11>& HomeViewController::menuItems() {
+  static const std::array<MenuItem, 11> kItems{{
       {"Tracking", "uiButton_Tracking", "Circle_Tracking.png", "uiLabel_Tracking", "Tracking"},
       {"History", "uiButton_History", "Circle_History.png", "uiLabel_History", "History"},
       {"Electronic", "uiButton_Electronic", "Circle_Electronic.png", "uiLabel_Electronic",
@@ -89,10 +89,10 @@ HomeViewController::~HomeViewController() {
 void HomeViewController::declareBindings(Bindings& table) {
   ViewController::declareBindings(table);
   table.outlet("uiScrollView", uiScrollView_);
-  const auto& specs = itemSpecs();
-  for (size_t i = 0; i < specs.size(); ++i) {
-    table.outlet(specs[i].buttonOutlet, buttons_[i]);
-    table.outlet(specs[i].labelOutlet, labels_[i]);
+  const auto& items = menuItems();
+  for (size_t i = 0; i < items.size(); ++i) {
+    table.outlet(items[i].buttonOutlet, buttons_[i]);
+    table.outlet(items[i].labelOutlet, labels_[i]);
   }
   table.outlet("uiButton_Alarm", uiButton_Alarm_);
   table.action("doLogout:", this, &HomeViewController::doLogout);
@@ -105,34 +105,36 @@ std::shared_ptr<WebServiceProtocol> HomeViewController::self() {
 void HomeViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   const DeviceFacts& facts = DeviceFacts::current();
-  // 1. Layout under the bars; the location manager from OS 8 on.
+  // From OS 7 on the content starts under the bars; OS 8 asks for location permission.
   if (facts.osVersion >= 7.0) extendedLayoutNone = true;
   if (facts.osVersion >= 8.0) locationManager_ = std::make_unique<LocationManager>();
 
-  // 2. Chrome: the bar's picture and the 320-point title.
+  // The navigation bar's picture and a title label as wide as the screen (320 points).
   chrome::setNavigationBackground(*this);
   titleLabel_ = chrome::setTitleLabel(*this, 320, localizedString("Home"));
 
-  // 3. The scroll view and its content height from the screen graph, in whole points.
+  // The pages keep the content height the screen graph gives, in whole points.
   if (uiScrollView_) {
     uiScrollView_->setDelegate(this);
     contentHeight_ = std::trunc(uiScrollView_->contentSize().height);
   }
 
-  // 4. Pictures and texts; the alarm button starts hidden.
-  const auto& specs = itemSpecs();
-  for (size_t i = 0; i < specs.size(); ++i) {
-    if (buttons_[i]) buttons_[i]->setBackgroundImage(Image::named(specs[i].image));
-    if (labels_[i]) labels_[i]->setText(localizedString(specs[i].labelKey));
+  // Each item's picture and text; the alarm button stays hidden until an alarm comes.
+  const auto& items = menuItems();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (buttons_[i]) buttons_[i]->setBackgroundImage(Image::named(items[i].image));
+    if (labels_[i]) labels_[i]->setText(localizedString(items[i].labelKey));
   }
   if (uiButton_Alarm_) uiButton_Alarm_->setHidden(true);
 
-  // 5. Every item, in table order.
+  // Every item is shown at first, in table order.
   allItem_.clear();
   viewItem_.clear();
-  for (size_t i = 0; i < specs.size(); ++i) addAllItem(specs[i].key, labels_[i], buttons_[i]);
+  for (size_t i = 0; i < items.size(); ++i) addAllItem(items[i].key, labels_[i], buttons_[i]);
 
-  // 6, 7. The removal rules; a removed item is hidden where the screen graph put it.
+  // A plate/IMEI sign-in has no account details; with the map back-end of "mapType" 1, or on a
+  // phone whose language is not Chinese, there is no navigation and no offline map. A removed
+  // item is hidden where the screen graph put it.
   auto remove = [this](const std::string& key) {
     std::erase_if(viewItem_, [&](const HomeItem& item) { return item.name == key; });
     const HomeItem& item = allItem_[key];
@@ -145,7 +147,7 @@ void HomeViewController::viewDidLoad() {
     remove("OfflineMap");
   }
 
-  // 8. The shown items close up, nine to a page.
+  // The shown items close up without gaps, nine to a page.
   const double width = view()->frame().width();
   for (size_t i = 0; i < viewItem_.size(); ++i) {
     HomeItemFrames frames = homeItemFrames(i, width);
@@ -167,13 +169,14 @@ void HomeViewController::addAllItem(const std::string& name, std::shared_ptr<Lab
 
 void HomeViewController::viewDidAppear(bool animated) {
   ViewController::viewDidAppear(animated);
-  // 1. Location permission; the screen itself reads no position.
+  // Location permission is asked for here; the screen itself reads no position.
   if (locationManager_ && DeviceFacts::current().osVersion >= 8.0) {
     locationManager_->requestWhenInUseAuthorization();
     locationManager_->startUpdatingLocation();
   }
 
-  // 2. A device chosen elsewhere while the screen was away: its bare name.
+  // A device chosen elsewhere while the screen was away: the title shows its bare name until
+  // its status comes.
   const long long selected = prefs::readInteger(keys::kSelectedDevice);
   if (selected != selectedDevice_) {
     selectedDevice_ = selected;
@@ -182,7 +185,7 @@ void HomeViewController::viewDidAppear(bool animated) {
     if (uiButton_Alarm_) uiButton_Alarm_->setHidden(true);
   }
 
-  // 3. The status now and every 15 s while shown.
+  // The status is asked for now and every 15 s while the screen is shown.
   loadData();
   stopTimer();
   std::weak_ptr<Object> weak = weak_from_this();
@@ -190,7 +193,8 @@ void HomeViewController::viewDidAppear(bool animated) {
     if (auto strong = weak.lock()) static_cast<HomeViewController*>(strong.get())->loadData();
   });
 
-  // 4. The model of the selected device, from the account's device list.
+  // After an account sign-in the selected device's model is kept from the account's device
+  // list, for the screens that depend on it.
   if (prefs::readInteger(keys::kLoginType) == 0) {
     for (const DeviceListEntry& entry : Config::sharedInstance().deviceList()) {
       if (entry["id"].integer() != selected) continue;
@@ -235,14 +239,14 @@ void HomeViewController::applyStatus(const Json& reply) {
   if (state.exists() && !isTextLike(state)) return dropStatusReply("\"state\" is " + kindOf(state));
   if (state.integer() != 0) return;
 
-  // 4, 5. The status line after the device name.
+  // The title: the device name, then its status line.
   Json status = reply["status"];
   if (status.exists() && !isTextLike(status))
     return dropStatusReply("\"status\" is " + kindOf(status));
   const std::string line = DeviceStatus::read(status).shownText();
   titleLabel_->setText(prefs::readText(keys::kSelectedDeviceName).value_or("") + " " + line);
 
-  // 6. The capability flags; a reply without them removes the key.
+  // The capability flags; a reply without them removes the stored ones.
   Json flags = reply["sendCommand"];
   if (!flags.exists()) {
     prefs::removeText(keys::kSendCommand);
@@ -253,7 +257,7 @@ void HomeViewController::applyStatus(const Json& reply) {
   }
   if (!prefs::synchronize()) log("home: the settings could not be written");
 
-  // 7. The latest alarm.
+  // The latest alarm.
   Json warnTxt = reply["warnTxt"];
   if (warnTxt.exists() && !isTextLike(warnTxt))
     return dropStatusReply("\"warnTxt\" is " + kindOf(warnTxt));

@@ -40,14 +40,14 @@ class HomeViewController : public platform::ViewController,
                            public platform::AlertViewDelegate {
  public:
   // The eleven items in layout order: key, button outlet, picture, label outlet, text key.
-  struct ItemSpec {
+  struct MenuItem {
     const char* key;
     const char* buttonOutlet;
     const char* image;
     const char* labelOutlet;
     const char* labelKey;
   };
-  static const std::array<ItemSpec, 11>& itemSpecs();
+  static const std::array<MenuItem, 11>& menuItems();
 
   HomeViewController();
   ~HomeViewController() override;

@@ -48,7 +48,7 @@ std::shared_ptr<WebServiceProtocol> ListViewController::self() {
 
 void ListViewController::viewDidLoad() {
   ViewController::viewDidLoad();
-  // 1. The table, an empty list, the bars.
+  // The table starts empty, with the content under the bars from OS 7 on.
   if (uiTableView_) {
     uiTableView_->setSeparatorInset(EdgeInsets{});
     uiTableView_->setDataSource(this);
@@ -57,7 +57,7 @@ void ListViewController::viewDidLoad() {
   list_.clear();
   if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
 
-  // 2, 3. Chrome and the refresh button.
+  // The bar's picture and title, and a refresh button that asks for the list again.
   chrome::setNavigationBackground(*this);
   chrome::setTitleLabel(*this, 100, localizedString("DeviceList"));
   auto refresh = chrome::makeImageBarButton("refresh_off.png");
@@ -65,7 +65,7 @@ void ListViewController::viewDidLoad() {
   refresh->addTarget(this, &ListViewController::doRefresh, TouchUpInside);
   navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(refresh));
 
-  // 4. Every device of `Config`, then the buttons' titles.
+  // The list opens on every device of `Config`; then the filter buttons' titles.
   doSelected(uiButton_All_.get());
   if (uiButton_All_) uiButton_All_->setTitle(localizedString("all"));
   if (uiButton_Offline_) uiButton_Offline_->setTitle(localizedString("offline"));
@@ -91,11 +91,11 @@ void ListViewController::doLoad() {
       {parameter::accountId(), "1", "10000", "0", "true", parameter::language()}, self(), kListTag);
   if (!request) return;
   LoadingView::sharedInstance().show();
-  request->getWebServiceResult(actionSpec(Action::GetDeviceList).resultElement());
+  request->getWebServiceResult(actionDescription(Action::GetDeviceList).resultElement());
 }
 
 void ListViewController::doSelected(Control* sender) {
-  // 1, 2. The chosen button stands out.
+  // The chosen filter button stands out from the others.
   list_.clear();
   for (const auto& button : {uiButton_All_, uiButton_Online_, uiButton_Offline_}) {
     if (!button) continue;
@@ -108,7 +108,7 @@ void ListViewController::doSelected(Control* sender) {
     chosen->setTitleColor(Color::white());
   }
 
-  // 3. The devices it lets through, in the order of `Config`.
+  // The devices the filter lets through, in the order of `Config`.
   const auto& all = Config::sharedInstance().deviceList();
   for (const DeviceListEntry& entry : all) {
     bool online = DeviceStatus::read(entry["status"]).online();
@@ -118,7 +118,7 @@ void ListViewController::doSelected(Control* sender) {
       list_.push_back(entry);
   }
 
-  // 4. Shown, and kept for the next load.
+  // The table shows them, and the filter is kept for the next load.
   reloadTable();
   selectType_ = chosen ? std::static_pointer_cast<Button>(chosen->shared()) : nullptr;
 }

@@ -149,15 +149,15 @@ void LoginByViewController::viewDidLoad() {
   const DeviceFacts& facts = DeviceFacts::current();
   const std::string language = facts.firstLanguage();
 
-  // 1-2.
+  // From OS 7 on the content starts under the bars; the map back-ends the list offers.
   if (facts.osVersion >= 7.0) extendedLayoutNone = true;
   mapArr = {localizedString("baidu_map"), localizedString("gaode_map")};
 
-  // 3. The host of the last discovery.
+  // The host of the last discovery, as typed then.
   if (auto server = prefs::readText(keys::kServer); server && !server->empty())
     uiTextField_Server->setText(*server);
 
-  // 4. Remembered credentials of this twin's kind of sign-in.
+  // Remembered credentials fill the fields only on the tab of the kind of sign-in they are for.
   if (prefs::readBoolean(keys::kRemember) &&
       prefs::readInteger(keys::kLoginType) == twin_.rememberedLoginType) {
     doRemember(uiButton_Remember.get());
@@ -165,7 +165,7 @@ void LoginByViewController::viewDidLoad() {
     uiTextField_Password->setText(prefs::readText(keys::kPassword).value_or(""));
   }
 
-  // 5. A tap anywhere puts the keyboard away; titles and placeholders.
+  // A tap anywhere puts the keyboard away; titles and placeholders.
   auto tap = std::make_shared<TapGestureRecognizer>();
   tap->addTarget(this, &LoginByViewController::viewTapped);
   tap->setCancelsTouchesInView(false);
@@ -179,20 +179,20 @@ void LoginByViewController::viewDidLoad() {
   uiButton_SMS->setTitle(localizedString("Resume_SMS"));
   uiButton_Reg->setTitle(localizedString("reg"));
 
-  // 6. The registration text message is for Chinese phones only.
+  // The registration text message is for Chinese phones only.
   if (language.find("zh-") == std::string::npos) {
     uiButton_Reg->setHidden(true);
     uiButton_SMS->setFrame(Rect(41, 380, 240, 40));
   }
 
-  // 7. The map back-end list.
+  // The map back-end list, shown while the choice is open.
   tableView->setDataSource(this);
   tableView->setTableDelegate(this);
   tableView->setRowHeight(40);
   tableView->setHidden(!isShow);
   tableView->reloadData();
 
-  // 8. The back-end picked in the list, else the language's.
+  // The back-end picked in the list, else the one of the phone's language.
   auto picked = prefs::readText(keys::kMapTypeLogin);
   long long mapType = prefs::readInteger(keys::kMapType);
   if (picked && !picked->empty() && (mapType == 1 || mapType == 2)) {
@@ -205,7 +205,7 @@ void LoginByViewController::viewDidLoad() {
     setMapTitle(mapType);
   }
 
-  // 9. The twin's choice of back-end.
+  // A choice made on the other sign-in tab shows here too.
   NotificationCenter::shared().addObserver(this, kShowMapType,
                                            [this](const Notification&) { showMapType(); });
 }
@@ -283,12 +283,12 @@ void LoginByViewController::didSelectRow(TableView&, const IndexPath& path) {
 // ---- Sign-in ----
 
 void LoginByViewController::doLogin(Control*) {
-  // 1. Every field must hold something.
+  // Every field must hold something.
   if (uiTextField_Server->text().empty()) return toast("server_cannot_be_null");
   if (uiTextFileld_UserName->text().empty()) return toast(twin_.emptyNameKey);
   if (uiTextField_Password->text().empty()) return toast("password_cannot_be_null");
 
-  // 2. The same host as last time (as typed): sign in at once, refresh the endpoint afterwards.
+  // The same host as last time (as typed): sign in at once, refresh the endpoint afterwards.
   auto server = prefs::readText(keys::kServer);
   if (server && !server->empty() && *server == uiTextField_Server->text()) {
     getServerPath = false;
@@ -296,7 +296,7 @@ void LoginByViewController::doLogin(Control*) {
   } else {
     getServerPath = true;
   }
-  // 3.
+  // Discovery runs either way: in front for a new host, quietly for the stored one.
   startDiscovery();
 }
 

@@ -8,12 +8,12 @@ namespace tracker {
 using namespace platform;
 
 namespace {
-struct TabSpec {
+struct TabEntry {
   const char* titleKey;
   const char* selectedImage;
   const char* image;
 };
-constexpr TabSpec kTabs[] = {
+constexpr TabEntry kTabs[] = {
     {"Home", "main_tab_home_selected.png", "main_tab_home_normal.png"},
     {"DeviceList", "main_tab_list_selected.png", "main_tab_list_normal.png"},
     {"Monitoring", "main_tab_tracking_selected.png", "main_tab_tracking_normal.png"},

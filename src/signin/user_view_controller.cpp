@@ -17,8 +17,8 @@ namespace {
 constexpr int kUserInfoTag = 0;
 }  // namespace
 
-const std::array<UserViewController::RowSpec, 6>& UserViewController::rowSpecs() {
-  static const std::array<RowSpec, 6> kRows{{
+const std::array<UserViewController::DetailRow, 6>& UserViewController::detailRows() {
+  static const std::array<DetailRow, 6> kRows{{
       {"uiLabel_customername", "customername", "uiLabel_customernameC", "name"},
       {"uiLabel_username", "username", "uiLabel_usernameC", "loginName"},
       {"uiLabel_contact", "contact", "uiLabel_contactC", "contact"},
@@ -31,7 +31,7 @@ const std::array<UserViewController::RowSpec, 6>& UserViewController::rowSpecs()
 
 void UserViewController::declareBindings(Bindings& table) {
   TableViewController::declareBindings(table);
-  const auto& rows = rowSpecs();
+  const auto& rows = detailRows();
   for (size_t i = 0; i < rows.size(); ++i) {
     table.outlet(rows[i].captionOutlet, captions_[i]);
     table.outlet(rows[i].valueOutlet, values_[i]);
@@ -55,7 +55,7 @@ void UserViewController::viewDidLoad() {
   back->setOutletName("back");
   back->addTarget(this, &UserViewController::gotoBack, TouchUpInside);
   navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
-  const auto& rows = rowSpecs();
+  const auto& rows = detailRows();
   for (size_t i = 0; i < rows.size(); ++i)
     if (captions_[i]) captions_[i]->setText(localizedString(rows[i].captionKey));
   loadData();
@@ -66,7 +66,7 @@ void UserViewController::loadData() {
                              self(), kUserInfoTag);
   if (!request) return;
   LoadingView::sharedInstance().show();
-  request->getWebServiceResult(actionSpec(Action::GetUserInfo).resultElement());
+  request->getWebServiceResult(actionDescription(Action::GetUserInfo).resultElement());
 }
 
 void UserViewController::gotoBack() {
@@ -80,7 +80,7 @@ void UserViewController::WebServiceGetCompleted(WebService& request) {
   JsonReply reply = readJsonReply(text);
   if (!reply.ok()) return;
   // Texts and numbers are shown as they come; a value of another kind leaves every label as it was.
-  const auto& rows = rowSpecs();
+  const auto& rows = detailRows();
   for (const auto& row : rows) {
     Json value = reply.json[row.replyKey];
     if (value.exists() && !value.isNull() && !value.isString() && !value.isNumber()) {
@@ -100,7 +100,7 @@ void UserViewController::WebServiceGetError(WebService&, const std::string&) {
 
 std::ostream& operator<<(std::ostream& out, const UserViewController& c) {
   out << "UserViewController{";
-  const auto& rows = UserViewController::rowSpecs();
+  const auto& rows = UserViewController::detailRows();
   for (size_t i = 0; i < rows.size(); ++i) {
     if (i) out << ", ";
     out << rows[i].replyKey << "=\"" << (c.values()[i] ? c.values()[i]->text() : "") << "\"";

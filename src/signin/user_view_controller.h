@@ -17,13 +17,13 @@ namespace tracker {
 class UserViewController : public platform::TableViewController, public WebServiceProtocol {
  public:
   // Each row: caption outlet, caption text key, value outlet, reply key.
-  struct RowSpec {
+  struct DetailRow {
     const char* captionOutlet;
     const char* captionKey;
     const char* valueOutlet;
     const char* replyKey;
   };
-  static const std::array<RowSpec, 6>& rowSpecs();
+  static const std::array<DetailRow, 6>& detailRows();
 
   std::string className() const override { return "UserViewController"; }
   void declareBindings(platform::Bindings& table) override;

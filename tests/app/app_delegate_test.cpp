@@ -225,7 +225,7 @@ TEST(RemoteNotifications, CompletionEntryVibratesPlaysShowsTheBannerAndCounts) {
 }
 
 TEST(RemoteNotifications, PlainEntryHasNoSoundsAndAPayloadWithoutApsStillCounts) {
-  Harness h;
+  Harness h({.osVersion = 6.1});  // the plain entry is the platform's only one before OS 7
   auto r = h.run(
       "push {\"aps\":{\"alert\":\"one\"}}\n"
       "push {\"x\":1}\n");

@@ -27,18 +27,18 @@ TEST(Catalogue, TwentyFourActionsEachWithItsResultElement) {
 
 TEST(Catalogue, WireOrdersTheCallersRelyOn) {
   using Keys = std::vector<std::string_view>;
-  EXPECT_EQ(actionSpec(Action::LoginByIphone).keys,
+  EXPECT_EQ(actionDescription(Action::LoginByIphone).keys,
             (Keys{"Name", "Pass", "LoginType", "AppID", "Project", "GMT"}));
-  EXPECT_EQ(actionSpec(Action::SendCommandByAPPFormA).keys,
+  EXPECT_EQ(actionDescription(Action::SendCommandByAPPFormA).keys,
             (Keys{"SN", "Paramter", "DeviceID", "SN", "CommandType"}));
-  EXPECT_EQ(actionSpec(Action::SendCommandByAPPFormB).keys,
+  EXPECT_EQ(actionDescription(Action::SendCommandByAPPFormB).keys,
             (Keys{"SN", "DeviceID", "CommandType", "Model", "Paramter"}));
-  EXPECT_EQ(actionSpec(Action::UpdateDevice).keys,
+  EXPECT_EQ(actionDescription(Action::UpdateDevice).keys,
             (Keys{"DeviceID", "DeviceName", "CarNum", "PhoneNumbe", "CarUserName", "CellPhone"}));
-  EXPECT_EQ(actionSpec(Action::GetDeviceStatus).reply, ReplyKind::Json);
-  EXPECT_EQ(actionSpec(Action::GetAddressByLatlng).reply, ReplyKind::Text);
-  EXPECT_EQ(actionSpec(Action::SetWarn).reply, ReplyKind::BareInteger);
-  EXPECT_EQ(actionSpec(Action::Exit).reply, ReplyKind::NotRead);
+  EXPECT_EQ(actionDescription(Action::GetDeviceStatus).reply, ReplyKind::Json);
+  EXPECT_EQ(actionDescription(Action::GetAddressByLatlng).reply, ReplyKind::Text);
+  EXPECT_EQ(actionDescription(Action::SetWarn).reply, ReplyKind::BareInteger);
+  EXPECT_EQ(actionDescription(Action::Exit).reply, ReplyKind::NotRead);
 }
 
 TEST(Catalogue, RequestsAreBuiltInWireOrderAndCheckTheirCount) {

@@ -32,15 +32,15 @@ const char* const kValid =
 
 TEST_F(DeploymentFiles, TheShippedFileIsValid) {
   auto loaded = Deployment::load(Deployment::defaultFile());
-  ASSERT_TRUE(loaded) << loaded.error;
-  EXPECT_EQ(loaded.deployment->serviceNamespace.back(), '/');
-  EXPECT_EQ(loaded.deployment->requestKey.size(), 13u);
+  ASSERT_TRUE(loaded) << loaded;
+  EXPECT_EQ(loaded->serviceNamespace.back(), '/');
+  EXPECT_EQ(loaded->requestKey.size(), 13u);
 }
 
 TEST_F(DeploymentFiles, ReadsEveryValue) {
   auto loaded = Deployment::load(write(kValid));
-  ASSERT_TRUE(loaded) << loaded.error;
-  const auto& d = *loaded.deployment;
+  ASSERT_TRUE(loaded) << loaded;
+  const auto& d = *loaded;
   EXPECT_EQ(d.appName, "Tracker");
   EXPECT_EQ(d.serviceNamespace, "http://tracking.example/");
   EXPECT_EQ(d.requestKey, "ABCD1234EFGH5");
@@ -97,17 +97,19 @@ TEST_F(DeploymentFiles, NamesTheKeyThatIsMissingOrInvalid) {
     auto file = write(text);
     auto loaded = Deployment::load(file);
     EXPECT_FALSE(loaded) << c.key;
-    EXPECT_EQ(loaded.error, "deployment " + file.string() + ": " + c.error) << text;
+    EXPECT_EQ(loaded.message(), "deployment " + file.string() + ": " + c.error) << text;
   }
 }
 
 TEST_F(DeploymentFiles, UnreadableOrNotAnObject) {
   auto missing = Deployment::load(dir / "none.json");
-  EXPECT_EQ(missing.error, "deployment " + (dir / "none.json").string() + ": cannot be read");
+  EXPECT_EQ(missing.message(), "deployment " + (dir / "none.json").string() + ": cannot be read");
   auto file = write("[1,2]");
-  EXPECT_EQ(Deployment::load(file).error, "deployment " + file.string() + ": not a JSON object");
+  EXPECT_EQ(Deployment::load(file).message(),
+            "deployment " + file.string() + ": not a JSON object");
   file = write("{\"appName\":");
-  EXPECT_EQ(Deployment::load(file).error, "deployment " + file.string() + ": not a JSON object");
+  EXPECT_EQ(Deployment::load(file).message(),
+            "deployment " + file.string() + ": not a JSON object");
 }
 
 }  // namespace

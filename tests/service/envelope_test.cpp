@@ -91,18 +91,18 @@ TEST_F(Envelope, ValuesAreWrittenAsCharacterData) {
 }
 
 TEST_F(Envelope, EveryActionEnvelopeHasFourLinesAndItsKeysInOrder) {
-  for (const auto& spec : actionCatalogue()) {
+  for (const auto& description : actionCatalogue()) {
     std::vector<std::string> values;
-    for (size_t i = 0; i < spec.keys.size(); ++i) values.push_back("v" + std::to_string(i));
-    auto envelope = envelopeOf(spec.action, values);
-    EXPECT_EQ(std::count(envelope.begin(), envelope.end(), '\n'), 4) << spec;
-    std::string body = "<" + std::string(spec.name) + " xmlns=\"http://tracking.example/\">";
-    for (size_t i = 0; i < spec.keys.size(); ++i) {
-      std::string key(spec.keys[i]);
+    for (size_t i = 0; i < description.keys.size(); ++i) values.push_back("v" + std::to_string(i));
+    auto envelope = envelopeOf(description.action, values);
+    EXPECT_EQ(std::count(envelope.begin(), envelope.end(), '\n'), 4) << description;
+    std::string body = "<" + std::string(description.name) + " xmlns=\"http://tracking.example/\">";
+    for (size_t i = 0; i < description.keys.size(); ++i) {
+      std::string key(description.keys[i]);
       body += "<" + key + ">v" + std::to_string(i) + "</" + key + ">";
     }
-    body += "<Key>ABCD1234EFGH5</Key></" + std::string(spec.name) + "></soap:Body>\n";
-    EXPECT_NE(envelope.find("\n" + body), std::string::npos) << spec;
+    body += "<Key>ABCD1234EFGH5</Key></" + std::string(description.name) + "></soap:Body>\n";
+    EXPECT_NE(envelope.find("\n" + body), std::string::npos) << description;
   }
 }
 

@@ -20,11 +20,13 @@
 
 namespace tracker::test {
 
-inline Deployment testDeployment() {
+// A valid deployment for tests; the namespace and request key are the values a peer checks.
+inline Deployment testDeployment(std::string serviceNamespace = "http://tracking.example/",
+                                 std::string requestKey = "ABCD1234EFGH5") {
   Deployment d;
   d.appName = "Tracker";
-  d.serviceNamespace = "http://tracking.example/";
-  d.requestKey = "ABCD1234EFGH5";
+  d.serviceNamespace = std::move(serviceNamespace);
+  d.requestKey = std::move(requestKey);
   d.mapKitKey = "abcdefghijklmnopqrstuvwx";
   d.smsModePassword = "123456";
   d.placeSearchHost = "places.example";

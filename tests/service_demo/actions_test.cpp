@@ -25,6 +25,7 @@
 #include "service/catalogue.h"
 #include "service/deployment.h"
 #include "service/replies.h"
+#include "service/service_fixture.h"
 #include "service/web_service.h"
 #include "store/keys.h"
 #include "store/prefs.h"
@@ -44,18 +45,6 @@ constexpr const char* kRequestKey = "E2E0TEST4KEY7";
 // A push token text as the platform hands it out: 8 groups of 8 hex digits.
 constexpr const char* kPushToken =
     "0a1b2c3d 4e5f6071 8293a4b5 c6d7e8f9 0a1b2c3d 4e5f6071 8293a4b5 c6d7e8f9";
-
-Deployment clientDeployment(const std::string& ns, const std::string& key) {
-  Deployment d;
-  d.appName = "Tracker";
-  d.serviceNamespace = ns;
-  d.requestKey = key;
-  d.mapKitKey = "abcdefghijklmnopqrstuvwx";
-  d.smsModePassword = "123456";
-  d.placeSearchHost = "places.example";
-  d.naviAppScheme = "navimap";
-  return d;
-}
 
 // A screen that records its callbacks with the virtual time they came at.
 struct Screen : WebServiceProtocol {
@@ -210,7 +199,7 @@ class DemoEndToEnd : public ::testing::Test {
   test::ScopedMainClock mainClock_{clock_};
   platform::ScopedSettings settings_;
   platform::ScopedDeviceFacts facts_;
-  ScopedDeployment deployment_{clientDeployment(kNamespace, kRequestKey)};
+  ScopedDeployment deployment_{test::testDeployment(kNamespace, kRequestKey)};
   std::optional<platform::ScopedHttpTransport> transport_;
   platform::LogCapture quiet_;  // the client's log lines of the steps before the one looked at
   test::TempDir dir_;
@@ -698,7 +687,8 @@ TEST_P(EachAction, IsAcceptedByThePlatformAndItsReplyReads) {
   c.check(*this, *reply);
 
   EXPECT_EQ(demoLogText(), "") << "the platform refused a request or one of its values";
-  EXPECT_TRUE(clientLog.contains("service: " + std::string(actionSpec(c.action).name) + " sent"));
+  EXPECT_TRUE(
+      clientLog.contains("service: " + std::string(actionDescription(c.action).name) + " sent"));
   for (const auto& value : values) {  // short ones ("0", "101") would match any number
     if (value.size() >= 6) {
       EXPECT_FALSE(clientLog.contains(value)) << "logged: " << value;
@@ -712,8 +702,8 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, EachAction, ::testing::ValuesIn(actionCases(
 TEST(ActionTable, CoversEveryEntryOfTheCatalogue) {
   std::set<Action> covered;
   for (const auto& c : actionCases()) covered.insert(c.action);
-  for (const auto& spec : actionCatalogue())
-    EXPECT_TRUE(covered.count(spec.action)) << spec << " has no end-to-end case";
+  for (const auto& description : actionCatalogue())
+    EXPECT_TRUE(covered.count(description.action)) << description << " has no end-to-end case";
   EXPECT_EQ(actionCatalogue().size(), 25u);
 }
 
@@ -733,7 +723,7 @@ class RefusedRequest : public DemoEndToEnd, public ::testing::WithParamInterface
 TEST_P(RefusedRequest, EndsOnlyByTheTimeOut) {
   const RefusedCase& c = GetParam();
   signInAccount();
-  ScopedDeployment other(clientDeployment(c.serviceNamespace, c.requestKey));
+  ScopedDeployment other(test::testDeployment(c.serviceNamespace, c.requestKey));
 
   auto screen = std::make_shared<Screen>();
   double start = loop().now();

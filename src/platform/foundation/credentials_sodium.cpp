@@ -2,11 +2,10 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/foundation/credentials.h"
+#include "platform/foundation/files.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/settings.h"
 
@@ -20,15 +19,6 @@ namespace {
 // being a 4-byte length and the name, then a 4-byte length and the secret.
 constexpr std::string_view kMagic = "TRKCRED1";
 constexpr auto kPrivate = fs::perms::owner_read | fs::perms::owner_write;
-
-std::optional<std::string> readWholeFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(buf).str();
-}
 
 void putLength(std::string& out, size_t n) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((n >> (8 * i)) & 0xff));

@@ -4,11 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/foundation/files.h"
+#include "platform/foundation/json_text.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_values.h"
 
@@ -42,19 +41,22 @@ std::shared_ptr<SettingsStore> SettingsStore::installed() { return slot(); }
 SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) {
   std::error_code ec;
   if (!fs::exists(file_, ec)) return;
-  std::ifstream in(file_, std::ios::binary);
-  std::stringstream buf;
-  buf << in.rdbuf();
-  auto doc = nlohmann::json::parse(buf.str(), nullptr, false);
+  auto bytes = readWholeFile(file_);
+  auto doc = nlohmann::json::parse(bytes.valueOr(""), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     moveAsideCorrupt(file_, "settings");
     return;
   }
   for (auto& [key, v] : doc.items()) {
-    if (v.is_string()) values_[key] = v.get<std::string>();
-    else if (v.is_boolean()) values_[key] = v.get<bool>();
-    else if (v.is_number_integer()) values_[key] = v.get<long long>();
-    else if (v.is_number()) values_[key] = v.get<double>();
+    if (auto text = textFromJson(v)) {
+      values_[key] = std::move(*text);
+    } else if (v.is_boolean()) {
+      values_[key] = v.get<bool>();
+    } else if (v.is_number_integer()) {
+      values_[key] = v.get<long long>();
+    } else if (v.is_number()) {
+      values_[key] = v.get<double>();
+    }
   }
 }
 
@@ -113,9 +115,12 @@ bool SettingsStore::synchronize() {
   if (file_.empty() || !dirty_) return true;
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [key, v] : values_) {
-    std::visit([&](const auto& x) { doc[key] = x; }, v);
+    if (auto* text = std::get_if<std::string>(&v))
+      doc[key] = jsonText(*text);
+    else
+      std::visit([&](const auto& x) { doc[key] = x; }, v);
   }
-  if (!writeFileAtomically(file_, doc.dump(2) + "\n")) {
+  if (!writeFileAtomically(file_, dumpJson(doc, 2) + "\n")) {
     log("settings: could not write " + file_.string());
     return false;
   }

@@ -15,7 +15,9 @@ std::string describe(const SettingValue& value);
 
 // The per-user settings store: typed keys, visible at once in the process, written to its file
 // only by synchronize() (atomically: temporary file, flush, rename). Reads follow the platform:
-// an absent integer is 0, an absent boolean NO, an absent text nothing.
+// an absent integer is 0, an absent boolean NO, an absent text nothing. A text may hold any bytes:
+// one that is not UTF-8 is written in a form that reads back as the same bytes (see jsonText), so
+// writing never fails on what a value holds.
 class SettingsStore {
  public:
   // A store kept in memory only (tests); synchronize() does nothing and succeeds.

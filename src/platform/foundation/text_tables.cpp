@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/foundation/device.h"
+#include "platform/foundation/files.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
 
@@ -30,10 +31,8 @@ void load(Tables& t, const std::string& table) {
   t.texts.clear();
   if (table == "keys") return;
   fs::path file = t.dir / "strings" / (table + ".json");
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream buf;
-  if (in) buf << in.rdbuf();
-  Json doc = in ? Json::parse(buf.str()) : Json();
+  auto bytes = readWholeFile(file);
+  Json doc = bytes ? Json::parse(*bytes) : Json();
   if (!doc.isObject()) {
     log("text tables: " + file.string() + " cannot be read; keys are shown as they are");
     return;

@@ -165,25 +165,18 @@ void ApplicationHost::handOutToken() {
     }
     auto token = installationPushToken(DeviceFacts::current().dataDir);
     if (token.ok()) {
-      keep->application(Application::shared(), DeviceToken{token.token});
+      keep->application(Application::shared(), DeviceToken{std::move(token).value()});
     } else {
-      keep->application(Application::shared(), PushError{token.error});
+      keep->application(Application::shared(), PushError{token.message()});
     }
   });
 }
 
 ApplicationHost::Entry ApplicationHost::deliverRemoteNotification(const Json& payload) {
-  return deliverRemoteNotification(payload, Entry::WithCompletion);
-}
-
-ApplicationHost::Entry ApplicationHost::deliverRemoteNotification(const Json& payload,
-                                                                  Entry entry) {
   auto keep = delegate_;
-  if (!keep) return entry;
-  bool completion = entry == Entry::WithCompletion && keep->hasFetchCompletionEntry() &&
-                    DeviceFacts::current().osVersion >= 7.0;
+  if (!keep) return Entry::Plain;
   RemoteNotification notification{payload};
-  if (completion) {
+  if (keep->hasFetchCompletionEntry() && DeviceFacts::current().osVersion >= 7.0) {
     auto made = generation();
     keep->application(Application::shared(), notification, [made](BackgroundFetchResult r) {
       if (made == generation()) shared().fetchResults_.push_back(r);

@@ -53,13 +53,11 @@ class ApplicationHost {
   // restores the token.
   void failRegistrationWith(std::string error) { forcedError_ = std::move(error); }
 
-  // Delivers a remote notification the way the platform does: the completion entry from OS 7
-  // on when the delegate has it, else the plain entry. Returns the entry used.
+  // Delivers a remote notification the way the platform does, whatever the application's state
+  // (active, inactive or in the background): the completion entry from OS 7 on when the delegate
+  // has it, else the plain entry. Returns the entry used.
   enum class Entry { Plain, WithCompletion };
   Entry deliverRemoteNotification(const Json& payload);
-  // Delivers through the given entry (the driver's `push` and `push-bg`); the completion entry
-  // falls back to the plain one where the platform would not call it.
-  Entry deliverRemoteNotification(const Json& payload, Entry entry);
   // What the last completion handler reported, if it was called.
   const std::vector<BackgroundFetchResult>& fetchResults() const { return fetchResults_; }
 

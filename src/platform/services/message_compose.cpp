@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/device.h"
+#include "platform/foundation/json_text.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 
@@ -146,10 +147,13 @@ bool MessageComposeViewController::userSend() {
     finish(MessageComposeResult::Failed);
     return true;
   }
+  // Recipients and body may hold any bytes (a peer's data, a careless edit): kept whole.
+  nlohmann::json to = nlohmann::json::array();
+  for (const auto& recipient : recipients_) to.push_back(jsonText(recipient));
   nlohmann::json entry = {
-      {"to", recipients_}, {"body", text}, {"at", RunLoop::main().clock().wall()}};
+      {"to", std::move(to)}, {"body", jsonText(text)}, {"at", RunLoop::main().clock().wall()}};
   auto file = outboxFile(DeviceFacts::current().dataDir);
-  if (DeviceFacts::current().dataDir.empty() || !appendLine(file, entry.dump())) {
+  if (DeviceFacts::current().dataDir.empty() || !appendLine(file, dumpJson(entry))) {
     log("sms: the outbox cannot be written; message not sent");
     finish(MessageComposeResult::Failed);
     return true;

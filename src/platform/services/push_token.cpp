@@ -2,9 +2,7 @@
 
 #include <sodium.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/foundation/files.h"
 #include "platform/foundation/settings.h"
 
 namespace platform {
@@ -30,29 +28,28 @@ bool decodeHex(const std::string& text, std::vector<unsigned char>& out) {
 }
 }  // namespace
 
-PushTokenResult installationPushToken(const std::filesystem::path& dataDir) {
-  if (dataDir.empty()) return {{}, "no data folder"};
+Result<std::vector<unsigned char>> installationPushToken(const std::filesystem::path& dataDir) {
+  using TokenResult = Result<std::vector<unsigned char>>;
+  if (dataDir.empty()) return TokenResult::failure("no data folder");
   auto file = dataDir / kTokenFile;
   std::error_code ec;
   if (std::filesystem::exists(file, ec)) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
+    std::string text = readWholeFile(file).valueOr("");
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     std::vector<unsigned char> token;
-    if (in && decodeHex(text, token)) return {token, ""};
+    if (decodeHex(text, token)) return token;
     moveAsideCorrupt(file, "push token");
   }
-  if (sodium_init() < 0) return {{}, "no random source"};
+  if (sodium_init() < 0) return TokenResult::failure("no random source");
   std::vector<unsigned char> token(kTokenBytes);
   randombytes_buf(token.data(), token.size());
   std::string hex(kTokenBytes * 2 + 1, '\0');
   sodium_bin2hex(hex.data(), hex.size(), token.data(), token.size());
   hex.pop_back();
   std::filesystem::create_directories(dataDir, ec);
-  if (!writeFileAtomically(file, hex + "\n")) return {{}, "cannot write " + file.string()};
-  return {token, ""};
+  if (!writeFileAtomically(file, hex + "\n"))
+    return TokenResult::failure("cannot write " + file.string());
+  return token;
 }
 
 }  // namespace platform

@@ -97,13 +97,10 @@ std::shared_ptr<Image> renderWindow(Window& window) {
   });
 }
 
-bool renderWindowToPng(Window& window, const std::string& path, std::string* error) {
+Status renderWindowToPng(Window& window, const std::string& path) {
   auto image = renderWindow(window);
-  if (!image || !image->writePng(path)) {
-    if (error) *error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  if (!image || !image->writePng(path)) return Status::failure("cannot write " + path);
+  return Status::success();
 }
 
 }  // namespace platform

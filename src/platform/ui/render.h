@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/status.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/view.h"
 
@@ -19,9 +20,8 @@ std::shared_ptr<Image> getImageFromView(View& view);
 // the shown alerts (over a dimmed screen), the toast and the banner. The window lays itself
 // out first.
 std::shared_ptr<Image> renderWindow(Window& window);
-// renderWindow written as PNG; false (with a reason in `error`) when it cannot be written.
-[[nodiscard]] bool renderWindowToPng(Window& window, const std::string& path,
-                                     std::string* error = nullptr);
+// renderWindow written as PNG; a failure ("cannot write <path>") when it cannot be written.
+Status renderWindowToPng(Window& window, const std::string& path);
 // Draws one view's subtree into `g`, in the view's own bounds coordinates.
 void drawViewTree(View& view, GraphicsContext& g);
 

@@ -1,11 +1,12 @@
 #include "platform/ui/storyboard.h"
 
-#include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <utility>
 
 #include "platform/foundation/device.h"
+#include "platform/foundation/files.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/alerts.h"
 #include "platform/ui/containers.h"
@@ -163,54 +164,52 @@ unsigned autoresizingOf(const Json& j) {
   return m;
 }
 
-SegueKind segueKindOf(const std::string& s, bool* ok) {
-  *ok = true;
+// The transition kind a graph names; nothing for a name the platform does not have.
+std::optional<SegueKind> segueKindOf(const std::string& s) {
   if (s == "push") return SegueKind::Push;
   if (s == "modal") return SegueKind::Modal;
-  *ok = false;
-  return SegueKind::Push;
+  return std::nullopt;
 }
 
 std::string inQuotes(const std::string& s) {
   return "\"" + s + "\"";
 }
 
-// Makes the view a spec names; the table's cells and plain-class cells get their style.
-std::shared_ptr<View> makeView(const Json& spec) {
-  std::string kind = str(spec, "kind", "View");
+// Makes the view a description names; the table's cells and plain-class cells get their style.
+std::shared_ptr<View> makeView(const Json& description) {
+  std::string kind = str(description, "kind", "View");
   if (kind == "TableView")
-    return std::make_shared<TableView>(str(spec, "style") == "grouped" ? TableStyle::Grouped
-                                                                       : TableStyle::Plain);
+    return std::make_shared<TableView>(str(description, "style") == "grouped" ? TableStyle::Grouped
+                                                                              : TableStyle::Plain);
   if (kind == "TableViewCell")
-    return std::make_shared<TableViewCell>(cellStyleOf(str(spec, "style")));
-  if (kind == "Button" && str(spec, "buttonType") == "system")
+    return std::make_shared<TableViewCell>(cellStyleOf(str(description, "style")));
+  if (kind == "Button" && str(description, "buttonType") == "system")
     return std::make_shared<Button>(ButtonType::System);
   return ViewRegistry::make(kind);
 }
 
 }  // namespace
 
-StoryboardResult Storyboard::load(const std::string& name) {
+Result<std::shared_ptr<Storyboard>> Storyboard::load(const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
-    return {nullptr, "screen graph " + inQuotes(name) + ": not a graph name"};
+    return Status::failure("screen graph " + inQuotes(name) + ": not a graph name");
   return loadFile((storyboardDir() / (name + ".json")).string());
 }
 
-StoryboardResult Storyboard::loadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {nullptr, "screen graph " + inQuotes(path) + ": cannot be read"};
-  std::ostringstream os;
-  os << in.rdbuf();
+Result<std::shared_ptr<Storyboard>> Storyboard::loadFile(const std::string& path) {
+  auto text = readWholeFile(path);
+  if (!text) return text.status().withContext("screen graph");
   std::string name = std::filesystem::path(path).stem().string();
-  return loadText(os.str(), name);
+  return loadText(*text, name);
 }
 
-StoryboardResult Storyboard::loadText(const std::string& jsonText, const std::string& name) {
+Result<std::shared_ptr<Storyboard>> Storyboard::loadText(const std::string& jsonText,
+                                                         const std::string& name) {
   std::shared_ptr<Storyboard> sb(new Storyboard());
   sb->name_ = name;
   Json root = Json::parse(jsonText);
   std::string where = "screen graph " + inQuotes(name) + ": ";
-  if (!root.isObject()) return {nullptr, where + "not a JSON object"};
+  if (!root.isObject()) return Status::failure(where + "not a JSON object");
   sb->initial_ = str(root, "initial");
   for (auto& s : root["scenes"].elements()) {
     Scene scene;
@@ -218,30 +217,29 @@ StoryboardResult Storyboard::loadText(const std::string& jsonText, const std::st
     scene.className = str(s, "class");
     scene.kind = str(s, "kind", "screen");
     scene.json = s;
-    if (scene.id.empty()) return {nullptr, where + "a scene without an id"};
+    if (scene.id.empty()) return Status::failure(where + "a scene without an id");
     if (sb->scenes_.count(scene.id))
-      return {nullptr, where + "scene " + inQuotes(scene.id) + " twice"};
+      return Status::failure(where + "scene " + inQuotes(scene.id) + " twice");
     for (auto& t : s["transitions"].elements()) {
       Transition tr;
       tr.identifier = str(t, "id");
-      bool ok = false;
-      tr.kind = segueKindOf(str(t, "kind", "push"), &ok);
+      auto kind = segueKindOf(str(t, "kind", "push"));
       tr.destination = str(t, "destination");
-      if (!ok)
-        return {nullptr, where + "scene " + inQuotes(scene.id) + ": transition " +
-                             inQuotes(tr.identifier) + " of unknown kind " +
-                             inQuotes(str(t, "kind"))};
+      if (!kind)
+        return Status::failure(where + "scene " + inQuotes(scene.id) + ": transition " +
+                               inQuotes(tr.identifier) + " of unknown kind " +
+                               inQuotes(str(t, "kind")));
+      tr.kind = *kind;
       scene.transitions.push_back(tr);
     }
     sb->order_.push_back(scene.id);
     sb->scenes_[scene.id] = std::move(scene);
   }
-  if (sb->scenes_.empty()) return {nullptr, where + "no scenes"};
+  if (sb->scenes_.empty()) return Status::failure(where + "no scenes");
   if (!sb->scenes_.count(sb->initial_))
-    return {nullptr, where + "initial scene " + inQuotes(sb->initial_) + " does not exist"};
-  std::string error = sb->validate();
-  if (!error.empty()) return {nullptr, where + error};
-  return {sb, ""};
+    return Status::failure(where + "initial scene " + inQuotes(sb->initial_) + " does not exist");
+  if (Status valid = sb->validate(); !valid.ok()) return Status::failure(where + valid.message());
+  return sb;
 }
 
 const Storyboard::Scene* Storyboard::scene(const std::string& id) const {
@@ -267,133 +265,135 @@ const Storyboard::Transition* Storyboard::transition(const std::string& sceneId,
 }
 
 // Every name of the graph is checked against a throwaway instance of its class.
-std::string Storyboard::validate() {
+Status Storyboard::validate() {
   for (auto& id : order_) {
     const Scene& sc = scenes_[id];
     std::string at = "scene " + inQuotes(id) + ": ";
-    if (sc.className.empty()) return at + "no controller class";
+    if (sc.className.empty()) return Status::failure(at + "no controller class");
     auto vc = ControllerRegistry::make(sc.className);
-    if (!vc) return at + "unknown controller class " + inQuotes(sc.className);
+    if (!vc) return Status::failure(at + "unknown controller class " + inQuotes(sc.className));
     if (sc.kind == "tabs") {
       if (!dynamic_cast<TabBarController*>(vc.get()))
-        return at + inQuotes(sc.className) + " is not a tab bar controller";
+        return Status::failure(at + inQuotes(sc.className) + " is not a tab bar controller");
       for (auto& t : sc.json["tabs"].elements())
         if (!scenes_.count(t.string().value_or("")))
-          return at + "tab " + inQuotes(t.text()) + " is no scene";
+          return Status::failure(at + "tab " + inQuotes(t.text()) + " is no scene");
     } else if (sc.kind == "navigation") {
       if (!dynamic_cast<NavigationController*>(vc.get()))
-        return at + inQuotes(sc.className) + " is not a navigation controller";
+        return Status::failure(at + inQuotes(sc.className) + " is not a navigation controller");
       if (!scenes_.count(str(sc.json, "root")))
-        return at + "navigation root " + inQuotes(str(sc.json, "root")) + " is no scene";
+        return Status::failure(at + "navigation root " + inQuotes(str(sc.json, "root")) +
+                               " is no scene");
     } else if (sc.kind != "screen") {
-      return at + "unknown scene kind " + inQuotes(sc.kind);
+      return Status::failure(at + "unknown scene kind " + inQuotes(sc.kind));
     }
     for (auto& t : sc.transitions) {
-      if (t.identifier.empty()) return at + "a transition without an id";
+      if (t.identifier.empty()) return Status::failure(at + "a transition without an id");
       if (!scenes_.count(t.destination))
-        return at + "transition " + inQuotes(t.identifier) + " leads to no scene " +
-               inQuotes(t.destination);
+        return Status::failure(at + "transition " + inQuotes(t.identifier) + " leads to no scene " +
+                               inQuotes(t.destination));
     }
     Bindings table = vc->bindings();
     if (sc.json["view"].exists()) {
-      std::string e = validateViews(sc, sc.json["view"], table, sc.className);
-      if (!e.empty()) return at + e;
+      Status views = validateViews(sc, sc.json["view"], table, sc.className);
+      if (!views.ok()) return Status::failure(at + views.message());
     }
     for (auto& [key, value] : sc.json["properties"].members())
       if (!table.hasProperty(key))
-        return at + "no property " + inQuotes(key) + " in " + sc.className;
+        return Status::failure(at + "no property " + inQuotes(key) + " in " + sc.className);
   }
   // A container may not hold itself, however deep: making it would never end.
   std::map<std::string, int> state;  // 1 being visited, 2 done
-  std::function<std::string(const std::string&)> visit = [&](const std::string& id) -> std::string {
-    if (state[id] == 2) return "";
-    if (state[id] == 1) return "scene " + inQuotes(id) + ": it contains itself";
+  std::function<Status(const std::string&)> visit = [&](const std::string& id) -> Status {
+    if (state[id] == 2) return Status::success();
+    if (state[id] == 1) return Status::failure("scene " + inQuotes(id) + ": it contains itself");
     state[id] = 1;
     const Scene& sc = scenes_[id];
     std::vector<std::string> children;
     for (auto& t : sc.json["tabs"].elements()) children.push_back(t.text());
     if (sc.kind == "navigation") children.push_back(str(sc.json, "root"));
     for (auto& c : children)
-      if (std::string e = visit(c); !e.empty()) return e;
+      if (Status s = visit(c); !s.ok()) return s;
     state[id] = 2;
-    return "";
+    return Status::success();
   };
   for (auto& id : order_)
-    if (std::string e = visit(id); !e.empty()) return e;
-  return "";
+    if (Status s = visit(id); !s.ok()) return s;
+  return Status::success();
 }
 
-std::string Storyboard::validateViews(const Scene& sc, const Json& spec, Bindings& owner,
-                                      const std::string& ownerName) {
-  std::string kind = str(spec, "kind", "View");
-  auto view = makeView(spec);
-  if (!view) return "unknown view kind " + inQuotes(kind);
-  std::string outlet = str(spec, "outlet");
+Status Storyboard::validateViews(const Scene& sc, const Json& description, Bindings& owner,
+                                 const std::string& ownerName) {
+  std::string kind = str(description, "kind", "View");
+  auto view = makeView(description);
+  if (!view) return Status::failure("unknown view kind " + inQuotes(kind));
+  std::string outlet = str(description, "outlet");
   if (!outlet.empty()) {
-    if (!owner.hasOutlet(outlet)) return "no outlet " + inQuotes(outlet) + " in " + ownerName;
+    if (!owner.hasOutlet(outlet))
+      return Status::failure("no outlet " + inQuotes(outlet) + " in " + ownerName);
     if (!owner.setOutlet(outlet, view))
-      return "outlet " + inQuotes(outlet) + " of " + ownerName + " does not take a " + kind;
+      return Status::failure("outlet " + inQuotes(outlet) + " of " + ownerName +
+                             " does not take a " + kind);
   }
-  for (auto& [event, action] : spec["actions"].members()) {
+  for (auto& [event, action] : description["actions"].members()) {
     if (!dynamic_cast<Control*>(view.get()))
-      return "actions on " + inQuotes(kind) + ", which is not a control";
-    if (!controlEventNamed(event)) return "unknown event " + inQuotes(event);
+      return Status::failure("actions on " + inQuotes(kind) + ", which is not a control");
+    if (!controlEventNamed(event)) return Status::failure("unknown event " + inQuotes(event));
     std::string name = action.string().value_or("");
     // Actions always go to the scene's controller.
     auto vc = ControllerRegistry::make(sc.className);
     if (!vc->bindings().hasAction(name))
-      return "no action " + inQuotes(name) + " in " + sc.className;
+      return Status::failure("no action " + inQuotes(name) + " in " + sc.className);
   }
-  for (auto& g : spec["gestures"].elements()) {
+  for (auto& g : description["gestures"].elements()) {
     std::string name = str(g, "action");
     auto vc = ControllerRegistry::make(sc.className);
     if (!vc->bindings().hasAction(name))
-      return "no action " + inQuotes(name) + " in " + sc.className;
+      return Status::failure("no action " + inQuotes(name) + " in " + sc.className);
     std::string gk = str(g, "kind", "tap");
-    if (gk != "tap" && gk != "longPress") return "unknown gesture " + inQuotes(gk);
+    if (gk != "tap" && gk != "longPress") return Status::failure("unknown gesture " + inQuotes(gk));
   }
-  std::string segue = str(spec, "segue");
+  std::string segue = str(description, "segue");
   if (!segue.empty() && !transition(sc.id, segue))
-    return "no transition " + inQuotes(segue) + " for a control";
-  for (auto& sub : spec["subviews"].elements()) {
-    std::string e = validateViews(sc, sub, owner, ownerName);
-    if (!e.empty()) return e;
+    return Status::failure("no transition " + inQuotes(segue) + " for a control");
+  for (auto& sub : description["subviews"].elements()) {
+    if (Status s = validateViews(sc, sub, owner, ownerName); !s.ok()) return s;
   }
   if (kind == "TableView") {
-    for (auto& p : spec["prototypes"].elements()) {
+    for (auto& p : description["prototypes"].elements()) {
       std::string cls = str(p, "class", "TableViewCell");
       auto made = makeView(Json::parse("{\"kind\":\"" + cls + "\"}"));
       auto cell = std::dynamic_pointer_cast<TableViewCell>(made);
-      if (!made) return "unknown cell class " + inQuotes(cls);
-      if (!cell) return inQuotes(cls) + " is not a table cell";
-      if (str(p, "reuseIdentifier").empty()) return "a cell prototype without a reuse identifier";
+      if (!made) return Status::failure("unknown cell class " + inQuotes(cls));
+      if (!cell) return Status::failure(inQuotes(cls) + " is not a table cell");
+      if (str(p, "reuseIdentifier").empty())
+        return Status::failure("a cell prototype without a reuse identifier");
       Bindings cellTable = cell->bindings();
       for (auto& sub : p["subviews"].elements()) {
-        std::string e = validateViews(sc, sub, cellTable, cls);
-        if (!e.empty()) return e;
+        if (Status s = validateViews(sc, sub, cellTable, cls); !s.ok()) return s;
       }
       std::string cellSegue = str(p, "segue");
       if (!cellSegue.empty() && !transition(sc.id, cellSegue))
-        return "no transition " + inQuotes(cellSegue) + " for cell " + inQuotes(cls);
+        return Status::failure("no transition " + inQuotes(cellSegue) + " for cell " +
+                               inQuotes(cls));
     }
-    for (auto& section : spec["sections"].elements())
+    for (auto& section : description["sections"].elements())
       for (auto& row : section["rows"].elements()) {
-        std::string e =
+        Status cell =
             validateViews(sc, Json::parse("{\"kind\":\"TableViewCell\"}"), owner, ownerName);
-        if (!e.empty()) return e;
+        if (!cell.ok()) return cell;
         std::string cellOutlet = str(row, "outlet");
         if (!cellOutlet.empty() && !owner.hasOutlet(cellOutlet))
-          return "no outlet " + inQuotes(cellOutlet) + " in " + ownerName;
+          return Status::failure("no outlet " + inQuotes(cellOutlet) + " in " + ownerName);
         for (auto& sub : row["subviews"].elements()) {
-          e = validateViews(sc, sub, owner, ownerName);
-          if (!e.empty()) return e;
+          if (Status s = validateViews(sc, sub, owner, ownerName); !s.ok()) return s;
         }
         std::string rowSegue = str(row, "segue");
         if (!rowSegue.empty() && !transition(sc.id, rowSegue))
-          return "no transition " + inQuotes(rowSegue) + " for a row";
+          return Status::failure("no transition " + inQuotes(rowSegue) + " for a row");
       }
   }
-  return "";
+  return Status::success();
 }
 
 // ---- Making controllers and views ----
@@ -466,96 +466,105 @@ std::shared_ptr<View> Storyboard::buildSceneView(const std::string& sceneId,
   return v;
 }
 
-void Storyboard::applyCommon(const Json& spec, View& v) {
-  if (auto r = rectOf(spec["frame"])) v.setFrame(*r);
-  if (spec["tag"].exists()) v.setTag(static_cast<int>(spec["tag"].integer()));
-  if (spec["hidden"].exists()) v.setHidden(spec["hidden"].boolean());
-  if (spec["alpha"].exists()) v.setAlpha(spec["alpha"].number());
-  if (auto c = colorOf(spec["background"])) v.setBackgroundColor(*c);
-  if (auto c = colorOf(spec["tint"])) v.setTintColor(*c);
-  if (spec["clips"].exists()) v.setClipsToBounds(spec["clips"].boolean());
-  if (spec["cornerRadius"].exists()) v.setCornerRadius(spec["cornerRadius"].number());
-  if (spec["borderWidth"].exists()) v.setBorderWidth(spec["borderWidth"].number());
-  if (auto c = colorOf(spec["borderColor"])) v.setBorderColor(*c);
-  if (spec["userInteraction"].exists())
-    v.setUserInteractionEnabled(spec["userInteraction"].boolean());
-  if (spec["autoresizing"].exists()) v.setAutoresizingMask(autoresizingOf(spec["autoresizing"]));
-  std::string mode = str(spec, "contentMode");
+void Storyboard::applyCommon(const Json& description, View& v) {
+  if (auto r = rectOf(description["frame"])) v.setFrame(*r);
+  if (description["tag"].exists()) v.setTag(static_cast<int>(description["tag"].integer()));
+  if (description["hidden"].exists()) v.setHidden(description["hidden"].boolean());
+  if (description["alpha"].exists()) v.setAlpha(description["alpha"].number());
+  if (auto c = colorOf(description["background"])) v.setBackgroundColor(*c);
+  if (auto c = colorOf(description["tint"])) v.setTintColor(*c);
+  if (description["clips"].exists()) v.setClipsToBounds(description["clips"].boolean());
+  if (description["cornerRadius"].exists()) v.setCornerRadius(description["cornerRadius"].number());
+  if (description["borderWidth"].exists()) v.setBorderWidth(description["borderWidth"].number());
+  if (auto c = colorOf(description["borderColor"])) v.setBorderColor(*c);
+  if (description["userInteraction"].exists())
+    v.setUserInteractionEnabled(description["userInteraction"].boolean());
+  if (description["autoresizing"].exists())
+    v.setAutoresizingMask(autoresizingOf(description["autoresizing"]));
+  std::string mode = str(description, "contentMode");
   if (mode == "aspectFit") v.setContentMode(ContentMode::AspectFit);
   if (mode == "aspectFill") v.setContentMode(ContentMode::AspectFill);
   if (mode == "center") v.setContentMode(ContentMode::Center);
 
   if (auto* l = dynamic_cast<Label*>(&v)) {
-    if (spec["text"].exists()) l->setText(str(spec, "text"));
-    if (auto f = fontOf(spec["font"])) l->setFont(*f);
-    if (auto c = colorOf(spec["textColor"])) l->setTextColor(*c);
-    if (spec["alignment"].exists()) l->setTextAlignment(alignmentOf(str(spec, "alignment")));
-    if (spec["lines"].exists()) l->setNumberOfLines(static_cast<int>(spec["lines"].integer()));
+    if (description["text"].exists()) l->setText(str(description, "text"));
+    if (auto f = fontOf(description["font"])) l->setFont(*f);
+    if (auto c = colorOf(description["textColor"])) l->setTextColor(*c);
+    if (description["alignment"].exists())
+      l->setTextAlignment(alignmentOf(str(description, "alignment")));
+    if (description["lines"].exists())
+      l->setNumberOfLines(static_cast<int>(description["lines"].integer()));
   }
   if (auto* c = dynamic_cast<Control*>(&v)) {
-    if (spec["enabled"].exists()) c->setEnabled(spec["enabled"].boolean());
-    if (spec["selected"].exists()) c->setSelected(spec["selected"].boolean());
+    if (description["enabled"].exists()) c->setEnabled(description["enabled"].boolean());
+    if (description["selected"].exists()) c->setSelected(description["selected"].boolean());
   }
   if (auto* b = dynamic_cast<Button*>(&v)) {
-    if (spec["title"].exists()) b->setTitle(str(spec, "title"));
-    if (auto c = colorOf(spec["titleColor"])) b->setTitleColor(*c);
-    if (spec["image"].exists()) b->setImage(Image::named(str(spec, "image")));
-    if (spec["backgroundImage"].exists())
-      b->setBackgroundImage(Image::named(str(spec, "backgroundImage")));
-    if (spec["selectedImage"].exists())
-      b->setImage(Image::named(str(spec, "selectedImage")), ControlState::Selected);
-    if (auto f = fontOf(spec["font"])) b->setTitleFont(*f);
-    if (spec["alignment"].exists())
-      b->setContentHorizontalAlignment(alignmentOf(str(spec, "alignment")));
+    if (description["title"].exists()) b->setTitle(str(description, "title"));
+    if (auto c = colorOf(description["titleColor"])) b->setTitleColor(*c);
+    if (description["image"].exists()) b->setImage(Image::named(str(description, "image")));
+    if (description["backgroundImage"].exists())
+      b->setBackgroundImage(Image::named(str(description, "backgroundImage")));
+    if (description["selectedImage"].exists())
+      b->setImage(Image::named(str(description, "selectedImage")), ControlState::Selected);
+    if (auto f = fontOf(description["font"])) b->setTitleFont(*f);
+    if (description["alignment"].exists())
+      b->setContentHorizontalAlignment(alignmentOf(str(description, "alignment")));
   }
   if (auto* t = dynamic_cast<TextField*>(&v)) {
-    if (spec["text"].exists()) t->setText(str(spec, "text"));
-    if (spec["placeholder"].exists()) t->setPlaceholder(str(spec, "placeholder"));
-    if (spec["secure"].exists()) t->setSecureTextEntry(spec["secure"].boolean());
-    if (spec["keyboard"].exists()) t->setKeyboardType(keyboardOf(str(spec, "keyboard")));
-    if (spec["border"].exists()) t->setBorderStyle(borderOf(str(spec, "border")));
-    if (auto f = fontOf(spec["font"])) t->setFont(*f);
-    if (auto c = colorOf(spec["textColor"])) t->setTextColor(*c);
-    if (spec["alignment"].exists()) t->setTextAlignment(alignmentOf(str(spec, "alignment")));
+    if (description["text"].exists()) t->setText(str(description, "text"));
+    if (description["placeholder"].exists()) t->setPlaceholder(str(description, "placeholder"));
+    if (description["secure"].exists()) t->setSecureTextEntry(description["secure"].boolean());
+    if (description["keyboard"].exists())
+      t->setKeyboardType(keyboardOf(str(description, "keyboard")));
+    if (description["border"].exists()) t->setBorderStyle(borderOf(str(description, "border")));
+    if (auto f = fontOf(description["font"])) t->setFont(*f);
+    if (auto c = colorOf(description["textColor"])) t->setTextColor(*c);
+    if (description["alignment"].exists())
+      t->setTextAlignment(alignmentOf(str(description, "alignment")));
   }
   if (auto* t = dynamic_cast<TextView*>(&v)) {
-    if (spec["text"].exists()) t->setText(str(spec, "text"));
-    if (spec["editable"].exists()) t->setEditable(spec["editable"].boolean());
-    if (auto f = fontOf(spec["font"])) t->setFont(*f);
+    if (description["text"].exists()) t->setText(str(description, "text"));
+    if (description["editable"].exists()) t->setEditable(description["editable"].boolean());
+    if (auto f = fontOf(description["font"])) t->setFont(*f);
   }
   if (auto* i = dynamic_cast<ImageView*>(&v)) {
-    if (spec["image"].exists()) i->setImage(Image::named(str(spec, "image")));
+    if (description["image"].exists()) i->setImage(Image::named(str(description, "image")));
   }
   if (auto* s = dynamic_cast<Switch*>(&v)) {
-    if (spec["on"].exists()) s->setOn(spec["on"].boolean());
+    if (description["on"].exists()) s->setOn(description["on"].boolean());
   }
   if (auto* s = dynamic_cast<Slider*>(&v)) {
-    if (spec["min"].exists()) s->setMinimumValue(static_cast<float>(spec["min"].number()));
-    if (spec["max"].exists()) s->setMaximumValue(static_cast<float>(spec["max"].number()));
-    if (spec["value"].exists()) s->setValue(static_cast<float>(spec["value"].number()));
+    if (description["min"].exists())
+      s->setMinimumValue(static_cast<float>(description["min"].number()));
+    if (description["max"].exists())
+      s->setMaximumValue(static_cast<float>(description["max"].number()));
+    if (description["value"].exists())
+      s->setValue(static_cast<float>(description["value"].number()));
   }
   if (auto* p = dynamic_cast<DatePicker*>(&v)) {
-    std::string m = str(spec, "mode");
+    std::string m = str(description, "mode");
     if (m == "date") p->setMode(DatePickerMode::Date);
     if (m == "time") p->setMode(DatePickerMode::Time);
     if (m == "dateAndTime") p->setMode(DatePickerMode::DateAndTime);
   }
   if (auto* a = dynamic_cast<ActivityIndicator*>(&v)) {
-    if (spec["animating"].boolean()) a->startAnimating();
+    if (description["animating"].boolean()) a->startAnimating();
   }
   if (auto* s = dynamic_cast<ScrollView*>(&v)) {
-    if (auto r = spec["contentSize"]; r.isArray() && r.size() == 2)
+    if (auto r = description["contentSize"]; r.isArray() && r.size() == 2)
       s->setContentSize({r[0].number(), r[1].number()});
-    if (spec["paging"].exists()) s->setPagingEnabled(spec["paging"].boolean());
-    if (spec["scrollEnabled"].exists()) s->setScrollEnabled(spec["scrollEnabled"].boolean());
+    if (description["paging"].exists()) s->setPagingEnabled(description["paging"].boolean());
+    if (description["scrollEnabled"].exists())
+      s->setScrollEnabled(description["scrollEnabled"].boolean());
   }
 }
 
-std::shared_ptr<View> Storyboard::buildView(const Scene& sc, const Json& spec, Bindings& owner,
-                                            ViewController* controller) {
-  auto v = makeView(spec);
+std::shared_ptr<View> Storyboard::buildView(const Scene& sc, const Json& description,
+                                            Bindings& owner, ViewController* controller) {
+  auto v = makeView(description);
   if (!v) v = std::make_shared<View>();  // checked at load; kept harmless here
-  applyCommon(spec, *v);
+  applyCommon(description, *v);
   std::weak_ptr<Object> weakController =
       controller ? controller->weak_from_this() : std::weak_ptr<Object>();
   Bindings controllerTable;
@@ -564,16 +573,16 @@ std::shared_ptr<View> Storyboard::buildView(const Scene& sc, const Json& spec, B
     controllerTable = controller->bindings();
     actions = &controllerTable;
   }
-  std::string outlet = str(spec, "outlet");
+  std::string outlet = str(description, "outlet");
   if (!outlet.empty()) {
     v->setOutletName(outlet);
     if (!owner.setOutlet(outlet, v))
       log("scene " + inQuotes(sc.id) + ": outlet " + inQuotes(outlet) + " not bound");
   }
   if (auto* c = dynamic_cast<Control*>(v.get())) {
-    for (auto& [event, action] : spec["actions"].members())
+    for (auto& [event, action] : description["actions"].members())
       c->addTargetAction(controlEventNamed(event), actions->actionNamed(action.text()));
-    std::string segue = str(spec, "segue");
+    std::string segue = str(description, "segue");
     if (!segue.empty())
       c->addAction(TouchUpInside, [weakController, segue](Control& sender) {
         auto o = weakController.lock();
@@ -581,7 +590,7 @@ std::shared_ptr<View> Storyboard::buildView(const Scene& sc, const Json& spec, B
         if (vc && vc->shouldPerformSegue(segue, &sender)) vc->performSegue(segue, &sender);
       });
   }
-  for (auto& g : spec["gestures"].elements()) {
+  for (auto& g : description["gestures"].elements()) {
     std::shared_ptr<GestureRecognizer> r;
     if (str(g, "kind", "tap") == "longPress") {
       auto lp = std::make_shared<LongPressGestureRecognizer>();
@@ -594,23 +603,24 @@ std::shared_ptr<View> Storyboard::buildView(const Scene& sc, const Json& spec, B
     r->addTargetAction(actions->actionNamed(str(g, "action")));
     v->addGestureRecognizer(r);
   }
-  for (auto& sub : spec["subviews"].elements())
+  for (auto& sub : description["subviews"].elements())
     v->addSubview(buildView(sc, sub, owner, controller));
   if (auto* table = dynamic_cast<TableView*>(v.get()))
-    setUpTable(sc, spec, *table, owner, controller);
+    setUpTable(sc, description, *table, owner, controller);
   return v;
 }
 
-void Storyboard::setUpTable(const Scene& sc, const Json& spec, TableView& table, Bindings& owner,
-                            ViewController* controller) {
-  if (spec["rowHeight"].exists()) table.setRowHeight(spec["rowHeight"].number());
-  if (spec["headerHeight"].exists()) table.setSectionHeaderHeight(spec["headerHeight"].number());
-  bool rowHeightSet = spec["rowHeight"].exists();
+void Storyboard::setUpTable(const Scene& sc, const Json& description, TableView& table,
+                            Bindings& owner, ViewController* controller) {
+  if (description["rowHeight"].exists()) table.setRowHeight(description["rowHeight"].number());
+  if (description["headerHeight"].exists())
+    table.setSectionHeaderHeight(description["headerHeight"].number());
+  bool rowHeightSet = description["rowHeight"].exists();
   std::shared_ptr<Storyboard> self = shared_from_this();
   std::weak_ptr<Object> weakController =
       controller ? controller->weak_from_this() : std::weak_ptr<Object>();
   std::string sceneId = sc.id;
-  for (auto& p : spec["prototypes"].elements()) {
+  for (auto& p : description["prototypes"].elements()) {
     std::string id = str(p, "reuseIdentifier");
     if (p["height"].exists() && !rowHeightSet) {
       table.setRowHeight(p["height"].number());
@@ -626,7 +636,7 @@ void Storyboard::setUpTable(const Scene& sc, const Json& spec, TableView& table,
   }
   std::vector<std::vector<std::shared_ptr<TableViewCell>>> sections;
   std::vector<std::string> headers;
-  for (auto& section : spec["sections"].elements()) {
+  for (auto& section : description["sections"].elements()) {
     std::vector<std::shared_ptr<TableViewCell>> rows;
     for (auto& row : section["rows"].elements())
       rows.push_back(buildCell(sc, row, controller, &owner));
@@ -636,25 +646,26 @@ void Storyboard::setUpTable(const Scene& sc, const Json& spec, TableView& table,
   if (!sections.empty()) table.setStaticSections(std::move(sections), std::move(headers));
 }
 
-std::shared_ptr<TableViewCell> Storyboard::buildCell(const Scene& sc, const Json& spec,
+std::shared_ptr<TableViewCell> Storyboard::buildCell(const Scene& sc, const Json& description,
                                                      ViewController* controller, Bindings* owner) {
-  std::string cls = str(spec, "class", "TableViewCell");
+  std::string cls = str(description, "class", "TableViewCell");
   std::shared_ptr<TableViewCell> cell;
   if (cls == "TableViewCell")
-    cell = std::make_shared<TableViewCell>(cellStyleOf(str(spec, "style")));
+    cell = std::make_shared<TableViewCell>(cellStyleOf(str(description, "style")));
   else
     cell = std::dynamic_pointer_cast<TableViewCell>(ViewRegistry::make(cls));
   if (!cell) cell = std::make_shared<TableViewCell>();
-  cell->setReuseIdentifier(str(spec, "reuseIdentifier"));
-  double height = spec["height"].exists() ? spec["height"].number() : 44;
+  cell->setReuseIdentifier(str(description, "reuseIdentifier"));
+  double height = description["height"].exists() ? description["height"].number() : 44;
   cell->setFrame({0, 0, DeviceFacts::current().screenWidth, height});
-  if (spec["text"].exists()) cell->textLabel().setText(str(spec, "text"));
-  if (spec["detail"].exists()) cell->detailTextLabel().setText(str(spec, "detail"));
-  std::string accessory = str(spec, "accessory");
+  if (description["text"].exists()) cell->textLabel().setText(str(description, "text"));
+  if (description["detail"].exists()) cell->detailTextLabel().setText(str(description, "detail"));
+  std::string accessory = str(description, "accessory");
   if (accessory == "disclosure") cell->setAccessoryType(CellAccessory::DisclosureIndicator);
   if (accessory == "checkmark") cell->setAccessoryType(CellAccessory::Checkmark);
-  if (str(spec, "selectionStyle") == "none") cell->setSelectionStyle(CellSelectionStyle::None);
-  if (auto c = colorOf(spec["background"])) cell->setBackgroundColor(*c);
+  if (str(description, "selectionStyle") == "none")
+    cell->setSelectionStyle(CellSelectionStyle::None);
+  if (auto c = colorOf(description["background"])) cell->setBackgroundColor(*c);
   // Prototype cells bind their own outlets; static rows bind the controller's.
   Bindings cellTable;
   Bindings* table = owner;
@@ -662,14 +673,14 @@ std::shared_ptr<TableViewCell> Storyboard::buildCell(const Scene& sc, const Json
     cellTable = cell->bindings();
     table = &cellTable;
   }
-  std::string outlet = str(spec, "outlet");
+  std::string outlet = str(description, "outlet");
   if (!outlet.empty() && owner) {
     cell->setOutletName(outlet);
     owner->setOutlet(outlet, cell);
   }
-  for (auto& sub : spec["subviews"].elements())
+  for (auto& sub : description["subviews"].elements())
     cell->contentView()->addSubview(buildView(sc, sub, *table, controller));
-  std::string segue = str(spec, "segue");
+  std::string segue = str(description, "segue");
   if (!segue.empty() && controller) {
     std::weak_ptr<Object> weakController = controller->weak_from_this();
     cell->selectionAction = TargetAction::function([weakController, segue](Object* sender) {

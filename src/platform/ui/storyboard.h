@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/json.h"
+#include "platform/foundation/result.h"
 #include "platform/ui/view_controller.h"
 
 namespace platform {
@@ -48,13 +49,6 @@ class ViewRegistry {
   static std::shared_ptr<View> make(const std::string& className);
 };
 
-// What a load gives: the graph, or an error that names the scene and the name at fault.
-struct [[nodiscard]] StoryboardResult {
-  std::shared_ptr<Storyboard> storyboard;
-  std::string error;
-  bool ok() const { return storyboard != nullptr; }
-};
-
 // A screen graph read from resources/storyboard/<name>.json: scenes with their controller
 // class, views, outlets, actions, cell prototypes, static rows and transitions, and the
 // initial scene. Loading checks every class and every outlet, action and transition name
@@ -62,11 +56,13 @@ struct [[nodiscard]] StoryboardResult {
 // Controllers are made (and their views built and bound) only when instantiated.
 class Storyboard : public std::enable_shared_from_this<Storyboard> {
  public:
-  // The graph named `name` in the resources' storyboard folder.
-  static StoryboardResult load(const std::string& name);
+  // The graph named `name` in the resources' storyboard folder. A failure names the graph, the
+  // scene and the name at fault.
+  static Result<std::shared_ptr<Storyboard>> load(const std::string& name);
   // The graph in a file, or in a JSON text (tests).
-  static StoryboardResult loadFile(const std::string& path);
-  static StoryboardResult loadText(const std::string& jsonText, const std::string& name = "text");
+  static Result<std::shared_ptr<Storyboard>> loadFile(const std::string& path);
+  static Result<std::shared_ptr<Storyboard>> loadText(const std::string& jsonText,
+                                                      const std::string& name = "text");
 
   const std::string& name() const { return name_; }
   const std::string& initialSceneId() const { return initial_; }
@@ -97,15 +93,16 @@ class Storyboard : public std::enable_shared_from_this<Storyboard> {
     std::vector<Transition> transitions;
   };
   Storyboard() = default;
-  std::string validate();
-  std::string validateViews(const Scene& scene, const Json& views, Bindings& owner,
-                            const std::string& ownerName);
-  std::shared_ptr<View> buildView(const Scene& scene, const Json& spec, Bindings& owner,
+  // Success, or the first name of the graph that does not match its class.
+  Status validate();
+  Status validateViews(const Scene& scene, const Json& views, Bindings& owner,
+                       const std::string& ownerName);
+  std::shared_ptr<View> buildView(const Scene& scene, const Json& description, Bindings& owner,
                                   ViewController* controller);
-  void applyCommon(const Json& spec, View& view);
-  void setUpTable(const Scene& scene, const Json& spec, TableView& table, Bindings& owner,
+  void applyCommon(const Json& description, View& view);
+  void setUpTable(const Scene& scene, const Json& description, TableView& table, Bindings& owner,
                   ViewController* controller);
-  std::shared_ptr<TableViewCell> buildCell(const Scene& scene, const Json& spec,
+  std::shared_ptr<TableViewCell> buildCell(const Scene& scene, const Json& description,
                                            ViewController* controller, Bindings* owner);
   const Scene* scene(const std::string& id) const;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/text_values.h"
+
 namespace platform {
 
 namespace user {
@@ -15,12 +17,12 @@ bool blockedByAlert(const View& v) {
   return top && !v.isDescendantOf(top);
 }
 
-ActionResult reachable(const View& v) {
-  if (!v.isVisibleInTree()) return ActionResult::fail("not visible");
+Status reachable(const View& v) {
+  if (!v.isVisibleInTree()) return Status::failure("not visible");
   for (const View* p = &v; p; p = p->superview())
-    if (!p->isUserInteractionEnabled()) return ActionResult::fail("does not take touches");
-  if (blockedByAlert(v)) return ActionResult::fail("an alert is shown");
-  return ActionResult::done();
+    if (!p->isUserInteractionEnabled()) return Status::failure("does not take touches");
+  if (blockedByAlert(v)) return Status::failure("an alert is shown");
+  return Status::success();
 }
 
 Point centreOf(const View& v) {
@@ -43,21 +45,27 @@ bool validRow(TableView& table, const IndexPath& path) {
          path.row < table.numberOfRows(path.section);
 }
 
+// A phone's keyboard types only UTF-8 text.
+Status typeable(const std::string& text) {
+  if (!utf8TextLength(text)) return Status::failure("not UTF-8 text: a keyboard cannot type it");
+  return Status::success();
+}
+
 }  // namespace
 
-ActionResult tap(View& view) {
+Status tap(View& view) {
   if (auto r = reachable(view); !r.ok()) return r;
   auto keep = view.weak_from_this().lock();
   if (auto* c = dynamic_cast<Control*>(&view)) {
-    if (!c->isEnabled()) return ActionResult::fail("disabled");
+    if (!c->isEnabled()) return Status::failure("disabled");
     c->setHighlighted(true);
     c->sendActionsForControlEvents(TouchDown);
     c->setHighlighted(false);
     c->sendActionsForControlEvents(TouchUpInside);
-    return ActionResult::done();
+    return Status::success();
   }
   auto gestures = recognisersUp(view, false);
-  if (gestures.empty()) return ActionResult::fail("nothing there takes a tap");
+  if (gestures.empty()) return Status::failure("nothing there takes a tap");
   Point p = centreOf(view);
   for (auto& g : gestures) {
     Point q = view.convertPoint(p, g->view());
@@ -65,12 +73,12 @@ ActionResult tap(View& view) {
     g->touchUp(q);
     if (g->cancelsTouchesInView()) break;
   }
-  return ActionResult::done();
+  return Status::success();
 }
 
-ActionResult tapAt(View& root, Point p) {
+Status tapAt(View& root, Point p) {
   View* hit = root.hitTest(p);
-  if (!hit) return ActionResult::fail("nothing there");
+  if (!hit) return Status::failure("nothing there");
   for (View* v = hit; v; v = v->superview()) {
     if (dynamic_cast<Control*>(v)) return tap(*v);
     if (auto* cell = dynamic_cast<TableViewCell*>(v))
@@ -80,79 +88,81 @@ ActionResult tapAt(View& root, Point p) {
       }
     if (!recognisersUp(*v, false).empty()) return tap(*v);
   }
-  return ActionResult::fail("nothing there takes a tap");
+  return Status::failure("nothing there takes a tap");
 }
 
-ActionResult type(TextField& field, const std::string& text) {
+Status type(TextField& field, const std::string& text) {
   if (auto r = reachable(field); !r.ok()) return r;
-  if (!field.isEnabled()) return ActionResult::fail("disabled");
-  if (!field.userType(text)) return ActionResult::fail("the field refused the text");
-  return ActionResult::done();
+  if (auto r = typeable(text); !r.ok()) return r;
+  if (!field.isEnabled()) return Status::failure("disabled");
+  if (!field.userType(text)) return Status::failure("the field refused the text");
+  return Status::success();
 }
 
-ActionResult type(TextView& view, const std::string& text) {
+Status type(TextView& view, const std::string& text) {
   if (auto r = reachable(view); !r.ok()) return r;
-  if (!view.userType(text)) return ActionResult::fail("not editable");
-  return ActionResult::done();
+  if (auto r = typeable(text); !r.ok()) return r;
+  if (!view.userType(text)) return Status::failure("not editable");
+  return Status::success();
 }
 
-ActionResult pressReturn(TextField& field) {
-  if (!field.isFirstResponder()) return ActionResult::fail("not being edited");
+Status pressReturn(TextField& field) {
+  if (!field.isFirstResponder()) return Status::failure("not being edited");
   field.userReturn();
-  return ActionResult::done();
+  return Status::success();
 }
 
-ActionResult setSwitch(Switch& control, bool on) {
+Status setSwitch(Switch& control, bool on) {
   if (auto r = reachable(control); !r.ok()) return r;
-  if (!control.userSet(on)) return ActionResult::fail("disabled");
-  return ActionResult::done();
+  if (!control.userSet(on)) return Status::failure("disabled");
+  return Status::success();
 }
 
-ActionResult slide(Slider& control, float value) {
+Status slide(Slider& control, float value) {
   if (auto r = reachable(control); !r.ok()) return r;
-  if (!control.userSlide(value)) return ActionResult::fail("disabled");
-  return ActionResult::done();
+  if (!control.userSlide(value)) return Status::failure("disabled");
+  return Status::success();
 }
 
-ActionResult pickDate(DatePicker& picker, double wallSeconds) {
+Status pickDate(DatePicker& picker, double wallSeconds) {
   if (auto r = reachable(picker); !r.ok()) return r;
-  if (!picker.userPick(wallSeconds)) return ActionResult::fail("disabled");
-  return ActionResult::done();
+  if (!picker.userPick(wallSeconds)) return Status::failure("disabled");
+  return Status::success();
 }
 
-ActionResult selectTab(TabBarController& tabs, int index) {
-  if (Application::shared().topAlert()) return ActionResult::fail("an alert is shown");
+Status selectTab(TabBarController& tabs, int index) {
+  if (Application::shared().topAlert()) return Status::failure("an alert is shown");
   if (index < 0 || index >= static_cast<int>(tabs.viewControllers().size()))
-    return ActionResult::fail("no tab " + std::to_string(index));
-  if (!tabs.userSelectTab(index)) return ActionResult::fail("the tab was not selected");
-  return ActionResult::done();
+    return Status::failure("no tab " + std::to_string(index));
+  if (!tabs.userSelectTab(index)) return Status::failure("the tab was not selected");
+  return Status::success();
 }
 
-ActionResult tapBarButton(NavigationBar& bar, bool left) {
+Status tapBarButton(NavigationBar& bar, bool left) {
   bar.layoutIfNeeded();
   View* v = left ? bar.leftView() : bar.rightView();
-  if (!v) return ActionResult::fail(left ? "no left button" : "no right button");
+  if (!v) return Status::failure(left ? "no left button" : "no right button");
   return tap(*v);
 }
 
-ActionResult scrollToRow(TableView& table, const IndexPath& path) {
-  if (!validRow(table, path)) return ActionResult::fail("no such row");
+Status scrollToRow(TableView& table, const IndexPath& path) {
+  if (!validRow(table, path)) return Status::failure("no such row");
   if (auto r = reachable(table); !r.ok()) return r;
   table.scrollToRow(path);
-  return ActionResult::done();
+  return Status::success();
 }
 
-ActionResult tapRow(TableView& table, const IndexPath& path) {
-  if (!validRow(table, path)) return ActionResult::fail("no such row");
+Status tapRow(TableView& table, const IndexPath& path) {
+  if (!validRow(table, path)) return Status::failure("no such row");
   if (auto r = reachable(table); !r.ok()) return r;
-  if (!table.userSelectRow(path)) return ActionResult::fail("the row cannot be selected");
-  return ActionResult::done();
+  if (!table.userSelectRow(path)) return Status::failure("the row cannot be selected");
+  return Status::success();
 }
 
-ActionResult longPress(View& view, Point p, double seconds, RunLoop& loop) {
+Status longPress(View& view, Point p, double seconds, RunLoop& loop) {
   if (auto r = reachable(view); !r.ok()) return r;
   auto gestures = recognisersUp(view, true);
-  if (gestures.empty()) return ActionResult::fail("nothing there takes a long press");
+  if (gestures.empty()) return Status::failure("nothing there takes a long press");
   auto keep = view.weak_from_this().lock();
   std::vector<std::pair<std::shared_ptr<GestureRecognizer>, Point>> pressed;
   for (auto& g : gestures) {
@@ -162,45 +172,45 @@ ActionResult longPress(View& view, Point p, double seconds, RunLoop& loop) {
   }
   loop.runFor(std::max(0.0, seconds));
   for (auto& [g, q] : pressed) g->touchUp(q);
-  return ActionResult::done();
+  return Status::success();
 }
 
-ActionResult longPressRow(TableView& table, const IndexPath& path, double seconds, RunLoop& loop) {
-  if (!validRow(table, path)) return ActionResult::fail("no such row");
+Status longPressRow(TableView& table, const IndexPath& path, double seconds, RunLoop& loop) {
+  if (!validRow(table, path)) return Status::failure("no such row");
   if (auto r = reachable(table); !r.ok()) return r;
   table.scrollToRow(path);
   Rect row = table.rectForRow(path);
   return longPress(table, {row.midX(), row.midY()}, seconds, loop);
 }
 
-ActionResult scroll(ScrollView& view, Point offset) {
+Status scroll(ScrollView& view, Point offset) {
   if (auto r = reachable(view); !r.ok()) return r;
-  if (!view.userScroll(offset)) return ActionResult::fail("does not scroll");
-  return ActionResult::done();
+  if (!view.userScroll(offset)) return Status::failure("does not scroll");
+  return Status::success();
 }
 
-ActionResult tapAlertButton(int index) {
+Status tapAlertButton(int index) {
   AlertView* top = Application::shared().topAlert();
-  if (!top) return ActionResult::fail("no alert is shown");
+  if (!top) return Status::failure("no alert is shown");
   if (!top->userTapButton(index))
-    return ActionResult::fail("the alert has no button " + std::to_string(index));
-  return ActionResult::done();
+    return Status::failure("the alert has no button " + std::to_string(index));
+  return Status::success();
 }
 
-ActionResult selectAlertRow(int row) {
+Status selectAlertRow(int row) {
   auto* top = dynamic_cast<TableAlert*>(Application::shared().topAlert());
-  if (!top) return ActionResult::fail("no table alert is shown");
+  if (!top) return Status::failure("no table alert is shown");
   if (!top->userSelectRow({0, row}))
-    return ActionResult::fail("the alert has no row " + std::to_string(row));
-  return ActionResult::done();
+    return Status::failure("the alert has no row " + std::to_string(row));
+  return Status::success();
 }
 
-ActionResult typeInAlert(int fieldIndex, const std::string& text) {
+Status typeInAlert(int fieldIndex, const std::string& text) {
   AlertView* top = Application::shared().topAlert();
-  if (!top) return ActionResult::fail("no alert is shown");
+  if (!top) return Status::failure("no alert is shown");
   auto fields = top->textFields();
   if (fieldIndex < 0 || fieldIndex >= static_cast<int>(fields.size()))
-    return ActionResult::fail("the alert has no field " + std::to_string(fieldIndex));
+    return Status::failure("the alert has no field " + std::to_string(fieldIndex));
   return type(*fields[static_cast<size_t>(fieldIndex)], text);
 }
 

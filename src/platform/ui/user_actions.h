@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/status.h"
 #include "platform/ui/alerts.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/table_view.h"
@@ -12,49 +13,45 @@
 
 namespace platform {
 
-// What a user act did: done, or why it could not be done ("disabled", "hidden", "no such row").
-struct [[nodiscard]] ActionResult {
-  std::string error;
-  bool ok() const { return error.empty(); }
-  static ActionResult done() { return {}; }
-  static ActionResult fail(std::string why) { return {std::move(why)}; }
-};
-
 // The acts of a person on the screen, as the terminal driver and the tests perform them. Each
 // goes through the same paths a finger would: enabled and visible checks, delegates, events.
+// Each returns success, or a failure saying why the act could not be done ("disabled", "not
+// visible", "no such row").
 namespace user {
 
 // A tap on a view: a control gets touch down and touch up inside; any other view, the tap
 // recognisers on it and its superviews (nearest first) that are enabled.
-ActionResult tap(View& view);
+Status tap(View& view);
 // A tap at a point of `root` (its bounds coordinates): the view hit there gets the tap.
-ActionResult tapAt(View& root, Point p);
-// Typing into a field: begins editing, replaces the text, EditingChanged (delegate asked).
-ActionResult type(TextField& field, const std::string& text);
-ActionResult type(TextView& view, const std::string& text);
+Status tapAt(View& root, Point p);
+// Typing into a field: begins editing, replaces the text, EditingChanged (delegate asked). A
+// phone's keyboard types only UTF-8 text: any other bytes are refused and the field is left as
+// it was.
+Status type(TextField& field, const std::string& text);
+Status type(TextView& view, const std::string& text);
 // The return key of the field being edited.
-ActionResult pressReturn(TextField& field);
-ActionResult setSwitch(Switch& control, bool on);
-ActionResult slide(Slider& control, float value);
-ActionResult pickDate(DatePicker& picker, double wallSeconds);
+Status pressReturn(TextField& field);
+Status setSwitch(Switch& control, bool on);
+Status slide(Slider& control, float value);
+Status pickDate(DatePicker& picker, double wallSeconds);
 // A tap on tab `index` of the tab bar (the delegate may refuse).
-ActionResult selectTab(TabBarController& tabs, int index);
+Status selectTab(TabBarController& tabs, int index);
 // The back button (the left view of the navigation bar shown).
-ActionResult tapBarButton(NavigationBar& bar, bool left);
+Status tapBarButton(NavigationBar& bar, bool left);
 // Brings a row into view, then taps it.
-ActionResult scrollToRow(TableView& table, const IndexPath& path);
-ActionResult tapRow(TableView& table, const IndexPath& path);
+Status scrollToRow(TableView& table, const IndexPath& path);
+Status tapRow(TableView& table, const IndexPath& path);
 // Presses a row and holds it `seconds` of run-loop time (virtual or real), then releases: the
 // long-press recognisers of the table and its superviews see the press.
-ActionResult longPressRow(TableView& table, const IndexPath& path, double seconds,
-                          RunLoop& loop = RunLoop::main());
-ActionResult longPress(View& view, Point p, double seconds, RunLoop& loop = RunLoop::main());
+Status longPressRow(TableView& table, const IndexPath& path, double seconds,
+                    RunLoop& loop = RunLoop::main());
+Status longPress(View& view, Point p, double seconds, RunLoop& loop = RunLoop::main());
 // Scrolls a scroll view (paging snaps).
-ActionResult scroll(ScrollView& view, Point offset);
+Status scroll(ScrollView& view, Point offset);
 // The alert on top: button N, a table alert's row N, typing into its field I (from 0).
-ActionResult tapAlertButton(int index);
-ActionResult selectAlertRow(int row);
-ActionResult typeInAlert(int fieldIndex, const std::string& text);
+Status tapAlertButton(int index);
+Status selectAlertRow(int row);
+Status typeInAlert(int fieldIndex, const std::string& text);
 
 }  // namespace user
 

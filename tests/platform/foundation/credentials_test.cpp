@@ -79,6 +79,19 @@ TEST_F(SodiumCredentials, SecretsSurviveARestartAndNoFileHoldsThemInTheClear) {
     EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms(0600)) << f;
 }
 
+TEST_F(SodiumCredentials, AnyBytesInANameOrASecretAreStoredAndSurviveARestart) {
+  const std::string name = "user\xff";
+  const std::string secret = std::string("pass\xff\xc3\0end", 10);
+  {
+    auto store = makeSodiumCredentialStore(dir.path());
+    Status written = Status::failure("not run");
+    EXPECT_NO_THROW(written = store->write(name, secret));
+    EXPECT_TRUE(written.ok()) << written;
+  }
+  auto again = makeSodiumCredentialStore(dir.path());
+  EXPECT_EQ(again->read(name), secret);
+}
+
 TEST_F(SodiumCredentials, ClearRemovesTheSecretFromDisk) {
   {
     auto store = makeSodiumCredentialStore(dir.path());

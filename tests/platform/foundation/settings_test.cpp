@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/foundation/log.h"
@@ -113,6 +114,45 @@ TEST_F(SettingsFile, ASecondBrokenFileDoesNotOverwriteTheFirstOneKeptAside) {
   EXPECT_EQ(readFile(file.string() + ".corrupt"), "first broken");
   EXPECT_EQ(readFile(file.string() + ".2.corrupt"), "second broken");
   EXPECT_TRUE(log.contains(file.string() + ".2.corrupt"));
+}
+
+// Texts from a hostile peer or a careless user: any bytes are written without failing, the file
+// stays JSON, and every text comes back as it was.
+TEST_F(SettingsFile, TextsThatAreNotUtf8AreWrittenAndReadBackWhole) {
+  struct Case {
+    const char* key;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"username", "user\xff"},
+      {"server", "host\xc3:8080"},  // a cut two-byte sequence
+      {"sms", std::string("\xed\xa0\x80 surrogate and NUL \0 inside", 30)},
+      {"overlong", "\xc0\xaf"},
+      {"plain", "\xe5\xaf\x86 stays a JSON text"},
+      {"looksLikeTheEncoding", "{\"bytes\": \"ff\"}"},
+  };
+  {
+    SettingsStore store(file);
+    for (const auto& c : cases) store.setText(c.key, c.text);
+    bool written = false;
+    EXPECT_NO_THROW(written = store.synchronize());
+    EXPECT_TRUE(written);
+  }
+  EXPECT_FALSE(nlohmann::json::parse(readFile(file), nullptr, false).is_discarded());
+  EXPECT_NE(readFile(file).find("\xe5\xaf\x86 stays a JSON text"), std::string::npos);
+  SettingsStore again(file);
+  for (const auto& c : cases) EXPECT_EQ(again.text(c.key), c.text) << c.key;
+  EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
+}
+
+TEST_F(SettingsFile, AKeyThatIsNotUtf8DoesNotStopTheWrite) {
+  SettingsStore store(file);
+  store.setText("server", "kept");
+  store.setInteger("bad\xffkey", 1);
+  bool written = false;
+  EXPECT_NO_THROW(written = store.synchronize());
+  EXPECT_TRUE(written);
+  EXPECT_EQ(SettingsStore(file).text("server"), "kept");
 }
 
 TEST(WriteFileAtomically, WritesTheGivenPermissionsAndReplacesWhole) {

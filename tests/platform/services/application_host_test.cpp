@@ -122,30 +122,53 @@ TEST_F(Host, ResetDropsADeliveryStillOnItsWay) {
   EXPECT_TRUE(recorder->calls.empty());
 }
 
-TEST_F(Host, DeliveryEntryByOsVersionAndDelegate) {
+// The platform picks the entry by OS version and by what the delegate has, never by the
+// application's state: a notification that arrives in the foreground takes the completion entry
+// from OS 7 on as well.
+TEST_F(Host, DeliveryEntryByOsVersionDelegateAndState) {
+  using Entry = ApplicationHost::Entry;
   struct Case {
     double os;
     bool delegateHasCompletion;
-    ApplicationHost::Entry asked;
-    ApplicationHost::Entry used;
+    ApplicationState state;
+    Entry used;
   } cases[] = {
-      {9.0, true, ApplicationHost::Entry::WithCompletion, ApplicationHost::Entry::WithCompletion},
-      {7.0, true, ApplicationHost::Entry::WithCompletion, ApplicationHost::Entry::WithCompletion},
-      {6.1, true, ApplicationHost::Entry::WithCompletion, ApplicationHost::Entry::Plain},
-      {9.0, false, ApplicationHost::Entry::WithCompletion, ApplicationHost::Entry::Plain},
-      {9.0, true, ApplicationHost::Entry::Plain, ApplicationHost::Entry::Plain},
+      {9.0, true, ApplicationState::Active, Entry::WithCompletion},
+      {9.0, true, ApplicationState::Background, Entry::WithCompletion},
+      {8.4, true, ApplicationState::Active, Entry::WithCompletion},
+      {7.0, true, ApplicationState::Active, Entry::WithCompletion},
+      {7.0, true, ApplicationState::Background, Entry::WithCompletion},
+      {6.1, true, ApplicationState::Active, Entry::Plain},
+      {6.1, true, ApplicationState::Background, Entry::Plain},
+      {9.0, false, ApplicationState::Active, Entry::Plain},
+      {9.0, false, ApplicationState::Background, Entry::Plain},
   };
+  int completions = 0;
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "OS " << c.os << ", " << c.state
+                                    << (c.delegateHasCompletion ? "" : ", plain delegate"));
     facts->osVersion = c.os;
+    ApplicationHost::reset();
+    host().setDelegate(recorder);
     recorder->completionEntry = c.delegateHasCompletion;
+    ASSERT_TRUE(host().launch());
+    if (c.state == ApplicationState::Background) {
+      ASSERT_TRUE(host().enterBackground());
+    }
+    ASSERT_EQ(host().state(), c.state);
     recorder->calls.clear();
     auto payload = Json::parse(R"({"aps":{"alert":"a"}})");
-    EXPECT_EQ(host().deliverRemoteNotification(payload, c.asked), c.used) << c.os;
+    EXPECT_EQ(host().deliverRemoteNotification(payload), c.used);
     ASSERT_EQ(recorder->calls.size(), 1u);
     EXPECT_EQ(recorder->calls[0].substr(0, recorder->calls[0].find(':')),
-              c.used == ApplicationHost::Entry::Plain ? "plain" : "completion");
+              c.used == Entry::Plain ? "plain" : "completion");
+    if (c.used == Entry::WithCompletion) {
+      ++completions;
+      EXPECT_EQ(host().fetchResults(),
+                std::vector<BackgroundFetchResult>{BackgroundFetchResult::NoData});
+    }
   }
-  EXPECT_EQ(host().fetchResults().size(), 2u);
+  EXPECT_GT(completions, 0);
 }
 
 TEST(Sounds, VibrationAndSoundsAreLogLines) {

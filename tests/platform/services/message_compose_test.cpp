@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/device.h"
+#include "platform/foundation/json_text.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/window.h"
 #include "support/temp_dir.h"
@@ -60,6 +61,19 @@ TEST_F(Composer, SentMessageWithTheUsersEditsGoesToTheOutbox) {
   // It has finished: a second answer is refused and reports nothing.
   EXPECT_FALSE(composer->userCancel());
   EXPECT_EQ(results.seen.size(), 1u);
+}
+
+TEST_F(Composer, ABodyOrRecipientThatIsNotUtf8IsSentAndKeptWhole) {
+  composer->setRecipients({"1380000\xff"});
+  bool sent = false;
+  EXPECT_NO_THROW(sent = composer->userSend("pw,\xff\xfe,zx"));
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(results.seen, std::vector<MessageComposeResult>{MessageComposeResult::Sent});
+  auto lines = outbox();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(textFromJson(lines[0]["body"]), "pw,\xff\xfe,zx");
+  ASSERT_EQ(lines[0]["to"].size(), 1u);
+  EXPECT_EQ(textFromJson(lines[0]["to"][0]), "1380000\xff");
 }
 
 TEST_F(Composer, EachAnswerIsReportedOnce) {

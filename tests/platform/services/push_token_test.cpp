@@ -20,16 +20,16 @@ std::string readFile(const std::filesystem::path& p) {
 TEST(PushToken, MadeOnceAndKeptPerInstallation) {
   tracker::test::TempDir dir;
   auto first = installationPushToken(dir.path());
-  ASSERT_TRUE(first.ok()) << first.error;
-  EXPECT_EQ(first.token.size(), 32u);
+  ASSERT_TRUE(first.ok()) << first;
+  EXPECT_EQ(first->size(), 32u);
   EXPECT_EQ(readFile(dir.path() / "push-token").size(), 64u);
   auto again = installationPushToken(dir.path());
   ASSERT_TRUE(again.ok());
-  EXPECT_EQ(again.token, first.token);
+  EXPECT_EQ(*again, *first);
 
   // Another installation gets another token.
   tracker::test::TempDir other;
-  EXPECT_NE(installationPushToken(other.path()).token, first.token);
+  EXPECT_NE(installationPushToken(other.path()).valueOr({}), *first);
 }
 
 TEST(PushToken, UnreadableFileIsMovedAsideAndReplaced) {
@@ -45,7 +45,7 @@ TEST(PushToken, UnreadableFileIsMovedAsideAndReplaced) {
 TEST(PushToken, NoFolderIsAFailureNotACrash) {
   auto r = installationPushToken({});
   EXPECT_FALSE(r.ok());
-  EXPECT_EQ(r.error, "no data folder");
+  EXPECT_EQ(r.message(), "no data folder");
   auto blocked = installationPushToken("/proc/no-such-place/tracker");
   EXPECT_FALSE(blocked.ok());
 }

@@ -37,12 +37,12 @@ TEST_F(Controls, TapSendsTouchUpInsideToTargetsUnlessDisabledOrHidden) {
   EXPECT_EQ(target->calls, (std::vector<int>{7}));
 
   button->setEnabled(false);
-  EXPECT_EQ(user::tap(*button).error, "disabled");
+  EXPECT_EQ(user::tap(*button).message(), "disabled");
   button->setEnabled(true);
   auto parent = std::make_shared<View>(Rect{0, 0, 320, 480});
   parent->addSubview(button);
   parent->setHidden(true);
-  EXPECT_EQ(user::tap(*button).error, "not visible");
+  EXPECT_EQ(user::tap(*button).message(), "not visible");
   EXPECT_EQ(target->calls.size(), 1u);
 }
 
@@ -112,6 +112,35 @@ TEST_F(Controls, TypingRunsTheEditingCallbacks) {
   w.refuse = true;
   EXPECT_FALSE(user::type(*field, "no").ok());
   EXPECT_EQ(field->text(), "b");
+}
+
+// A keyboard types only UTF-8: other bytes are refused with a message, before any editing
+// callback, and the text stays as it was.
+TEST_F(Controls, TypedBytesThatAreNotUtf8AreRefusedAndChangeNothing) {
+  const std::string notUtf8[] = {"\xff", "ab\xc3", "\xed\xa0\x80", "\xc0\xaf", "ok\xfe\xff"};
+  FieldWatcher w;
+  auto field = std::make_shared<TextField>(Rect{0, 0, 200, 30});
+  field->setDelegate(&w);
+  field->setText("before");
+  auto view = std::make_shared<TextView>(Rect{0, 40, 200, 90});
+  view->setText("before");
+  int changes = 0;
+  field->addAction(EditingChanged, [&](Control&) { ++changes; });
+  for (const auto& text : notUtf8) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    Status typed = user::type(*field, text);
+    EXPECT_FALSE(typed.ok());
+    EXPECT_NE(typed.message().find("not UTF-8"), std::string::npos) << typed;
+    EXPECT_EQ(field->text(), "before");
+    Status typedInView = user::type(*view, text);
+    EXPECT_FALSE(typedInView.ok());
+    EXPECT_NE(typedInView.message().find("not UTF-8"), std::string::npos) << typedInView;
+    EXPECT_EQ(view->text(), "before");
+  }
+  EXPECT_EQ(changes, 0);
+  EXPECT_TRUE(w.heard.empty()) << "editing never began";
+  EXPECT_TRUE(user::type(*field, "\xe5\xaf\x86 ok").ok());
+  EXPECT_EQ(field->text(), "\xe5\xaf\x86 ok");
 }
 
 TEST_F(Controls, EndEditingOfAViewEndsItsFields) {

@@ -55,7 +55,7 @@ TEST_F(Rendering, WindowRendersAtTheDeviceScaleAndShowsTheScreen) {
   EXPECT_LT(tick.blue, 0.2);
 
   auto file = std::filesystem::temp_directory_path() / "ui_render_test.png";
-  ASSERT_TRUE(renderWindowToPng(*window, file.string()));
+  ASSERT_TRUE(renderWindowToPng(*window, file.string()).ok());
   auto back = Image::fromPngFile(file.string());
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->pixelWidth(), 640);

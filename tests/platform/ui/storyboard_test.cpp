@@ -117,14 +117,14 @@ class Graphs : public UiTest {
     text.replace(text.find(from), from.size(), to);
     auto r = Storyboard::loadText(text, "Test");
     EXPECT_FALSE(r.ok());
-    return r.error;
+    return r.message();
   }
 };
 
 TEST_F(Graphs, InitialSceneIsBuiltWithItsContainersAndBoundOnLoad) {
   auto r = Storyboard::loadText(kGraph, "Test");
-  ASSERT_TRUE(r.ok()) << r.error;
-  auto root = r.storyboard->instantiateInitialViewController();
+  ASSERT_TRUE(r.ok()) << r.message();
+  auto root = r.value()->instantiateInitialViewController();
   auto* tabs = dynamic_cast<Tabs*>(root.get());
   ASSERT_NE(tabs, nullptr);
   ASSERT_EQ(tabs->viewControllers().size(), 2u);
@@ -158,8 +158,8 @@ TEST_F(Graphs, InitialSceneIsBuiltWithItsContainersAndBoundOnLoad) {
 
 TEST_F(Graphs, TransitionsPrepareHandOverByNameAndShow) {
   auto r = Storyboard::loadText(kGraph, "Test");
-  ASSERT_TRUE(r.ok()) << r.error;
-  auto root = r.storyboard->instantiateInitialViewController();
+  ASSERT_TRUE(r.ok()) << r.message();
+  auto root = r.value()->instantiateInitialViewController();
   auto window = showWindow(root);
   auto* nav = dynamic_cast<NavigationController*>(
       dynamic_cast<TabBarController*>(root.get())->viewControllers()[0].get());
@@ -229,7 +229,7 @@ TEST_F(Graphs, AContainerThatHoldsItselfIsAnError) {
     {"id": "b", "class": "NavigationController", "kind": "navigation", "root": "a"}]})",
                                 "Loop");
   EXPECT_FALSE(r.ok());
-  EXPECT_NE(r.error.find("contains itself"), std::string::npos) << r.error;
+  EXPECT_NE(r.message().find("contains itself"), std::string::npos) << r.message();
 }
 
 TEST_F(Graphs, BrokenFilesAreErrorsNotCrashes) {
@@ -238,7 +238,7 @@ TEST_F(Graphs, BrokenFilesAreErrorsNotCrashes) {
   EXPECT_FALSE(Storyboard::load("../../etc/passwd").ok());
   auto missing = Storyboard::load("NoSuchGraph");
   EXPECT_FALSE(missing.ok());
-  EXPECT_NE(missing.error.find("NoSuchGraph"), std::string::npos);
+  EXPECT_NE(missing.message().find("NoSuchGraph"), std::string::npos);
 }
 
 TEST_F(Graphs, TheClientsGraphStartsWithTheSignInTabBar) {
