@@ -40,7 +40,7 @@ std::ostream& operator<<(std::ostream& out, const CommandLine& c) {
 ParsedLine parseCommandLine(const std::string& line, int number) {
   size_t i = 0;
   while (i < line.size() && isBlank(line[i])) ++i;
-  if (i == line.size() || line[i] == '#') return {};
+  if (i == line.size() || line[i] == '#') return std::optional<CommandLine>();
 
   CommandLine cmd;
   cmd.raw = line;
@@ -71,7 +71,7 @@ ParsedLine parseCommandLine(const std::string& line, int number) {
       }
       if (!closed) {
         // Free text may hold a lone quote; only a command word cannot.
-        if (first) return {std::nullopt, "line " + std::to_string(number) + ": unterminated quote"};
+        if (first) return ParsedLine::failure("unterminated quote");
         w.quoted = false;
         w.text = "\"" + w.text;
       }
@@ -86,7 +86,7 @@ ParsedLine parseCommandLine(const std::string& line, int number) {
       cmd.words.push_back(std::move(w));
     }
   }
-  return {std::move(cmd), ""};
+  return std::optional<CommandLine>(std::move(cmd));
 }
 
 }  // namespace tracker::shell

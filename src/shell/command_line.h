@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/result.h"
+
 namespace tracker::shell {
 
 // One word of a command line: its text (quotes removed) and where the raw text after it begins.
@@ -27,14 +29,12 @@ struct CommandLine {
 };
 std::ostream& operator<<(std::ostream& out, const CommandLine& command);
 
-struct ParsedLine {
-  std::optional<CommandLine> command;  // empty for a blank or comment line, or on error
-  std::string error;                   // set when the line cannot be read
-};
+// A line read: a command, or nothing for a blank or comment line.
+using ParsedLine = platform::Result<std::optional<CommandLine>>;
 
 // Splits a line into a command name and words. A line whose first non-blank character is '#' is
 // a comment. A word in double quotes may hold blanks; \" and \\ inside it stand for " and \.
-// An unterminated quote is an error.
+// A command name with an unterminated quote is a failure ("unterminated quote").
 ParsedLine parseCommandLine(const std::string& line, int number);
 
 }  // namespace tracker::shell

@@ -1,52 +1,36 @@
 #pragma once
 
-#include <filesystem>
 #include <iosfwd>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/foundation/clock.h"
+#include "platform/foundation/result.h"
 #include "platform/foundation/status.h"
-#include "platform/maps/location_feed.h"
 #include "platform/ui/object.h"
-#include "service/deployment.h"
 #include "shell/command_line.h"
+#include "shell/session.h"
 
 namespace platform {
 class View;
-class Window;
-class ViewController;
 }  // namespace platform
-
-namespace tracker {
-class AppDelegate;
-}
 
 namespace tracker::shell {
 
-// How one session of the client is set up: the phone, its data folder and the deployment.
-struct SessionSetup {
-  std::filesystem::path dataDir{};
-  // The deployment values; read from `configFile` when empty.
-  std::optional<Deployment> deployment{};
-  std::filesystem::path configFile{};
-  std::string language = "en";
-  std::string timeZone = "UTC";
-  double osVersion = 9.0;
-  bool canSendText = true;
-  std::optional<platform::Coordinate> location{};
-  // Time moves only with `wait` (a manual clock); `clock` is used when given.
-  bool virtualTime = false;
-  std::shared_ptr<platform::ManualClock> clock{};
-  // Secrets in memory instead of the encrypted file (tests).
-  bool memoryCredentials = false;
+// What a command that ran did to the client.
+enum class Effect {
+  None,   // it only read (show, expect, defaults...)
+  Acted,  // it acted on the client (interactive mode shows the screen again)
+  Quit,   // the session ends
 };
+std::ostream& operator<<(std::ostream& out, Effect effect);
 
-// The terminal driver: sets the process up as the phone of a session, launches the client and
-// runs the command language on it. The screen dump and every act go through the platform's
-// read-only walk and user actions. One driver at a time per process; main thread only.
+// A command's result: its effect, or why it failed (the message a script prints at its line).
+using Outcome = platform::Result<Effect>;
+
+// The terminal driver: a session of the client and the command language on it. The commands
+// (commands.h) act through the platform's user actions, and read the screen through its dump
+// (screen_dump.h). One driver at a time per process; main thread only.
 class Driver {
  public:
   explicit Driver(std::ostream& out);
@@ -54,75 +38,40 @@ class Driver {
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
 
-  // Prepares the data folder, the stores, the deployment and the clock, then launches the
-  // client. A failure says what stopped it (a deployment key, the screen graph, the folder).
+  // Sets the process up as the phone of a session and launches the client.
   platform::Status start(const SessionSetup& setup);
   // The application terminates and the settings store is written. Safe to call twice.
   void stop();
-  bool isRunning() const { return running_; }
+  bool isRunning() const { return session_.isRunning(); }
 
-  struct Outcome {
-    bool ok = true;
-    std::string message;  // why the command failed
-    bool quit = false;
-    bool acted = false;  // the command acted on the client (interactive mode shows the screen)
-  };
+  // Runs one parsed command.
   Outcome execute(const CommandLine& command);
-  // Parses and runs one line; a blank or comment line does nothing.
+  // Parses and runs one line; a blank or comment line does nothing (Effect::None).
   Outcome executeLine(const std::string& line, int number = 1);
 
   // The screen dump. With `numberTargets` the numbers it prints become the TARGETs of later
   // commands.
   std::string dump(bool numberTargets = true);
 
-  // Runs a script to its end or its first failure ("NAME:LINE: message" on `err`); the exit
-  // status: 0 when every command ran and every expect held, else 1.
-  int runScript(std::istream& in, const std::string& name, std::ostream& err);
-  // Reads commands from standard input while the run loop keeps running, printing the dump
-  // after each act, until `quit` or the end of input.
-  int runInteractive(std::ostream& err);
+  // What commands use.
+  std::ostream& out() { return out_; }
+  Session& session() { return session_; }
+  // A TARGET word as a view of the top screen or of the alert shown: the number the last dump
+  // printed before it, an outlet name, or a visible title, text or placeholder.
+  platform::Result<platform::View*> resolve(const Word& word);
+  // A failure when an alert (or the busy indicator) is shown that `view` is not part of.
+  platform::Status checkNotBlocked(platform::View* view) const;
 
-  platform::ManualClock* manualClock() const { return manual_.get(); }
-  AppDelegate* appDelegate() const { return delegate_.get(); }
-  const SessionSetup& setup() const { return setup_; }
+  platform::ManualClock* manualClock() const { return session_.manualClock(); }
+  AppDelegate* appDelegate() const { return session_.appDelegate(); }
+  const SessionSetup& setup() const { return session_.setup(); }
 
  private:
-  struct Target;
-  Outcome fail(std::string message) { return {false, std::move(message), false, false}; }
-  Outcome done(bool acted = true) { return {true, "", false, acted}; }
-
-  platform::Window* window() const;
-  platform::ViewController* topScreen() const;
-  // A TARGET word as a view of the top screen (or of the alert shown); error text otherwise.
-  platform::View* resolve(const Word& word, std::string& error);
-  platform::View* firstShownOfKind(const std::string& kind, bool inAlert);
-  bool blockedByAlert(platform::View* view, std::string& error) const;
-  std::string printValue(const std::string& key) const;
-  void settle();
-
-  Outcome doTap(const CommandLine& c);
-  Outcome doType(const CommandLine& c);
-  Outcome doTab(const CommandLine& c);
-  Outcome doRow(const CommandLine& c, const std::string& how);
-  Outcome doSwitch(const CommandLine& c);
-  Outcome doSlide(const CommandLine& c);
-  Outcome doPick(const CommandLine& c);
-  Outcome doAlert(const CommandLine& c);
-  Outcome doSms(const CommandLine& c);
-  Outcome doPush(const CommandLine& c, bool background);
-  Outcome doLocate(const CommandLine& c);
-  Outcome doWait(const CommandLine& c);
-  Outcome doExpect(const CommandLine& c, bool present);
-  Outcome doDefaults(const CommandLine& c);
-  Outcome doShot(const CommandLine& c);
-
   std::ostream& out_;
-  SessionSetup setup_;
-  bool running_ = false;
-  std::shared_ptr<platform::ManualClock> manual_;
-  std::shared_ptr<AppDelegate> delegate_;
-  // The views the last numbered dump printed, by number (from 1).
+  Session session_;
+  // The views the last numbered dump printed, by number (from 1); empty before the first.
   std::vector<std::weak_ptr<platform::Object>> targets_;
+  bool dumped_ = false;
 };
 
 }  // namespace tracker::shell

@@ -11,6 +11,8 @@
 
 namespace tracker::shell {
 
+using platform::Result;
+
 namespace {
 
 bool parseNumber(const std::string& text, double& out) {
@@ -134,16 +136,17 @@ std::string usage() {
          "  --no-sms             the phone cannot send text messages\n"
          "  --script FILE        run commands from FILE ('-' for standard input)\n"
          "  --virtual-time       time moves only with 'wait'\n"
-         "  --log FILE           write the system log to FILE (default standard error)\n"
+         "  --log FILE           the system log (default tracker.log in the data folder;\n"
+         "                       '-' for standard error)\n"
          "  --help               this text\n";
 }
 
-OptionsResult parseOptions(const std::vector<std::string>& args, const Environment& env,
-                           const std::filesystem::path& defaultConfig) {
+Result<Options> parseOptions(const std::vector<std::string>& args, const Environment& env,
+                             const std::filesystem::path& defaultConfig) {
   Options o;
   o.configFile = defaultConfig;
   std::optional<std::string> language, timeZone, dataDir;
-  auto fail = [](std::string message) { return OptionsResult{std::nullopt, std::move(message)}; };
+  auto fail = [](std::string message) { return Result<Options>::failure(std::move(message)); };
 
   for (size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
@@ -238,7 +241,13 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
     o.language = defaultLanguage(env);
   }
   o.timeZone = timeZone ? *timeZone : defaultTimeZone(env);
-  return {o, ""};
+  return o;
+}
+
+std::filesystem::path logFileOf(const Options& options) {
+  if (!options.logFile) return options.dataDir / "tracker.log";
+  if (*options.logFile == "-") return {};
+  return *options.logFile;
 }
 
 }  // namespace tracker::shell

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/result.h"
+
 namespace tracker::shell {
 
 // The command line of `tracker`.
@@ -20,7 +22,7 @@ struct Options {
   bool canSendText = true;
   std::optional<std::string> script;  // a file, or "-" for standard input
   bool virtualTime = false;
-  std::optional<std::string> logFile;
+  std::optional<std::string> logFile;  // "-" for standard error; see logFileOf
   bool help = false;
 };
 std::ostream& operator<<(std::ostream& out, const Options& options);
@@ -29,16 +31,15 @@ std::ostream& operator<<(std::ostream& out, const Options& options);
 using Environment = std::function<std::optional<std::string>(const std::string& name)>;
 Environment processEnvironment();
 
-struct OptionsResult {
-  std::optional<Options> options;
-  std::string error;  // a message naming the offending option when options is empty
-};
-
 // Parses the arguments after the program name. Defaults: data folder $XDG_DATA_HOME/tracker
 // (else ~/.local/share/tracker), deployment file `defaultConfig`, language and zone from the
-// environment (else "en" and "UTC").
-OptionsResult parseOptions(const std::vector<std::string>& args, const Environment& env,
-                           const std::filesystem::path& defaultConfig);
+// environment (else "en" and "UTC"). A failure names the offending option.
+platform::Result<Options> parseOptions(const std::vector<std::string>& args, const Environment& env,
+                                       const std::filesystem::path& defaultConfig);
+
+// Where the system log goes: the file --log names, standard error for "-", else `tracker.log`
+// in the data folder. Empty for standard error.
+std::filesystem::path logFileOf(const Options& options);
 
 // The usage text printed by --help and after an option error.
 std::string usage();

@@ -7,34 +7,45 @@
 #include "service/deployment.h"
 #include "shell/driver.h"
 #include "shell/options.h"
+#include "shell/session.h"
+#include "shell/terminal.h"
 
 namespace tracker::shell {
 
+namespace {
+
+// Sends the system log where the options say; standard error for "-".
+platform::Status openLog(const Options& o) {
+  std::filesystem::path file = logFileOf(o);
+  if (file.empty()) {
+    platform::setLogSink([](std::string_view line) { std::cerr << line << '\n'; });
+    return platform::Status::success();
+  }
+  // The default log lives in the data folder, which a first run makes.
+  if (!o.logFile)
+    if (auto made = prepareDataFolder(o.dataDir); !made.ok()) return made;
+  if (!platform::logToFile(file.string()))
+    return platform::Status::failure("--log: cannot open " + file.string());
+  return platform::Status::success();
+}
+
+}  // namespace
+
 int trackerMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   auto parsed = parseOptions(args, processEnvironment(), Deployment::defaultFile());
-  if (!parsed.options) {
-    err << "tracker: " << parsed.error << "\n" << usage();
+  if (!parsed.ok()) {
+    err << "tracker: " << parsed.message() << "\n" << usage();
     return 2;
   }
-  const Options& o = *parsed.options;
+  const Options& o = *parsed;
   if (o.help) {
     out << usage();
     return 0;
   }
-  if (o.logFile && !platform::logToFile(*o.logFile)) {
-    err << "tracker: --log: cannot open " << *o.logFile << "\n";
+  if (auto log = openLog(o); !log.ok()) {
+    err << "tracker: " << log.message() << "\n";
     return 2;
   }
-
-  SessionSetup setup;
-  setup.dataDir = o.dataDir;
-  setup.configFile = o.configFile;
-  setup.language = o.language;
-  setup.timeZone = o.timeZone;
-  setup.osVersion = o.osVersion;
-  setup.canSendText = o.canSendText;
-  if (o.location) setup.location = platform::Coordinate{o.location->first, o.location->second};
-  setup.virtualTime = o.virtualTime;
 
   std::ifstream file;
   std::istream* script = nullptr;
@@ -50,13 +61,13 @@ int trackerMain(const std::vector<std::string>& args, std::ostream& out, std::os
   }
 
   Driver driver(out);
-  auto started = driver.start(setup);
+  auto started = driver.start(sessionSetupFrom(o));
   if (!started.ok()) {
     err << "tracker: " << started.message() << "\n";
     return 2;
   }
-  int status = script ? driver.runScript(*script, *o.script == "-" ? "stdin" : *o.script, err)
-                      : driver.runInteractive(err);
+  int status = script ? runScript(driver, *script, *o.script == "-" ? "stdin" : *o.script, err)
+                      : runInteractive(driver, err);
   driver.stop();
   out << std::flush;
   return status;

@@ -10,8 +10,10 @@
 #include "platform/ui/alerts.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/render.h"
 #include "platform/ui/user_actions.h"
 #include "platform/ui/window.h"
+#include "shell/commands.h"
 #include "support/harness.h"
 #include "widgets/loading_view.h"
 #include "widgets/picker_alert_view.h"
@@ -195,7 +197,8 @@ TEST_F(DriverOnAScreen, FailuresSayWhatIsWrong) {
     const char* line;
     const char* error;
   } cases[] = {
-      {"tap 99", "no target 99 in the last screen dump (run 'show')"},
+      {"tap 99", "the last screen dump printed no number 99 (it printed 1 to "},
+      {"tap 0", "the last screen dump printed no number 0 (it printed 1 to "},
       {"tap uiButton_Nowhere", "no control \"uiButton_Nowhere\" on the screen"},
       {"tap uiButton_Off", "tap uiButton_Off: disabled"},
       {"type uiButton_Go x", "type: uiButton_Go is a Button, not a text field"},
@@ -210,7 +213,18 @@ TEST_F(DriverOnAScreen, FailuresSayWhatIsWrong) {
       {"map zoom in", "no map shown"},
       {"locate 91 0", "locate: latitude must be within -90..90 and longitude -180..180"},
       {"pick tomorrow", "usage: pick YYYY/MM/DD HH:MM (got \"tomorrow\")"},
-      {"frobnicate", "unknown command \"frobnicate\""},
+      {"frobnicate", "unknown command \"frobnicate\"; commands: show, tap, type,"},
+      {"show now", "usage: show"},
+      {"help me", "usage: help"},
+      {"row tableView x", "usage: row [TABLE] N"},
+      {"shot screen.jpg", "shot: the file name must end in \".png\" (got \"screen.jpg\")"},
+      {"shot screen.PNG.txt", "shot: the file name must end in \".png\""},
+      {"shot .png", "shot: the file name must end in \".png\""},
+      {"swipe uiButton_Go left", "swipe: uiButton_Go is not a scroll view that pages"},
+      {"swipe tableView up", "usage: swipe TARGET left|right"},
+      {"page tableView", "usage: page TARGET N"},
+      {"page tableView 0", "usage: page TARGET N"},
+      {"page tableView 2", "page: tableView is not a scroll view that pages"},
       {"expect Nowhere to be seen", "expect: \"Nowhere to be seen\" is not on the screen"},
       {"expect-not Hello", "expect-not: \"Hello\" is on the screen"},
   };
@@ -313,6 +327,182 @@ TEST(Shot, WritesThePictureOfTheWindowAtTheDeviceScale) {
   auto bad = h.run("shot " + (out.path() / "missing" / "x.png").string());
   EXPECT_FALSE(bad.ok);
   EXPECT_EQ(bad.error.rfind("shot: ", 0), 0u) << bad.error;
+}
+
+TEST(Help, ListsEveryCommandWithItsUsage) {
+  Harness h;
+  auto r = h.run("help");
+  ASSERT_TRUE(r.ok) << r;
+  std::istringstream lines(r.output);
+  std::string line;
+  for (const auto& command : shell::commands()) {
+    ASSERT_TRUE(std::getline(lines, line)) << "no line for " << command.name;
+    EXPECT_EQ(line, command.usage);
+    EXPECT_EQ(line.rfind(std::string(command.name), 0), 0u) << line;
+  }
+  ASSERT_TRUE(std::getline(lines, line));
+  EXPECT_EQ(line.rfind("TARGET: ", 0), 0u) << line;
+  // Every command of the language is in the table, the new ones too.
+  for (const char* name :
+       {"show",      "tap",        "type",      "tab",        "back",       "row",
+        "longpress", "scroll",     "swipe",     "page",       "switch",     "slide",
+        "pick",      "alert",      "alert-row", "alert-type", "sms",        "push",
+        "push-bg",   "locate",     "map",       "background", "foreground", "wait",
+        "expect",    "expect-not", "defaults",  "shot",       "help",       "quit"})
+    EXPECT_NE(shell::findCommand(name), nullptr) << name;
+}
+
+TEST(Targets, ANumberBeforeAnyDumpSaysSo) {
+  Harness h;
+  auto r = h.run("tap 1");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error.rfind("no screen dump has numbered the controls yet; run 'show'", 0), 0u)
+      << r.error;
+  ASSERT_TRUE(h.run("show").ok);
+  r = h.run("tap 999");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error.rfind("the last screen dump printed no number 999 (it printed 1 to ", 0), 0u)
+      << r.error;
+}
+
+// A cell that notes its text each time the renderer draws it.
+class NotingCell : public TableViewCell {
+ public:
+  explicit NotingCell(std::vector<std::string>* drawn)
+      : TableViewCell(CellStyle::Default, "noting"), drawn_(drawn) {}
+  void draw(GraphicsContext& g) const override {
+    TableViewCell::draw(g);
+    drawn_->push_back(const_cast<NotingCell*>(this)->textLabel().text());
+  }
+
+ private:
+  std::vector<std::string>* drawn_;
+};
+
+// A paged scroll view of two pages, and a table of 40 rows in a box that shows 100 points of it.
+class PagesScreen : public ViewController, public TableViewDataSource {
+ public:
+  std::vector<std::string> drawn;
+  std::vector<std::string> events;
+  std::shared_ptr<ScrollView> pages;
+  std::shared_ptr<TableView> table;
+
+  std::string className() const override { return "PagesScreen"; }
+  void viewDidLoad() override {
+    pages = std::make_shared<ScrollView>(Rect(0, 10, 320, 60));
+    pages->setContentSize({640, 60});
+    pages->setPagingEnabled(true);
+    pages->setOutletName("uiScrollView_Pages");
+    view()->addSubview(pages);
+    for (int page = 0; page < 2; ++page) {
+      auto b = std::make_shared<Button>(Rect(page * 320 + 10, 10, 100, 30));
+      b->setTitle(page == 0 ? "First" : "Second");
+      b->addAction(TouchUpInside, [this, page](Control&) {
+        events.push_back("page " + std::to_string(page + 1));
+      });
+      pages->addSubview(b);
+    }
+    auto box = std::make_shared<View>(Rect(0, 100, 320, 100));
+    box->setClipsToBounds(true);
+    view()->addSubview(box);
+    table = std::make_shared<TableView>(Rect(0, 0, 320, 300));
+    table->setDataSource(this);
+    table->setOutletName("uiTableView_Boxed");
+    box->addSubview(table);
+  }
+  int numberOfRows(TableView&, int) override { return 40; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& t, const IndexPath& path) override {
+    auto cell = t.dequeueReusableCell("noting");
+    if (!cell) cell = std::make_shared<NotingCell>(&drawn);
+    cell->textLabel().setText("Row " + std::to_string(path.row));
+    return cell;
+  }
+};
+
+struct DriverOnPages : ::testing::Test {
+  Harness h;
+  std::shared_ptr<PagesScreen> screen = std::make_shared<PagesScreen>();
+  DriverOnPages() {
+    auto nav = std::make_shared<NavigationController>(screen);
+    Application::shared().window()->rootViewController()->presentViewController(nav, false);
+  }
+  // The rows the dump lists, and the rows the picture of the window draws.
+  std::vector<std::string> dumpedRows() {
+    std::vector<std::string> rows;
+    std::istringstream lines(h.dump());
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (line.rfind("       row ", 0) != 0) continue;
+      auto quote = line.find('"');
+      rows.push_back(line.substr(quote + 1, line.find('"', quote + 1) - quote - 1));
+    }
+    return rows;
+  }
+  std::vector<std::string> drawnRows() {
+    screen->drawn.clear();
+    auto picture = renderWindow(*Application::shared().window());
+    EXPECT_TRUE(picture);
+    return screen->drawn;
+  }
+};
+
+TEST_F(DriverOnPages, SwipeAndPageMoveThePagesAsTheDumpCountsThem) {
+  struct Step {
+    const char* command;
+    const char* page;     // as the dump prints it afterwards
+    const char* visible;  // the button the page shows
+  } steps[] = {
+      {"page uiScrollView_Pages 2", "page \"2/2\"", "Second"},
+      {"swipe uiScrollView_Pages right", "page \"1/2\"", "First"},
+      {"swipe uiScrollView_Pages left", "page \"2/2\"", "Second"},
+      {"page uiScrollView_Pages 1", "page \"1/2\"", "First"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.command);
+    ASSERT_TRUE(h.run(step.command).ok) << h.dump();
+    std::string dump = h.dump();
+    EXPECT_NE(dump.find(std::string("ScrollView uiScrollView_Pages  ") + step.page),
+              std::string::npos)
+        << dump;
+    ASSERT_TRUE(h.run(std::string("tap \"") + step.visible + "\"").ok) << dump;
+  }
+  EXPECT_EQ(screen->events, (std::vector<std::string>{"page 2", "page 1", "page 2", "page 1"}));
+
+  auto r = h.run("swipe uiScrollView_Pages right");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "swipe uiScrollView_Pages right: there is no page 0 (pages 1 to 2)");
+  r = h.run("page uiScrollView_Pages 3");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "page uiScrollView_Pages 3: there is no page 3 (pages 1 to 2)");
+}
+
+TEST_F(DriverOnPages, TheDumpListsTheRowsThePictureDraws) {
+  struct Step {
+    const char* command;
+    std::vector<std::string> rows;
+  } steps[] = {
+      // The box shows the first 100 points of the table: rows 0, 1 and the top of 2.
+      {"show", {"Row 0", "Row 1", "Row 2"}},
+      // Row 12 at the bottom of the table's 300 points; the box shows its top 100.
+      {"scroll uiTableView_Boxed 12", {"Row 6", "Row 7", "Row 8"}},
+      {"scroll uiTableView_Boxed 0", {"Row 0", "Row 1", "Row 2"}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.command);
+    ASSERT_TRUE(h.run(step.command).ok);
+    EXPECT_EQ(dumpedRows(), step.rows) << h.dump();
+    EXPECT_EQ(drawnRows(), step.rows);
+  }
+  EXPECT_TRUE(h.dumpContains("TableView uiTableView_Boxed  40 rows (3 in view)")) << h.dump();
+}
+
+TEST(Shot, RefusesANameThatIsNotAPicture) {
+  Harness h;
+  test::TempDir out;
+  auto file = out.path() / "screen.txt";
+  auto r = h.run("shot " + file.string());
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(std::filesystem::exists(file)) << "nothing is written";
 }
 
 }  // namespace

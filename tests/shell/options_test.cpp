@@ -17,37 +17,39 @@ Environment fakeEnv(std::map<std::string, std::string> vars) {
   };
 }
 
-OptionsResult parse(std::vector<std::string> args,
-                    std::map<std::string, std::string> env = {{"HOME", "/home/u"}, {"TZ", "UTC"}}) {
+platform::Result<Options> parse(std::vector<std::string> args,
+                                std::map<std::string, std::string> env = {{"HOME", "/home/u"},
+                                                                          {"TZ", "UTC"}}) {
   return parseOptions(args, fakeEnv(env), "/res/deployment.json");
 }
 
 TEST(Options, DefaultsFollowTheEnvironment) {
   auto r =
       parse({}, {{"XDG_DATA_HOME", "/x/data"}, {"LANG", "zh_CN.UTF-8"}, {"TZ", "Asia/Kathmandu"}});
-  ASSERT_TRUE(r.options) << r.error;
-  EXPECT_EQ(r.options->dataDir, "/x/data/tracker");
-  EXPECT_EQ(r.options->configFile, "/res/deployment.json");
-  EXPECT_EQ(r.options->language, "zh-Hans-CN");
-  EXPECT_EQ(r.options->timeZone, "Asia/Kathmandu");
-  EXPECT_EQ(r.options->osVersion, 9.0);
-  EXPECT_TRUE(r.options->canSendText);
-  EXPECT_FALSE(r.options->virtualTime);
-  EXPECT_FALSE(r.options->script);
+  ASSERT_TRUE(r.ok()) << r;
+  EXPECT_EQ(r->dataDir, "/x/data/tracker");
+  EXPECT_EQ(r->configFile, "/res/deployment.json");
+  EXPECT_EQ(r->language, "zh-Hans-CN");
+  EXPECT_EQ(r->timeZone, "Asia/Kathmandu");
+  EXPECT_EQ(r->osVersion, 9.0);
+  EXPECT_TRUE(r->canSendText);
+  EXPECT_FALSE(r->virtualTime);
+  EXPECT_FALSE(r->script);
+  EXPECT_EQ(logFileOf(*r), "/x/data/tracker/tracker.log");
 
   // No XDG_DATA_HOME (or a relative one): the XDG default under the home folder.
   auto h = parse({}, {{"HOME", "/home/u"}, {"XDG_DATA_HOME", "rel"}, {"LANG", "C"}});
-  ASSERT_TRUE(h.options);
-  EXPECT_EQ(h.options->dataDir, "/home/u/.local/share/tracker");
-  EXPECT_EQ(h.options->language, "en");
+  ASSERT_TRUE(h.ok()) << h;
+  EXPECT_EQ(h->dataDir, "/home/u/.local/share/tracker");
+  EXPECT_EQ(h->language, "en");
 }
 
 TEST(Options, EveryOptionIsRead) {
   auto r = parse({"--data-dir", "/d", "--config=/c.json", "--language", "zh", "--time-zone",
                   "America/St_Johns", "--os-version", "7.1", "--location", "22.5, 114.05",
                   "--no-sms", "--script", "-", "--virtual-time", "--log", "/tmp/l"});
-  ASSERT_TRUE(r.options) << r.error;
-  const Options& o = *r.options;
+  ASSERT_TRUE(r.ok()) << r;
+  const Options& o = *r;
   EXPECT_EQ(o.dataDir, "/d");
   EXPECT_EQ(o.configFile, "/c.json");
   EXPECT_EQ(o.language, "zh-Hans");
@@ -60,6 +62,10 @@ TEST(Options, EveryOptionIsRead) {
   EXPECT_EQ(o.script, "-");
   EXPECT_TRUE(o.virtualTime);
   EXPECT_EQ(o.logFile, "/tmp/l");
+  EXPECT_EQ(logFileOf(o), "/tmp/l");
+  auto toStandardError = parse({"--log", "-"});
+  ASSERT_TRUE(toStandardError.ok()) << toStandardError;
+  EXPECT_EQ(logFileOf(*toStandardError), "") << "standard error";
 }
 
 TEST(Options, BadValuesNameTheOption) {
@@ -79,8 +85,8 @@ TEST(Options, BadValuesNameTheOption) {
   };
   for (const auto& c : cases) {
     auto r = parse(c.args);
-    EXPECT_FALSE(r.options) << c.args[0];
-    EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    EXPECT_FALSE(r.ok()) << c.args[0];
+    EXPECT_NE(r.message().find(c.error), std::string::npos) << r;
   }
 }
 
@@ -104,28 +110,32 @@ TEST(Options, LocaleNamesBecomePlatformLanguages) {
 
 TEST(CommandLines, WordsQuotesAndFreeText) {
   auto p = parseCommandLine("  type uiTextField_Server   demo.example:8080  ", 3);
-  ASSERT_TRUE(p.command);
-  EXPECT_EQ(p.command->name, "type");
-  ASSERT_EQ(p.command->words.size(), 2u);
-  EXPECT_EQ(p.command->words[0].text, "uiTextField_Server");
-  EXPECT_EQ(p.command->restAfter(1), "demo.example:8080");
-  EXPECT_EQ(p.command->line, 3);
+  ASSERT_TRUE(p.ok() && *p) << p.message();
+  const CommandLine& typed = **p;
+  EXPECT_EQ(typed.name, "type");
+  ASSERT_EQ(typed.words.size(), 2u);
+  EXPECT_EQ(typed.words[0].text, "uiTextField_Server");
+  EXPECT_EQ(typed.restAfter(1), "demo.example:8080");
+  EXPECT_EQ(typed.line, 3);
 
   auto q = parseCommandLine(R"(tap "Sign \"in\"" )", 1);
-  ASSERT_TRUE(q.command);
-  ASSERT_EQ(q.command->words.size(), 1u);
-  EXPECT_TRUE(q.command->words[0].quoted);
-  EXPECT_EQ(q.command->words[0].text, "Sign \"in\"");
+  ASSERT_TRUE(q.ok() && *q) << q.message();
+  ASSERT_EQ((*q)->words.size(), 1u);
+  EXPECT_TRUE((*q)->words[0].quoted);
+  EXPECT_EQ((*q)->words[0].text, "Sign \"in\"");
 
   auto j = parseCommandLine(R"(push-bg {"aps":{"alert":"hi # there"}})", 1);
-  ASSERT_TRUE(j.command);
-  EXPECT_EQ(j.command->restAfter(0), R"({"aps":{"alert":"hi # there"}})");
+  ASSERT_TRUE(j.ok() && *j) << j.message();
+  EXPECT_EQ((*j)->restAfter(0), R"({"aps":{"alert":"hi # there"}})");
 
-  EXPECT_FALSE(parseCommandLine("   # a comment", 1).command);
-  EXPECT_FALSE(parseCommandLine("", 1).command);
+  for (const char* nothing : {"   # a comment", ""}) {
+    auto n = parseCommandLine(nothing, 1);
+    ASSERT_TRUE(n.ok()) << nothing;
+    EXPECT_FALSE(*n) << nothing;
+  }
   auto bad = parseCommandLine("\"tap", 9);
-  EXPECT_FALSE(bad.command);
-  EXPECT_EQ(bad.error, "line 9: unterminated quote");
+  EXPECT_FALSE(bad.ok());
+  EXPECT_EQ(bad.message(), "unterminated quote");
 }
 
 }  // namespace

@@ -96,6 +96,44 @@ TEST_F(Tracker, OptionAndStartFailuresExitTwo) {
   EXPECT_EQ(err.find("short"), std::string::npos) << "the value itself is never printed";
 }
 
+TEST_F(Tracker, AConfigThatIsNoFileSaysWhatItIs) {
+  std::filesystem::create_directories(dir.path() / "folder.json");
+  std::string whole = R"({"appName":"T","serviceNamespace":"http://t.example/",)"
+                      R"("requestKey":"ABCD1234EFGH5","mapKitKey":"ABCDEFGHIJKLMNOPQRSTUVWX",)"
+                      R"("smsModePassword":"123456","placeSearchHost":"p","naviAppScheme":"n"})";
+  struct Case {
+    std::string config;
+    std::string says;
+  } cases[] = {
+      {(dir.path() / "folder.json").string(), "is a folder, not a file"},
+      {write("empty.json", ""), "is empty"},
+      {write("cut.json", whole.substr(0, whole.size() / 2)), "is cut short"},
+      {write("cut2.json", whole.substr(0, whole.size() - 1)), "is cut short"},
+      {(dir.path() / "none.json").string(), "does not exist"},
+  };
+  auto script = write("s.txt", "show\n");
+  for (const auto& c : cases) {
+    EXPECT_EQ(run({"--config", c.config, "--script", script}), 2) << c.config;
+    EXPECT_NE(err.find("tracker: --config: " + c.config + " " + c.says), std::string::npos) << err;
+  }
+  // A whole file starts the client.
+  EXPECT_EQ(run({"--config", write("whole.json", whole), "--script", script}), 0) << err;
+}
+
+TEST_F(Tracker, TheLogGoesToTheDataFolderUnlessToldOtherwise) {
+  auto script = write("s.txt", "show\n");
+  EXPECT_EQ(run({"--script", script}), 0) << err;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "tracker.log"));
+  EXPECT_EQ(err, "");
+
+  auto elsewhere = dir.path() / "elsewhere.log";
+  EXPECT_EQ(run({"--script", script, "--log", elsewhere.string()}), 0) << err;
+  EXPECT_TRUE(std::filesystem::exists(elsewhere));
+
+  EXPECT_EQ(run({"--script", script, "--log", (dir.path() / "no" / "x.log").string()}), 2);
+  EXPECT_NE(err.find("--log: cannot open"), std::string::npos) << err;
+}
+
 TEST_F(Tracker, ScreenGraphErrorNamesTheSceneAndTheOutlet) {
   // A copy of the resources whose graph names an outlet the sign-in tab bar does not have.
   auto resources = dir.path() / "resources";

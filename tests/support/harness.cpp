@@ -54,13 +54,13 @@ RunResult Harness::run(const std::string& script) {
     out_.str("");
     auto outcome = driver_->executeLine(line, number);
     result.output += out_.str();
-    if (!outcome.ok) {
+    if (!outcome.ok()) {
       result.ok = false;
-      result.error = outcome.message;
+      result.error = outcome.message();
       result.line = number;
       break;
     }
-    if (outcome.quit) break;
+    if (*outcome == shell::Effect::Quit) break;
   }
   out_.str("");
   return result;

@@ -8,12 +8,26 @@
 
 namespace platform {
 
-void drawViewTree(View& view, GraphicsContext& g) {
+namespace {
+
+// Draws `view` and its subtree; `area` is what is visible, in the coordinates of `view`'s
+// superview's bounds. A view wholly outside it is not drawn (its subviews may be, unless it
+// clips them), the rule the screen dump's walk follows, so both show the same views.
+void drawTree(View& view, GraphicsContext& g, Rect area) {
   if (view.isHidden() || view.alpha() < 0.01) return;
+  const Rect frame = view.frame();
+  const bool shows = !frame.isEmpty() && frame.intersects(area);
+  if (view.clipsToBounds()) {
+    area = area.intersection(frame);
+    if (area.isEmpty()) return;
+  }
+  // The area in the view's own bounds coordinates, for its subviews.
+  const Rect b = view.bounds();
+  Rect inner{area.x() - frame.x() + b.x(), area.y() - frame.y() + b.y(), area.width(),
+             area.height()};
   g.save();
   bool layer = view.alpha() < 0.999;
   if (layer) g.beginTransparencyLayer(view.alpha());
-  Rect b = view.bounds();
   double radius = view.cornerRadius();
   if (view.clipsToBounds()) {
     if (radius > 0)
@@ -21,23 +35,25 @@ void drawViewTree(View& view, GraphicsContext& g) {
     else
       g.clipTo(b);
   }
-  if (!view.backgroundColor().isClear()) {
+  if (shows && !view.backgroundColor().isClear()) {
     if (radius > 0)
       g.fillRoundedRect(b, radius, view.backgroundColor());
     else
       g.fillRect(b, view.backgroundColor());
   }
-  g.save();
-  view.draw(g);
-  g.restore();
+  if (shows) {
+    g.save();
+    view.draw(g);
+    g.restore();
+  }
   auto children = view.subviews();
   for (auto& child : children) {
     g.save();
     g.translate(child->frame().x() - child->bounds().x(), child->frame().y() - child->bounds().y());
-    drawViewTree(*child, g);
+    drawTree(*child, g, inner);
     g.restore();
   }
-  if (view.borderWidth() > 0) {
+  if (shows && view.borderWidth() > 0) {
     if (radius > 0)
       g.strokeRoundedRect(b, radius, view.borderColor(), view.borderWidth());
     else
@@ -45,6 +61,12 @@ void drawViewTree(View& view, GraphicsContext& g) {
   }
   if (layer) g.endTransparencyLayer();
   g.restore();
+}
+
+}  // namespace
+
+void drawViewTree(View& view, GraphicsContext& g) {
+  drawTree(view, g, Rect{-1e9, -1e9, 2e9, 2e9});
 }
 
 std::shared_ptr<Image> renderView(View& view, double scale) {
@@ -86,7 +108,7 @@ std::shared_ptr<Image> renderWindow(Window& window) {
   double scale = DeviceFacts::current().scale;
   Rect b = window.bounds();
   return Image::draw(b.size, scale, [&](GraphicsContext& g) {
-    drawViewTree(window, g);
+    drawTree(window, g, window.frame());
     drawStatusBar(g, b.width());
     auto& app = Application::shared();
     auto alerts = app.shownAlerts();

@@ -460,7 +460,14 @@ std::shared_ptr<View> Storyboard::buildSceneView(const std::string& sceneId,
   }
   Bindings table = owner.bindings();
   auto v = buildView(*sc, sc->json["view"], table, &owner);
-  if (!rectOf(sc->json["view"]["frame"])) v->setFrame(screen);
+  if (!rectOf(sc->json["view"]["frame"])) {
+    // A scene's view is designed at the screen's size: its subviews' frames and margins are
+    // measured from it, so placing it must not stretch them as a resize would.
+    bool resizes = v->autoresizesSubviews();
+    v->setAutoresizesSubviews(false);
+    v->setFrame(screen);
+    v->setAutoresizesSubviews(resizes);
+  }
   if (!sc->json["view"]["background"].exists() && !dynamic_cast<TableView*>(v.get()))
     v->setBackgroundColor(Color::white());
   return v;

@@ -128,6 +128,12 @@ std::vector<std::string> TableViewCell::texts() const {
   return out;
 }
 
+bool TableViewCell::looksSelected() const {
+  if (cellSelected_ && selectionStyle_ != CellSelectionStyle::None) return true;
+  Color own = content_->backgroundColor();
+  return !own.isClear() && own != backgroundColor();
+}
+
 ViewFacts TableViewCell::facts() const {
   ViewFacts f = View::facts();
   std::string joined;
@@ -319,11 +325,7 @@ void TableView::reloadData() {
     if (sec.header) sec.header->removeFromSuperview();
   geometryValid_ = false;
   computeGeometry();
-  if (selected_ &&
-      (selected_->section >= static_cast<int>(sections_.size()) ||
-       selected_->row >=
-           static_cast<int>(sections_[static_cast<size_t>(selected_->section)].rowTops.size())))
-    selected_.reset();
+  selected_.reset();
   setNeedsLayout();
 }
 
@@ -352,6 +354,20 @@ std::shared_ptr<TableViewCell> TableView::cellForRow(const IndexPath& path) cons
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
   std::vector<IndexPath> out;
   for (auto& [p, c] : visible_) out.push_back(p);
+  return out;
+}
+
+std::vector<TableView::RowInView> TableView::rowsInView() {
+  layoutIfNeeded();
+  Rect area = visibleAreaOfAncestors();
+  if (clipsToBounds()) area = area.intersection(frameInWindow());
+  std::vector<RowInView> out;
+  for (auto& [path, cell] : visible_) {
+    if (cell->isHidden() || cell->alpha() < 0.01) continue;
+    Rect frame = cell->frameInWindow();
+    if (frame.isEmpty() || !frame.intersects(area)) continue;
+    out.push_back({path, cell, cell->looksSelected()});
+  }
   return out;
 }
 

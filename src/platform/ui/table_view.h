@@ -50,6 +50,9 @@ class TableViewCell : public View {
   void setSelectionStyle(CellSelectionStyle s) { selectionStyle_ = s; }
   bool isCellSelected() const { return cellSelected_; }
   void setCellSelected(bool on) { cellSelected_ = on; }
+  // Whether the picture shows the row as the chosen one: selected with a visible selection
+  // style, or its content painted in a colour of its own (a screen's mark of its chosen row).
+  bool looksSelected() const;
   // Called before the table hands the cell out again.
   virtual void prepareForReuse() {}
   // Run when the user selects the row, before the table's delegate hears of it (the screen
@@ -155,13 +158,24 @@ class TableView : public ScrollView {
   void setStaticSections(std::vector<std::vector<std::shared_ptr<TableViewCell>>> sections,
                          std::vector<std::string> headerTitles = {});
 
-  // Asks the data source again and lays out the rows in view.
+  // Asks the data source again and lays out the rows in view. The selection is cleared: the
+  // row it named may now hold something else.
   void reloadData();
   int numberOfSections();
   int numberOfRows(int section);
   // The cell shown for a row, or nullptr when the row is not in view.
   std::shared_ptr<TableViewCell> cellForRow(const IndexPath& path) const;
   std::vector<IndexPath> indexPathsForVisibleRows() const;
+  // A row the picture shows: its cell, and whether it looks selected.
+  struct RowInView {
+    IndexPath path;
+    std::shared_ptr<TableViewCell> cell;
+    bool selected = false;
+  };
+  // The rows the picture shows, in order: laid-out rows whose cells are not hidden and not
+  // wholly clipped away by the table, its ancestors or the window (the renderer's rule). What
+  // the screen dump lists. Lays the table out first.
+  std::vector<RowInView> rowsInView();
   std::vector<std::shared_ptr<TableViewCell>> visibleCells() const;
   // The row under `p` (in the table's content coordinates); nullopt when none.
   std::optional<IndexPath> indexPathForRowAtPoint(Point p);

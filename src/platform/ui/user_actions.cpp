@@ -235,8 +235,10 @@ std::vector<ShownView> walkShown(View& root) {
   else
     root.layoutIfNeeded();
   std::vector<ShownView> out;
-  Rect everything{-1e9, -1e9, 2e9, 2e9};
-  walk(root, everything, 0, out);
+  // What is outside the window, or clipped away by the root's ancestors, is not shown.
+  Rect area = root.visibleAreaOfAncestors();
+  if (dynamic_cast<Window*>(&root)) area = root.bounds();
+  walk(root, area, 0, out);
   return out;
 }
 

@@ -64,8 +64,9 @@ struct ShownView {
 };
 
 // The visible views of `root` (hidden and transparent subtrees skipped, and views wholly
-// clipped away by a clipping ancestor), depth first in subview order, `root` first. Lays the
-// tree out first. Cells' contents are included (they may hold buttons).
+// clipped away by a clipping ancestor or outside the window), depth first in subview order,
+// `root` first: the views the renderer draws. Lays the tree out first. Cells' contents are
+// included (they may hold buttons).
 std::vector<ShownView> walkShown(View& root);
 // The same, sorted into reading order: by top edge (to the point), then left edge.
 std::vector<ShownView> inReadingOrder(std::vector<ShownView> views);

@@ -116,6 +116,19 @@ Rect View::frameInWindow() const {
   return superview_->convertRect(frame_, nullptr);
 }
 
+Rect View::visibleAreaOfAncestors() const {
+  Rect area{-1e9, -1e9, 2e9, 2e9};
+  if (!window()) return area;
+  for (const View* v = superview_; v; v = v->superview_) {
+    if (!v->superview_) {
+      area = area.intersection(v->bounds());
+    } else if (v->clipsToBounds()) {
+      area = area.intersection(v->frameInWindow());
+    }
+  }
+  return area;
+}
+
 Point View::convertPoint(Point p, const View* to) const {
   // Up to the root.
   Point q = p;

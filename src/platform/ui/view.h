@@ -76,6 +76,10 @@ class View : public Object, public Bindable {
   void setCenter(Point c);
   // The frame in the coordinates of the window (or of the root of its tree).
   Rect frameInWindow() const;
+  // What the view's ancestors leave of the window, in window coordinates: the window's bounds
+  // cut by the frame of every ancestor that clips. Unbounded for a view outside any window.
+  // The dump and the renderer both cut what they show by it.
+  Rect visibleAreaOfAncestors() const;
   Point convertPoint(Point p, const View* to) const;  // to == nullptr: the root's coordinates
   Rect convertRect(const Rect& r, const View* to) const;
   unsigned autoresizingMask() const { return autoresizing_; }

@@ -156,6 +156,41 @@ TEST_F(Graphs, InitialSceneIsBuiltWithItsContainersAndBoundOnLoad) {
   EXPECT_EQ(cell->frame().height(), 50);
 }
 
+TEST_F(Graphs, AScenesViewKeepsTheMarginsItsSubviewsWereDesignedWith) {
+  // The stretching table ends 113 points above the bottom of the view it was designed in: the
+  // screen when the view names no frame, else the frame it names.
+  const char* graph = R"({"initial": "plain", "scenes": [
+    {"id": "plain", "class": "ViewController", "view": {"subviews": [
+      {"kind": "TableView", "frame": [0, 36, 320, 331],
+       "autoresizing": ["flexibleWidth", "flexibleHeight"]}]}},
+    {"id": "sized", "class": "ViewController", "view": {"frame": [0, 0, 320, 367], "subviews": [
+      {"kind": "TableView", "frame": [0, 36, 320, 331],
+       "autoresizing": ["flexibleWidth", "flexibleHeight"]}]}}
+  ]})";
+  auto r = Storyboard::loadText(graph, "Margins");
+  ASSERT_TRUE(r.ok()) << r.message();
+  struct Case {
+    const char* scene;
+    Rect view;
+    Rect table;
+  } cases[] = {
+      {"plain", Rect(0, 0, 320, 480), Rect(0, 36, 320, 331)},
+      {"sized", Rect(0, 0, 320, 367), Rect(0, 36, 320, 331)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scene);
+    auto vc = r.value()->instantiateViewController(c.scene);
+    ASSERT_NE(vc, nullptr);
+    EXPECT_EQ(vc->view()->frame(), c.view);
+    ASSERT_EQ(vc->view()->subviews().size(), 1u);
+    EXPECT_EQ(vc->view()->subviews()[0]->frame(), c.table);
+    // Placed in the 367 points a navigation bar and a tab bar leave, it keeps its margins.
+    vc->view()->setFrame({0, 64, 320, 367});
+    EXPECT_EQ(vc->view()->subviews()[0]->frame().height(),
+              c.table.height() - c.view.height() + 367);
+  }
+}
+
 TEST_F(Graphs, TransitionsPrepareHandOverByNameAndShow) {
   auto r = Storyboard::loadText(kGraph, "Test");
   ASSERT_TRUE(r.ok()) << r.message();

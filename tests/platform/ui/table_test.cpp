@@ -66,6 +66,51 @@ TEST_F(Tables, OnlyRowsInViewGetCellsAndScrolledOutCellsAreReused) {
   EXPECT_EQ(rows.displayed.back(), 60);
 }
 
+TEST_F(Tables, AReloadClearsTheSelectionEvenWhenTheRowStillExists) {
+  table->reloadData();
+  ASSERT_TRUE(user::tapRow(*table, {0, 3}).ok());
+  ASSERT_TRUE(table->indexPathForSelectedRow().has_value());
+  // Row 3 may now hold another entry: nothing is selected until the user or the screen says so.
+  table->reloadData();
+  table->layoutIfNeeded();
+  EXPECT_FALSE(table->indexPathForSelectedRow().has_value());
+  for (const auto& row : table->rowsInView()) EXPECT_FALSE(row.selected) << row.path;
+}
+
+TEST_F(Tables, RowsInViewAreThoseTheWindowAndClippingAncestorsLeaveVisible) {
+  auto root = std::make_shared<ViewController>();
+  auto window = showWindow(root);
+  struct Case {
+    const char* what;
+    Rect box;  // where the box holding the table sits in the screen's view
+    bool clips;
+    std::vector<int> rows;
+  } cases[] = {
+      // The table's 220 points, five rows, all inside the window.
+      {"whole", Rect{0, 0, 320, 220}, false, {0, 1, 2, 3, 4}},
+      // A clipping box of 50 points shows row 0 and the top of row 1.
+      {"clipped", Rect{0, 0, 320, 50}, true, {0, 1}},
+      // The same box not clipping shows all five.
+      {"not clipping", Rect{0, 0, 320, 50}, false, {0, 1, 2, 3, 4}},
+      // Near the bottom of the window, 30 points of it: row 0 only.
+      {"past the window", Rect{0, 450, 320, 220}, false, {0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto box = std::make_shared<View>(c.box);
+    box->setClipsToBounds(c.clips);
+    root->view()->setFrame({0, 0, 320, 480});
+    root->view()->addSubview(box);
+    table->removeFromSuperview();
+    box->addSubview(table);
+    table->reloadData();
+    std::vector<int> shown;
+    for (const auto& row : table->rowsInView()) shown.push_back(row.path.row);
+    EXPECT_EQ(shown, c.rows);
+    box->removeFromSuperview();
+  }
+}
+
 TEST_F(Tables, ReloadAsksAgainAndDropsASelectionThatNoLongerExists) {
   table->reloadData();
   ASSERT_TRUE(user::tapRow(*table, {0, 3}).ok());

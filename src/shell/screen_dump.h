@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/ui/object.h"
+#include "platform/ui/user_actions.h"
+
+namespace platform {
+class View;
+class Window;
+}  // namespace platform
+
+namespace tracker::shell {
+
+// What one screen dump printed: its text, and the views it numbered (number N is targets[N-1]).
+struct ScreenDump {
+  std::string text;
+  std::vector<std::weak_ptr<platform::Object>> targets;
+};
+
+// The screen dump of `window` (see the README): the screen stack, every visible control of the
+// top screen in reading order, then the overlays (alerts, busy indicator, toast, banner, badge).
+// A null window dumps as "screen: (none)".
+ScreenDump dumpScreen(platform::Window* window);
+
+// What the parts of the dump write with.
+class DumpWriter {
+ public:
+  explicit DumpWriter(std::vector<platform::ShownView> shown) : shown_(std::move(shown)) {}
+  std::ostream& out() { return out_; }
+  // Numbers `view` as the next TARGET and returns "  N  " (the number, right-aligned).
+  std::string number(platform::View* view);
+  // The views shown on the top screen, in reading order.
+  const std::vector<platform::ShownView>& shown() const { return shown_; }
+  ScreenDump finish() { return {out_.str(), std::move(targets_)}; }
+
+ private:
+  std::ostringstream out_;
+  std::vector<platform::ShownView> shown_;
+  std::vector<std::weak_ptr<platform::Object>> targets_;
+};
+
+// How the dump writes one kind of view of the top screen: `takes` tells the kind, `write` writes
+// a view of that kind with what is inside it (the views inside are not written again). The
+// list is in screen_dump.cpp; a new kind of view is one row there.
+struct ViewWriter {
+  bool (*takes)(const platform::View& view);
+  void (*write)(DumpWriter& writer, const platform::ShownView& view);
+};
+// Writes one overlay section after the screen (alerts, toast...), or nothing when none is shown.
+using OverlayWriter = void (*)(DumpWriter& writer);
+
+// The dump's forms, for writers in other files: a text in double quotes ("\"" and "\\"
+// escaped, a line break as \n), and the fields of a view ("  title \"Go\"  enabled=no").
+std::string quote(const std::string& text);
+std::string describeFields(const platform::ViewFacts& facts);
+
+}  // namespace tracker::shell

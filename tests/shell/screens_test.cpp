@@ -1,0 +1,128 @@
+// The driver on the real screens against the demo platform: the paged home menu reached from a
+// script, and the device list whose dump and picture agree on the rows in view.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "demo/server/demo_platform.h"
+#include "platform/ui/render.h"
+#include "platform/ui/window.h"
+#include "support/harness.h"
+
+namespace tracker {
+namespace {
+
+using test::Harness;
+
+// 2026-12-14 08:00:00 UTC, the demo platform's clock and the client's.
+constexpr double kNow = 1797235200.0;
+
+class OnTheDemoPlatform : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    demo::DemoOptions options;
+    options.clock = [] { return kNow; };
+    options.log = [](std::string_view) {};
+    demo_ = std::make_unique<demo::DemoPlatform>(options);
+    ASSERT_TRUE(demo_->start(0)) << demo_->error();
+  }
+  void TearDown() override {
+    harness_.reset();
+    demo_.reset();
+  }
+  // The client signed in by user name as a person types it.
+  Harness& signedIn(const std::string& language) {
+    harness_ = std::make_unique<Harness>(shell::SessionSetup{
+        .language = language, .clock = std::make_shared<platform::ManualClock>(kNow)});
+    auto r = harness_->run("tab 1\ntype uiTextField_Server " + demo_->host() +
+                           "\ntype uiTextFileld_UserName demo\ntype uiTextField_Password 123456"
+                           "\ntap uiButton_Login\nwait 1");
+    EXPECT_TRUE(r.ok) << r;
+    EXPECT_TRUE(harness_->dumpContains("presents MainViewController")) << harness_->dump();
+    return *harness_;
+  }
+  // The rows the dump lists: "N: name" for each.
+  static std::vector<std::string> rowsOf(const std::string& dump) {
+    std::vector<std::string> rows;
+    std::istringstream lines(dump);
+    std::string line;
+    while (std::getline(lines, line))
+      if (line.rfind("       row ", 0) == 0) rows.push_back(line.substr(11));
+    return rows;
+  }
+  std::unique_ptr<demo::DemoPlatform> demo_;
+  std::unique_ptr<Harness> harness_;
+};
+
+TEST_F(OnTheDemoPlatform, TheSecondPageOfTheChineseHomeMenuSignsOut) {
+  Harness& h = signedIn("zh-Hans");
+  std::string first = h.dump();
+  ASSERT_NE(first.find("ScrollView uiScrollView  page \"1/2\""), std::string::npos) << first;
+  EXPECT_EQ(first.find("uiButton_Logout"), std::string::npos) << first;
+  auto r = h.run(
+      "page uiScrollView 2\n"
+      "expect page \"2/2\"\n"
+      "expect Label uiLabel_Logout  text \"\xe9\x80\x80\xe5\x87\xba\xe7\x99\xbb\xe5\xbd\x95\"\n"
+      "tap uiButton_Logout\n"
+      "alert 0\n"
+      "wait 1\n"
+      "expect-not MainViewController\n"
+      "expect screen: LoginViewController\n");
+  EXPECT_TRUE(r.ok) << r << h.dump();
+  EXPECT_EQ(h.defaults("password"), "(absent)");
+}
+
+TEST_F(OnTheDemoPlatform, TheDeviceListShowsTheRowsThePictureShows) {
+  Harness& h = signedIn("en");
+  ASSERT_TRUE(h.run("tab 1").ok);
+  // The table has 331 points between the filter buttons and the tab bar: seven rows of 50.
+  struct Step {
+    const char* command;
+    int first, last;
+  } steps[] = {
+      {"show", 0, 6},
+      {"scroll uiTableView 19", 13, 19},
+      {"scroll uiTableView 0", 0, 6},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.command);
+    ASSERT_TRUE(h.run(step.command).ok);
+    std::string dump = h.dump();
+    EXPECT_NE(dump.find("TableView uiTableView  20 rows (7 in view)"), std::string::npos) << dump;
+    auto rows = rowsOf(dump);
+    ASSERT_EQ(rows.size(), static_cast<size_t>(step.last - step.first + 1)) << dump;
+    for (int i = step.first; i <= step.last; ++i)
+      EXPECT_EQ(rows[static_cast<size_t>(i - step.first)].rfind(std::to_string(i) + ":", 0), 0u)
+          << rows[static_cast<size_t>(i - step.first)];
+  }
+}
+
+TEST_F(OnTheDemoPlatform, AfterAReloadTheDumpMarksTheSelectedDevicesRow) {
+  Harness& h = signedIn("en");
+  // The row tapped selects its device; the list reloads and Home is shown.
+  ASSERT_TRUE(h.run("tab 1\nrow 3\nwait 1\ntab 1").ok);
+  std::string name = h.defaults("selectedDeviceName");
+  auto marked = [&] {
+    std::vector<std::string> out;
+    for (const auto& row : rowsOf(h.dump()))
+      if (row.find("selected=yes") != std::string::npos) out.push_back(row);
+    return out;
+  };
+  auto rows = marked();
+  ASSERT_EQ(rows.size(), 1u) << h.dump();
+  EXPECT_EQ(rows[0].rfind("3: \"" + name + "\"", 0), 0u) << rows[0];
+  // Another filter reloads the list: the mark stays with the device, not with row 3.
+  for (const char* filter : {"uiButton_Online", "uiButton_Offline", "uiButton_All"}) {
+    SCOPED_TRACE(filter);
+    ASSERT_TRUE(h.run(std::string("tap ") + filter).ok);
+    for (const auto& row : marked())
+      EXPECT_NE(row.find("\"" + name + "\""), std::string::npos) << row << "\n" << h.dump();
+  }
+}
+
+}  // namespace
+}  // namespace tracker
