@@ -55,14 +55,23 @@ std::optional<Color> selectionHighlight(const TableViewCell& cell) {
   return onDark > onLight ? dark : light;
 }
 
-// The cell's content view. A selected row's highlight is painted over its background (the phone
-// clears a selected cell's backgrounds) and under its texts.
+// The cell's content view. Over its background and under its texts: a selected row's highlight
+// (the phone clears a selected cell's backgrounds) and the separator under the row, which the
+// phone keeps out of the content view's reach.
 class CellContentView : public View {
  public:
   using View::View;
   void draw(GraphicsContext& g) const override {
-    if (auto* cell = dynamic_cast<const TableViewCell*>(superview()))
-      if (auto highlight = selectionHighlight(*cell)) g.fillRect(bounds(), *highlight);
+    auto* cell = dynamic_cast<const TableViewCell*>(superview());
+    if (!cell) return;
+    if (auto highlight = selectionHighlight(*cell)) g.fillRect(bounds(), *highlight);
+    if (auto* table = dynamic_cast<const TableView*>(cell->superview())) {
+      // In the cell's coordinates.
+      g.translate(-frame().x(), -frame().y());
+      double w = cell->bounds().width(), h = cell->bounds().height();
+      EdgeInsets inset = table->separatorInset();
+      g.fillRect({inset.left, h - 0.5, w - inset.left - inset.right, 0.5}, table->separatorColor);
+    }
   }
 };
 
@@ -131,11 +140,6 @@ void TableViewCell::layoutSubviews() {
 
 void TableViewCell::draw(GraphicsContext& g) const {
   double w = bounds().width(), h = bounds().height();
-  // The separator under the row, as the table sets it.
-  if (auto* table = dynamic_cast<const TableView*>(superview())) {
-    EdgeInsets inset = table->separatorInset();
-    g.fillRect({inset.left, h - 0.5, w - inset.left - inset.right, 0.5}, table->separatorColor);
-  }
   if (accessory_ == CellAccessory::DisclosureIndicator ||
       accessory_ == CellAccessory::DetailDisclosureButton) {
     g.setColor(Color::rgba(0.78, 0.78, 0.8));

@@ -294,6 +294,33 @@ TEST_F(Rendering, ASelectedRowsTextsReadOnItsHighlight) {
   }
 }
 
+// Rows whose content views are painted white, as the device list paints them.
+class PaintedRows : public TableViewDataSource {
+ public:
+  int numberOfRows(TableView&, int) override { return 3; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath& path) override {
+    auto cell = std::make_shared<TableViewCell>();
+    cell->contentView()->setBackgroundColor(Color::white());
+    cell->textLabel().setText("row " + std::to_string(path.row));
+    return cell;
+  }
+};
+
+// The separator under a row shows whatever the row's content view paints.
+TEST_F(Rendering, RowSeparatorsShowOverPaintedRows) {
+  PaintedRows rows;
+  auto table = std::make_shared<TableView>(Rect{0, 0, 320, 200});
+  table->setDataSource(&rows);
+  table->setSeparatorInset(EdgeInsets{});
+  table->reloadData();
+  auto image = renderView(*table, 2);
+  // The last half point of the first two rows (44 points each), across the row.
+  for (int y : {2 * 44 - 1, 2 * 88 - 1})
+    for (int x : {4, 320, 636}) EXPECT_LT(image->pixel(x, y).green, 0.9) << x << ", " << y;
+  // Between them, white.
+  EXPECT_EQ(image->pixel(320, 2 * 22 + 1 - 20), Color::white());
+}
+
 // Every picture named in the client's code is one of ours.
 TEST_F(Rendering, EveryPictureNamedInTheCodeExists) {
   std::set<std::string> missing;
