@@ -172,7 +172,8 @@ void AlertView::layoutSubviews() {
 
 void AlertView::draw(GraphicsContext& g) const {
   double w = bounds().width(), h = bounds().height();
-  g.fillRoundedRect({0, 0, w, h}, 10, Color::rgba(0.97, 0.97, 0.97, 0.98));
+  // Opaque: nothing of the screen underneath shows through.
+  g.fillRoundedRect({0, 0, w, h}, 10, Color::rgba(0.97, 0.97, 0.97));
   g.strokeRoundedRect({0, 0, w, h}, 10, Color::rgba(0.6, 0.6, 0.6), 1);
   double textWidth = w - 2 * kMargin;
   double y = 16;
@@ -191,11 +192,24 @@ void AlertView::draw(GraphicsContext& g) const {
     g.drawText(message_, Font::system(14), Color::black(), {kMargin, y, textWidth, s.height},
                TextAlignment::Center, LineBreakMode::WordWrap, 0, false);
   }
-  // Hairlines above the buttons.
-  for (auto& b : buttons_) {
-    if (b->isHidden() || b->currentTitle().empty()) continue;
-    Rect f = b->frame();
-    g.fillRect({f.x(), f.y(), f.width(), 0.5}, Color::rgba(0.75, 0.75, 0.75));
+  // A hairline across the whole alert above each row of buttons, and one between the buttons
+  // of a row, wherever a layout pass has put them.
+  const Color line = Color::rgba(0.75, 0.75, 0.75);
+  std::vector<Rect> shown;
+  for (auto& b : buttons_)
+    if (!b->isHidden() && !b->currentTitle().empty()) shown.push_back(b->frame());
+  std::sort(shown.begin(), shown.end(), [](const Rect& a, const Rect& b) {
+    return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+  });
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const Rect& f = shown[i];
+    bool rowStart = i == 0 || shown[i - 1].y() != f.y();
+    if (rowStart) {
+      g.fillRect({0, f.y(), w, 0.5}, line);
+    } else {
+      double x = (shown[i - 1].maxX() + f.minX()) / 2;
+      g.fillRect({x - 0.25, f.y(), 0.5, f.height()}, line);
+    }
   }
 }
 
@@ -349,7 +363,8 @@ void Toast::dismiss() {
 
 void Toast::draw(GraphicsContext& g) const {
   double w = bounds().width(), h = bounds().height();
-  g.fillRoundedRect({0, 0, w, h}, 8, Color::rgba(0, 0, 0, 0.85));
+  // Opaque: the texts underneath must not show through the toast's own.
+  g.fillRoundedRect({0, 0, w, h}, 8, Color::rgba(0.13, 0.13, 0.13));
   g.drawText(text_, Font::system(15), Color::white(), {12, 8, w - 24, h - 16},
              TextAlignment::Center, LineBreakMode::WordWrap, 0, true);
 }

@@ -34,8 +34,9 @@ std::ostream& operator<<(std::ostream& os, const Color& c) {
 }
 
 std::string Font::drawingFamily() const {
-  if (family == "System" || family.empty()) return "DejaVu Sans";
-  if (family == "Arial" || family == "Helvetica") return "Liberation Sans";
+  // A phone's system font has Helvetica's widths; Liberation Sans has the same metrics.
+  if (family == "System" || family.empty() || family == "Arial" || family == "Helvetica")
+    return "Liberation Sans";
   return family;
 }
 
@@ -44,6 +45,9 @@ std::ostream& operator<<(std::ostream& os, const Font& f) {
 }
 
 namespace {
+
+// Drawn where the face asked for has no glyph, as the phone draws Chinese in any font.
+constexpr const char* kChineseFallback = "WenQuanYi Micro Hei";
 
 // Pango layouts share these settings so that measuring and drawing agree at every scale.
 void configureContext(PangoContext* ctx) {
@@ -65,7 +69,8 @@ LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const Font& font, dou
   configureContext(pango_layout_get_context(layout.get()));
   pango_layout_context_changed(layout.get());
   PangoFontDescription* desc = pango_font_description_new();
-  pango_font_description_set_family(desc, font.drawingFamily().c_str());
+  std::string families = font.drawingFamily() + "," + kChineseFallback;
+  pango_font_description_set_family(desc, families.c_str());
   pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_absolute_size(desc, std::max(1.0, font.size) * PANGO_SCALE);
   pango_layout_set_font_description(layout.get(), desc);

@@ -38,8 +38,9 @@ struct Color {
 };
 std::ostream& operator<<(std::ostream& os, const Color& c);
 
-// A font: the system font (DejaVu Sans), its bold face, or a named family. "Arial" is drawn
-// with Liberation Sans, which has the same metrics. Sizes are in points.
+// A font: the system font, its bold face, or a named family. The system font, "Arial" and
+// "Helvetica" are drawn with Liberation Sans, which has their metrics; Chinese falls back to
+// WenQuanYi Micro Hei in every family. Sizes are in points.
 struct Font {
   std::string family = "System";
   double size = 17;

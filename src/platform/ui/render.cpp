@@ -2,6 +2,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/foundation/device.h"
 #include "platform/ui/alerts.h"
 #include "platform/ui/window.h"
@@ -94,8 +97,39 @@ void drawOverlay(View& v, GraphicsContext& g) {
   g.restore();
 }
 
+// The mean brightness (0 black to 1 white) of what is drawn so far in the top `height` points.
+double brightnessOfTop(GraphicsContext& g, double height) {
+  cairo_surface_t* target = cairo_get_target(g.native());
+  cairo_surface_flush(target);
+  const unsigned char* data = cairo_image_surface_get_data(target);
+  int width = cairo_image_surface_get_width(target);
+  int rows = std::min(cairo_image_surface_get_height(target),
+                      static_cast<int>(height * DeviceFacts::current().scale));
+  int stride = cairo_image_surface_get_stride(target);
+  if (!data || width <= 0 || rows <= 0) return 1;
+  double sum = 0;
+  for (int y = 0; y < rows; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+    for (int x = 0; x < width; ++x) {
+      uint32_t v = row[x];
+      // Premultiplied over the white the screen shows where nothing is drawn.
+      double a = ((v >> 24) & 0xff) / 255.0;
+      auto channel = [&](int shift) { return ((v >> shift) & 0xff) / 255.0 + (1 - a); };
+      sum += 0.299 * channel(16) + 0.587 * channel(8) + 0.114 * channel(0);
+    }
+  }
+  return sum / (double(width) * rows);
+}
+
+// The icons take the colour of the application's status bar style unless the bar they stand on
+// would hide them: light content on a light bar, or dark on a dark one.
 void drawStatusBar(GraphicsContext& g, double width) {
-  Color c = Application::shared().statusBarStyle() == 1 ? Color::white() : Color::black();
+  constexpr double kHeight = 20;
+  double brightness = brightnessOfTop(g, kHeight);
+  bool light = Application::shared().statusBarStyle() == 1;
+  if (light && brightness > 0.8) light = false;
+  if (!light && brightness < 0.2) light = true;
+  Color c = light ? Color::white() : Color::black();
   for (int i = 0; i < 5; ++i) g.fillEllipse({6.0 + i * 7, 7, 5.5, 5.5}, c);
   g.strokeRoundedRect({width - 32, 5, 24, 10}, 2, c, 1);
   g.fillRect({width - 30, 7, 17, 6}, c);

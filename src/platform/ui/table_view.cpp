@@ -1,6 +1,7 @@
 #include "platform/ui/table_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "platform/foundation/log.h"
@@ -13,10 +14,73 @@ std::ostream& operator<<(std::ostream& os, const IndexPath& p) {
 
 // ---- TableViewCell ----
 
+namespace {
+
+// Relative luminance (0 black, 1 white) and the contrast of two colours (1 to 21).
+double luminance(const Color& c) {
+  auto linear = [](double v) {
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+}
+double contrast(const Color& a, const Color& b) {
+  double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+void collectTextColors(const View& v, std::vector<Color>& out) {
+  for (auto& child : v.subviews()) {
+    if (child->isHidden()) continue;
+    if (auto* l = dynamic_cast<const Label*>(child.get())) {
+      if (!l->text().empty()) out.push_back(l->textColor());
+    } else if (auto* b = dynamic_cast<const Button*>(child.get())) {
+      if (!b->currentTitle().empty()) out.push_back(b->currentTitleColor());
+    }
+    collectTextColors(*child, out);
+  }
+}
+
+// A selected row's highlight: the phone's light grey, or a dark grey when the row's own text
+// colours read better on it (light texts, as green status lines).
+std::optional<Color> selectionHighlight(const TableViewCell& cell) {
+  if (!cell.isCellSelected() || cell.selectionStyle() == CellSelectionStyle::None) return {};
+  const Color light = Color::rgba(0.85, 0.85, 0.85), dark = Color::rgba(0.25, 0.25, 0.25);
+  std::vector<Color> texts;
+  collectTextColors(*cell.contentView(), texts);
+  double onLight = 21, onDark = 21;
+  for (const Color& c : texts) {
+    onLight = std::min(onLight, contrast(c, light));
+    onDark = std::min(onDark, contrast(c, dark));
+  }
+  return onDark > onLight ? dark : light;
+}
+
+// The cell's content view. Over its background and under its texts: a selected row's highlight
+// (the phone clears a selected cell's backgrounds) and the separator under the row, which the
+// phone keeps out of the content view's reach.
+class CellContentView : public View {
+ public:
+  using View::View;
+  void draw(GraphicsContext& g) const override {
+    auto* cell = dynamic_cast<const TableViewCell*>(superview());
+    if (!cell) return;
+    if (auto highlight = selectionHighlight(*cell)) g.fillRect(bounds(), *highlight);
+    if (auto* table = dynamic_cast<const TableView*>(cell->superview())) {
+      // In the cell's coordinates.
+      g.translate(-frame().x(), -frame().y());
+      double w = cell->bounds().width(), h = cell->bounds().height();
+      EdgeInsets inset = table->separatorInset();
+      g.fillRect({inset.left, h - 0.5, w - inset.left - inset.right, 0.5}, table->separatorColor);
+    }
+  }
+};
+
+}  // namespace
+
 TableViewCell::TableViewCell(CellStyle style, std::string reuseIdentifier)
     : View(Rect{0, 0, 320, 44}), style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {
   setBackgroundColor(Color::white());
-  content_ = std::make_shared<View>(Rect{0, 0, 320, 44});
+  content_ = std::make_shared<CellContentView>(Rect{0, 0, 320, 44});
   content_->setAutoresizingMask(AutoresizeFlexibleWidth | AutoresizeFlexibleHeight);
   addSubview(content_);
 }
@@ -76,13 +140,6 @@ void TableViewCell::layoutSubviews() {
 
 void TableViewCell::draw(GraphicsContext& g) const {
   double w = bounds().width(), h = bounds().height();
-  if (cellSelected_ && selectionStyle_ != CellSelectionStyle::None)
-    g.fillRect({0, 0, w, h}, Color::rgba(0.85, 0.85, 0.85));
-  // The separator under the row, as the table sets it.
-  if (auto* table = dynamic_cast<const TableView*>(superview())) {
-    EdgeInsets inset = table->separatorInset();
-    g.fillRect({inset.left, h - 0.5, w - inset.left - inset.right, 0.5}, table->separatorColor);
-  }
   if (accessory_ == CellAccessory::DisclosureIndicator ||
       accessory_ == CellAccessory::DetailDisclosureButton) {
     g.setColor(Color::rgba(0.78, 0.78, 0.8));

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/device.h"
@@ -132,6 +134,43 @@ TEST_F(Composer, ScreenShowsRecipientsAndTheEditableBody) {
   }
   EXPECT_TRUE(recipients);
   EXPECT_TRUE(body);
+}
+
+// The composer is the phone's: its own texts follow the phone's language, not the client's tables.
+TEST_F(Composer, ItsOwnTextsFollowThePhonesLanguage) {
+  struct Case {
+    const char* language;
+    const char* title;
+    const char* cancel;
+    const char* send;
+    const char* recipients;
+  } cases[] = {
+      {"en", "New Message", "Cancel", "Send", "To: 13800000000"},
+      {"zh-Hans-CN", "新信息", "取消", "发送", "收件人：13800000000"},
+      {"zh-Hant-TW", "新信息", "取消", "发送", "收件人：13800000000"},
+      {"de-DE", "New Message", "Cancel", "Send", "To: 13800000000"},
+  };
+  for (const auto& c : cases) {
+    facts->preferredLanguages = {c.language};
+    auto m = std::make_shared<MessageComposeViewController>();
+    m->setRecipients({"13800000000"});
+    std::map<std::string, std::string> shown;
+    std::function<void(const View&)> walk = [&](const View& v) {
+      for (const auto& s : v.subviews()) {
+        if (auto* label = dynamic_cast<const Label*>(s.get()))
+          shown[s->outletName().empty() ? "title" : s->outletName()] = label->text();
+        if (auto* button = dynamic_cast<const Button*>(s.get()))
+          shown[s->outletName()] = button->currentTitle();
+        walk(*s);
+      }
+    };
+    walk(*m->view());
+    EXPECT_EQ(m->title(), c.title) << c.language;
+    EXPECT_EQ(shown["title"], c.title) << c.language;
+    EXPECT_EQ(shown["cancel"], c.cancel) << c.language;
+    EXPECT_EQ(shown["send"], c.send) << c.language;
+    EXPECT_EQ(shown["recipients"], c.recipients) << c.language;
+  }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include "platform/ui/alerts.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/table_view.h"
 #include "ui_fixture.h"
 
 namespace platform::testing {
@@ -93,7 +96,55 @@ TEST_F(Rendering, SizeToFitAndMeasuringWithinAreTheSameMeasurement) {
   EXPECT_GT(wrapped.height, measured.height);
   EXPECT_EQ(measureText("", Font::system(15), {320, 32}), (Size{0, 0}));
   EXPECT_EQ(Font::named("Arial", 15).drawingFamily(), "Liberation Sans");
-  EXPECT_EQ(Font::system(15).drawingFamily(), "DejaVu Sans");
+}
+
+// The system font takes the room it takes on a phone, whose system font has Helvetica's widths
+// (from Helvetica's published character widths), and Chinese is drawn by a face that has it
+// (one em a character).
+TEST_F(Rendering, TheSystemFontHasAPhonesWidths) {
+  struct Case {
+    const char* text;
+    Font font;
+    double phoneWidth;
+  } cases[] = {
+      {"System map", Font::system(15), 83.4},
+      {"Remember me", Font::system(15), 99.2},
+      {"Alarm settings", Font::system(15), 95.0},
+      {"Sign in", Font::boldSystem(17), 56.7},
+      {"Please enter the server.", Font::system(15), 159.2},
+      {"记住密码", Font::system(15), 60},
+      {"记住密码", Font::boldSystem(17), 68},
+  };
+  for (const auto& c : cases) {
+    double width = measureText(c.text, c.font, {320, 32}).width;
+    // Within kerning's reach.
+    EXPECT_NEAR(width, c.phoneWidth, 0.03 * c.phoneWidth + 1) << c.text << " in " << c.font;
+  }
+}
+
+// Text measured by "size to fit" is drawn whole in that size: the same pixels as in a frame with
+// room to spare, nothing cut and no ellipsis.
+TEST_F(Rendering, ATextDrawnInItsMeasuredSizeIsNotCut) {
+  for (const char* text : {"Remember me", "System map", "Customer name", "记住密码", "Wide WWW"}) {
+    for (Font font : {Font::system(15), Font::boldSystem(17)}) {
+      auto fitted = std::make_shared<Label>();
+      fitted->setFont(font);
+      fitted->setText(text);
+      fitted->sizeToFit();
+      Size size = fitted->frame().size;
+      ASSERT_LE(size.width, 320) << text;
+      auto roomy = std::make_shared<Label>(Rect{0, 0, size.width + 100, size.height});
+      roomy->setFont(font);
+      roomy->setText(text);
+      auto a = renderView(*fitted, 2);
+      auto b = renderView(*roomy, 2);
+      int differing = 0;
+      for (int y = 0; y < a->pixelHeight(); ++y)
+        for (int x = 0; x < a->pixelWidth(); ++x)
+          if (!(a->pixel(x, y) == b->pixel(x, y))) ++differing;
+      EXPECT_EQ(differing, 0) << text << " in " << font;
+    }
+  }
 }
 
 TEST_F(Rendering, AlertsAreDrawnOverADimmedScreen) {
@@ -105,6 +156,169 @@ TEST_F(Rendering, AlertsAreDrawnOverADimmedScreen) {
   auto after = renderWindow(*window);
   // Outside the alert the white screen is darker.
   EXPECT_LT(after->pixel(10, 900).red, before->pixel(10, 900).red);
+}
+
+// A screen of one colour, to tell what shows through an overlay.
+std::shared_ptr<ViewController> plainScreen(Color color) {
+  auto vc = std::make_shared<ViewController>();
+  vc->view()->setBackgroundColor(color);
+  return vc;
+}
+
+// The pixels of `r` (points, inset by a point against anti-aliased edges) that differ between
+// two pictures at scale 2.
+int differingPixels(const Image& a, const Image& b, const Rect& r) {
+  int n = 0;
+  for (int y = static_cast<int>(2 * r.minY()) + 2; y < static_cast<int>(2 * r.maxY()) - 2; ++y)
+    for (int x = static_cast<int>(2 * r.minX()) + 2; x < static_cast<int>(2 * r.maxX()) - 2; ++x)
+      if (!(a.pixel(x, y) == b.pixel(x, y))) ++n;
+  return n;
+}
+
+// Whatever the screen underneath, an alert and a toast look the same: nothing shows through.
+TEST_F(Rendering, NothingShowsThroughAnAlertOrAToast) {
+  auto window = showWindow(plainScreen(Color::redColor()));
+  auto alert = std::make_shared<AlertView>("Notice", "Are you sure you want to sign out?", nullptr,
+                                           "Cancel", std::vector<std::string>{"OK"});
+  alert->show();
+  auto toast = Toast::show("Please enter the server.");
+  auto onRed = renderWindow(*window);
+  window->setRootViewController(plainScreen(Color::blueColor()));
+  auto onBlue = renderWindow(*window);
+  // The screens do differ outside the overlays.
+  EXPECT_FALSE(onRed->pixel(4, 900) == onBlue->pixel(4, 900));
+  Rect a = alert->frame();
+  EXPECT_EQ(differingPixels(*onRed, *onBlue, a.insetBy(4, 10)), 0);
+  Rect t = toast->frame();
+  EXPECT_EQ(differingPixels(*onRed, *onBlue, t.insetBy(4, 4)), 0);
+}
+
+// The hairline above an alert's buttons runs across the whole alert, and one parts two buttons
+// side by side, from the buttons' top to their bottom.
+TEST_F(Rendering, AnAlertsSeparatorLinesAreWhole) {
+  auto window = showWindow(plainScreen(Color::white()));
+  auto alert = std::make_shared<AlertView>("Notice", "Are you sure you want to sign out?", nullptr,
+                                           "Cancel", std::vector<std::string>{"OK"});
+  alert->show();
+  auto image = renderWindow(*window);
+  Rect a = alert->frame();
+  Rect left = alert->buttonAtIndex(0)->frame().offsetBy(a.x(), a.y());
+  Rect right = alert->buttonAtIndex(1)->frame().offsetBy(a.x(), a.y());
+  ASSERT_EQ(left.y(), right.y());
+  auto isLine = [&](int x, int y) { return image->pixel(x, y).green < 0.9; };
+  int gaps = 0;
+  for (int x = static_cast<int>(2 * a.minX()) + 2; x < static_cast<int>(2 * a.maxX()) - 2; ++x)
+    if (!isLine(x, static_cast<int>(2 * left.y()))) ++gaps;
+  EXPECT_EQ(gaps, 0) << "the line above the buttons";
+  int between = static_cast<int>(2 * (left.maxX() + right.minX()) / 2);
+  int verticalGaps = 0;
+  for (int y = static_cast<int>(2 * left.y()); y < static_cast<int>(2 * left.maxY()); ++y)
+    if (!isLine(between - 1, y) && !isLine(between, y)) ++verticalGaps;
+  EXPECT_EQ(verticalGaps, 0) << "the line between the buttons";
+}
+
+// The status bar's icons stand out from the bar under them: the style's colour where it shows,
+// the other where the style's colour would vanish.
+TEST_F(Rendering, TheStatusBarsIconsAreVisibleOnTheirBar) {
+  struct Case {
+    const char* name;
+    Color screen;
+    int style;
+    bool darkIcons;
+  } cases[] = {
+      {"light content on white", Color::white(), 1, true},
+      {"default on white", Color::white(), 0, true},
+      {"light content on orange", Color::rgba(1, 0.47, 0), 1, false},
+      {"light content on black", Color::black(), 1, false},
+      {"default on black", Color::black(), 0, false},
+  };
+  for (const auto& c : cases) {
+    Application::shared().setStatusBarStyle(c.style);
+    auto window = showWindow(plainScreen(c.screen));
+    auto image = renderWindow(*window);
+    // The first signal dot, at (8.75, 9.75) points.
+    Color dot = image->pixel(17, 19);
+    double brightness = (dot.red + dot.green + dot.blue) / 3;
+    if (c.darkIcons)
+      EXPECT_LT(brightness, 0.2) << c.name;
+    else
+      EXPECT_GT(brightness, 0.8) << c.name;
+  }
+}
+
+double relativeLuminance(const Color& c) {
+  auto linear = [](double v) {
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+}
+double contrastRatio(const Color& a, const Color& b) {
+  double la = relativeLuminance(a), lb = relativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A selected row shows its highlight, over whatever background its content view has, and its
+// texts in their own colours read on it; an unselected row shows its own background.
+TEST_F(Rendering, ASelectedRowsTextsReadOnItsHighlight) {
+  const Color orange = Color::rgba(1, 0.4667, 0);
+  struct Case {
+    const char* name;
+    Color text;
+    Color content;
+    bool selected;
+  } cases[] = {
+      {"black text", Color::black(), Color::clear(), true},
+      {"green text", Color::greenColor(), Color::clear(), true},
+      {"green text on an orange row", Color::greenColor(), orange, true},
+      {"white text", Color::white(), Color::white(), true},
+      {"an unselected orange row", Color::greenColor(), orange, false},
+  };
+  for (const auto& c : cases) {
+    auto cell = std::make_shared<TableViewCell>();
+    cell->setFrame({0, 0, 320, 50});
+    cell->contentView()->setBackgroundColor(c.content);
+    auto label = std::make_shared<Label>(Rect{15, 4, 100, 22});
+    label->setText("Shuttle 01");
+    label->setTextColor(c.text);
+    cell->contentView()->addSubview(label);
+    cell->setCellSelected(c.selected);
+    auto image = renderView(*cell, 2);
+    // Away from the text.
+    Color background = image->pixel(600, 50);
+    if (!c.selected) {
+      EXPECT_NEAR(background.green, orange.green, 0.01) << c.name;
+      continue;
+    }
+    EXPECT_FALSE(background == c.content.withAlpha(1)) << c.name << ": the highlight shows";
+    EXPECT_GE(contrastRatio(c.text, background), 4.5) << c.name;
+  }
+}
+
+// Rows whose content views are painted white, as the device list paints them.
+class PaintedRows : public TableViewDataSource {
+ public:
+  int numberOfRows(TableView&, int) override { return 3; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath& path) override {
+    auto cell = std::make_shared<TableViewCell>();
+    cell->contentView()->setBackgroundColor(Color::white());
+    cell->textLabel().setText("row " + std::to_string(path.row));
+    return cell;
+  }
+};
+
+// The separator under a row shows whatever the row's content view paints.
+TEST_F(Rendering, RowSeparatorsShowOverPaintedRows) {
+  PaintedRows rows;
+  auto table = std::make_shared<TableView>(Rect{0, 0, 320, 200});
+  table->setDataSource(&rows);
+  table->setSeparatorInset(EdgeInsets{});
+  table->reloadData();
+  auto image = renderView(*table, 2);
+  // The last half point of the first two rows (44 points each), across the row.
+  for (int y : {2 * 44 - 1, 2 * 88 - 1})
+    for (int x : {4, 320, 636}) EXPECT_LT(image->pixel(x, y).green, 0.9) << x << ", " << y;
+  // Between them, white.
+  EXPECT_EQ(image->pixel(320, 2 * 22 + 1 - 20), Color::white());
 }
 
 // Every picture named in the client's code is one of ours.
