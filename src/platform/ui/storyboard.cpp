@@ -1,5 +1,6 @@
 #include "platform/ui/storyboard.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -283,6 +284,15 @@ std::string Storyboard::validate() {
     }
     for (auto& t : sc.transitions) {
       if (t.identifier.empty()) return at + "a transition without an id";
+      // "file/scene" names a scene of another graph; it is checked when it is made.
+      if (auto slash = t.destination.find('/'); slash != std::string::npos) {
+        const std::string file = t.destination.substr(0, slash);
+        if (file.empty() || slash + 1 == t.destination.size() ||
+            !std::filesystem::exists(storyboardDir() / (file + ".json")))
+          return at + "transition " + inQuotes(t.identifier) + " leads to no graph scene " +
+                 inQuotes(t.destination);
+        continue;
+      }
       if (!scenes_.count(t.destination))
         return at + "transition " + inQuotes(t.identifier) + " leads to no scene " +
                inQuotes(t.destination);
@@ -396,6 +406,14 @@ std::shared_ptr<ViewController> Storyboard::instantiateInitialViewController() {
 }
 
 std::shared_ptr<ViewController> Storyboard::instantiateViewController(const std::string& sceneId) {
+  if (auto slash = sceneId.find('/'); slash != std::string::npos) {
+    auto other = load(sceneId.substr(0, slash));
+    if (!other.ok()) {
+      log("screen graph " + inQuotes(sceneId.substr(0, slash)) + ": " + other.error);
+      return nullptr;
+    }
+    return other.storyboard->instantiateViewController(sceneId.substr(slash + 1));
+  }
   const Scene* sc = scene(sceneId);
   if (!sc) {
     log("screen graph " + inQuotes(name_) + ": no scene " + inQuotes(sceneId));
