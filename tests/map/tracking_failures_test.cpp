@@ -25,7 +25,8 @@ class TrackingPeerTest : public HomeTest {
     s.mapType = mapType;
     s.serverUrl = peer_.url();
     signIn(s);
-    run("show");
+    // The home screen's status request comes back before the tracking screen opens.
+    run("wait 0.5");
     peer_.answer(soapReply("GetTracking", firstPosition));
     home()->doTracking(nullptr);
     run("wait 0.5");

@@ -45,7 +45,8 @@ class TrackingTest : public HomeTest {
     SignedIn s;
     s.mapType = mapType;
     signIn(s);
-    run("show");
+    // The home screen's status request comes back before the tracking screen opens.
+    run("wait 0.5");
     ASSERT_NE(home(), nullptr);
     before_ = sent("GetTracking");
     home()->doTracking(nullptr);
@@ -152,18 +153,20 @@ TEST_F(TrackingTest, KitScreenFollowsTheDevice) {
   EXPECT_EQ(navi.appScheme, Deployment::current().naviAppScheme);
   EXPECT_FALSE(navi.appScheme.empty());
 
+  // A picture of the screen: marker, bubble, line and distance.
+  const std::string shot =
+      std::getenv("MAP_SHOTS") ? "/tmp/kit.png" : (h().dataDir() / "kit.png").string();
+  run("shot " + shot);
+  EXPECT_TRUE(std::filesystem::exists(shot));
+
   // Refresh: "GetTracking" at once and the "CR" command.
   const int tracking = sent("GetTracking");
   s->doRefresh(nullptr);
-  run("show");
+  EXPECT_TRUE(h().dumpContains("Refresh in 15 s"));
   EXPECT_EQ(sent("GetTracking"), tracking + 1);
   EXPECT_EQ(sent("SendCommandByAPP"), 1);
-  EXPECT_TRUE(h().dumpContains("Refresh in 15 s"));
-
-  // A picture of the screen: marker, bubble, line and distance.
-  const std::string shot = (h().dataDir() / "kit.png").string();
-  run("shot " + shot);
-  EXPECT_TRUE(std::filesystem::exists(shot));
+  run("wait 0.5");
+  EXPECT_EQ(LoadingView::sharedInstance().waittingAlert(), nullptr);
 }
 
 TEST_F(TrackingTest, KitScreenStopsWhileGoneAndAsksAtOnceOnReturn) {
@@ -221,7 +224,8 @@ TEST_F(TrackingTest, SystemMapScreenShowsThePopUp) {
   EXPECT_FALSE(s->firstZoom());
   EXPECT_NE(mapDump().find("overlay 1: 2 points"), std::string::npos);
   EXPECT_TRUE(h().dumpContains("Distance: 2 km")) << h().dump();
-  const std::string shot = (h().dataDir() / "system.png").string();
+  const std::string shot =
+      std::getenv("MAP_SHOTS") ? "/tmp/system.png" : (h().dataDir() / "system.png").string();
   run("shot " + shot);
   EXPECT_TRUE(std::filesystem::exists(shot));
 }
