@@ -154,8 +154,7 @@ TEST_F(TrackingTest, KitScreenFollowsTheDevice) {
   EXPECT_FALSE(navi.appScheme.empty());
 
   // A picture of the screen: marker, bubble, line and distance.
-  const std::string shot =
-      std::getenv("MAP_SHOTS") ? "/tmp/kit.png" : (h().dataDir() / "kit.png").string();
+  const std::string shot = (h().dataDir() / "kit.png").string();
   run("shot " + shot);
   EXPECT_TRUE(std::filesystem::exists(shot));
 
@@ -224,8 +223,7 @@ TEST_F(TrackingTest, SystemMapScreenShowsThePopUp) {
   EXPECT_FALSE(s->firstZoom());
   EXPECT_NE(mapDump().find("overlay 1: 2 points"), std::string::npos);
   EXPECT_TRUE(h().dumpContains("Distance: 2 km")) << h().dump();
-  const std::string shot =
-      std::getenv("MAP_SHOTS") ? "/tmp/system.png" : (h().dataDir() / "system.png").string();
+  const std::string shot = (h().dataDir() / "system.png").string();
   run("shot " + shot);
   EXPECT_TRUE(std::filesystem::exists(shot));
 }
