@@ -2,6 +2,7 @@
 
 #include "app/login_view_controller.h"
 #include "app/push_token_text.h"
+#include "map/map_screens.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
@@ -27,6 +28,7 @@ void registerScreens() {
   ControllerRegistry::add<LoginViewController>("LoginViewController");
   registerHomeScreens();
   registerSignInScreens();
+  registerMapScreens();
 }
 
 bool AppDelegate::application(Application& app, const LaunchOptions&) {

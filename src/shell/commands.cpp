@@ -21,6 +21,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/user_actions.h"
 #include "platform/ui/window.h"
+#include "shell/map_commands.h"
 #include "shell/screen_dump.h"
 #include "store/keys.h"
 
@@ -367,8 +368,16 @@ Outcome runLocate(Driver&, const CommandLine& c) {
   return acted();
 }
 
-Outcome runMap(Driver&, const CommandLine&) {
-  return fail("no map shown");
+Outcome runMap(Driver& d, const CommandLine& c) {
+  if (c.words.empty()) return usageError(c);
+  Window* w = d.session().window();
+  ViewController* top = w ? w->topScreen() : nullptr;
+  platform::MapView* map = top ? findShownMap(*top->view()) : nullptr;
+  if (!map) return fail("no map shown");
+  std::vector<std::string> args;
+  for (const auto& word : c.words) args.push_back(word.text);
+  if (Status s = runMapCommand(*map, args); !s.ok()) return fail("map: " + s.message());
+  return acted();
 }
 
 Outcome runBackground(Driver& d, const CommandLine& c) {

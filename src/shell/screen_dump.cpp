@@ -6,6 +6,7 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/window.h"
+#include "shell/map_commands.h"
 #include "widgets/loading_view.h"
 
 namespace tracker::shell {
@@ -277,6 +278,12 @@ ScreenDump dumpScreen(Window* w) {
     } else if (sv.view != root) {
       writePlainView(writer, sv);
     }
+  }
+  // The map shown: its region, annotations, overlays and callout texts.
+  if (platform::MapView* map = findShownMap(*top->view())) {
+    std::string lines;
+    appendMapDump(*map, *top->view(), lines);
+    writer.out() << lines;
   }
   for (OverlayWriter overlay : kOverlayWriters) overlay(writer);
   return writer.finish();

@@ -96,6 +96,7 @@ void HomeViewController::declareBindings(Bindings& table) {
   }
   table.outlet("uiButton_Alarm", uiButton_Alarm_);
   table.action("doLogout:", this, &HomeViewController::doLogout);
+  table.action("doTracking:", this, &HomeViewController::doTracking);
 }
 
 std::shared_ptr<WebServiceProtocol> HomeViewController::self() {
@@ -274,6 +275,12 @@ void HomeViewController::applyStatus(const Json& reply) {
 
 void HomeViewController::WebServiceGetError(WebService&, const std::string&) {
   LoadingView::sharedInstance().hidden();
+}
+
+void HomeViewController::doTracking(Control* sender) {
+  performSegue(
+      prefs::readInteger(keys::kMapType) == 1 ? "identifier_tracking_ios" : "identifier_tracking",
+      sender);
 }
 
 void HomeViewController::doLogout(Control*) {

@@ -70,6 +70,8 @@ class HomeViewController : public platform::ViewController,
   void WebServiceGetCompleted(WebService& request) override;
   void WebServiceGetError(WebService& request, const std::string& error) override;
 
+  // The Tracking button: live tracking on the system map when "mapType" is 1, else the map kit.
+  void doTracking(platform::Control* sender);
   // The Logout button: asks "sure_to_logout" with "confirm" (0) and "cancel" (1).
   void doLogout(platform::Control* sender);
   void alertViewClickedButton(platform::AlertView& alert, int buttonIndex) override;

@@ -238,6 +238,89 @@ Drawing circlePicture(Glyph glyph, Rgb colour) {
   };
 }
 
+
+// ---- Map pictures ----
+
+// A car seen from above, nose up before `degrees` of clockwise turn, in a 32 x 32 box.
+Drawing carPicture(double degrees, Rgb body) {
+  return [degrees, body](cairo_t* cr, double w, double h) {
+    cairo_translate(cr, w / 2, h / 2);
+    cairo_rotate(cr, degrees * M_PI / 180);
+    roundRect(cr, -7, -13, 14, 26, 5);
+    set(cr, body);
+    cairo_fill_preserve(cr);
+    set(cr, kDark);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    // Windscreen at the front, rear window at the back.
+    set(cr, {0.85, 0.93, 1.0});
+    roundRect(cr, -5, -8, 10, 5, 1.5);
+    cairo_fill(cr);
+    roundRect(cr, -5, 6, 10, 3, 1);
+    cairo_fill(cr);
+    // Head lights.
+    set(cr, {1.0, 0.95, 0.5});
+    cairo_arc(cr, -4, -12, 1.2, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_arc(cr, 4, -12, 1.2, 0, 2 * M_PI);
+    cairo_fill(cr);
+  };
+}
+
+// A round white map button with a glyph.
+Drawing mapButton(Glyph glyph, Rgb colour) {
+  return [glyph, colour](cairo_t* cr, double w, double h) {
+    roundRect(cr, 1, 1, w - 2, h - 2, 6);
+    set(cr, kWhite, 0.95);
+    cairo_fill_preserve(cr);
+    set(cr, kGray);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_translate(cr, (w - 24) / 2, (h - 24) / 2);
+    set(cr, colour);
+    cairo_set_line_width(cr, 2);
+    glyph(cr);
+  };
+}
+
+void glyphPlus(cairo_t* cr) {
+  cairo_move_to(cr, 5, 12);
+  cairo_line_to(cr, 19, 12);
+  cairo_move_to(cr, 12, 5);
+  cairo_line_to(cr, 12, 19);
+  cairo_stroke(cr);
+}
+void glyphMinus(cairo_t* cr) {
+  cairo_move_to(cr, 5, 12);
+  cairo_line_to(cr, 19, 12);
+  cairo_stroke(cr);
+}
+void glyphTarget(cairo_t* cr) {
+  cairo_arc(cr, 12, 12, 6, 0, 2 * M_PI);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 12, 2);
+  cairo_line_to(cr, 12, 6);
+  cairo_move_to(cr, 12, 18);
+  cairo_line_to(cr, 12, 22);
+  cairo_move_to(cr, 2, 12);
+  cairo_line_to(cr, 6, 12);
+  cairo_move_to(cr, 18, 12);
+  cairo_line_to(cr, 22, 12);
+  cairo_stroke(cr);
+}
+void glyphTargetPerson(cairo_t* cr) {
+  glyphTarget(cr);
+  cairo_arc(cr, 12, 12, 2.5, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+void glyphSatellite(cairo_t* cr) {
+  cairo_rectangle(cr, 9, 9, 6, 6);
+  cairo_fill(cr);
+  cairo_rectangle(cr, 2, 10, 6, 4);
+  cairo_rectangle(cr, 16, 10, 6, 4);
+  cairo_stroke(cr);
+}
+
 void verticalGradient(cairo_t* cr, double w, double h, Rgb top, Rgb bottom) {
   cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
   cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
@@ -373,6 +456,80 @@ int main(int argc, char** argv) {
     cairo_set_line_width(cr, 1.8);
     glyphPin(cr);
   });
+
+  // Map markers: grey offline, green driving, blue online, in eight directions.
+  struct Marker {
+    const char* prefix;
+    Rgb body;
+  };
+  const Marker markers[] = {{"offline_", {0.6, 0.6, 0.62}},
+                            {"driving_", {0.2, 0.72, 0.3}},
+                            {"online_", {0.2, 0.45, 0.9}}};
+  for (auto& m : markers)
+    for (int d = 0; d < 360; d += 45)
+      picture(std::string(m.prefix) + std::to_string(d), 32, 32, carPicture(d, m.body));
+
+  // The system map's pop-up: a dark rounded box with a pointer at the bottom.
+  picture("popup_2", 140, 100, [](cairo_t* cr, double w, double h) {
+    roundRect(cr, 2, 2, w - 4, h - 22, 8);
+    cairo_move_to(cr, w / 2 - 9, h - 20.5);
+    cairo_line_to(cr, w / 2, h - 8);
+    cairo_line_to(cr, w / 2 + 9, h - 20.5);
+    cairo_close_path(cr);
+    set(cr, {0.1, 0.1, 0.12}, 0.85);
+    cairo_fill(cr);
+  });
+  picture("info", 25, 25, [](cairo_t* cr, double w, double h) {
+    cairo_arc(cr, w / 2, h / 2, w / 2 - 1, 0, 2 * M_PI);
+    set(cr, {0.2, 0.5, 0.9});
+    cairo_fill(cr);
+    set(cr, kWhite);
+    cairo_rectangle(cr, w / 2 - 1.5, h / 2 - 2, 3, 8);
+    cairo_fill(cr);
+    cairo_arc(cr, w / 2, h / 2 - 5.5, 1.8, 0, 2 * M_PI);
+    cairo_fill(cr);
+  });
+  picture("navi", 25, 25, [](cairo_t* cr, double w, double h) {
+    cairo_arc(cr, w / 2, h / 2, w / 2 - 1, 0, 2 * M_PI);
+    set(cr, {0.25, 0.7, 0.35});
+    cairo_fill(cr);
+    set(cr, kWhite);
+    cairo_move_to(cr, 6, 13);
+    cairo_line_to(cr, 19, 6);
+    cairo_line_to(cr, 13, 19);
+    cairo_line_to(cr, 12, 13);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  });
+  // The map kit's callout background, in two halves, plain and highlighted.
+  for (int highlighted = 0; highlighted < 2; ++highlighted) {
+    Rgb fill = highlighted ? Rgb{0.85, 0.9, 1.0} : kWhite;
+    std::string suffix = highlighted ? "_highlighted" : "";
+    picture("callout_left" + suffix, 30, 40, [fill](cairo_t* cr, double w, double h) {
+      roundRect(cr, 1, 1, w + 10, h - 9, 7);
+      set(cr, fill);
+      cairo_fill_preserve(cr);
+      set(cr, kGray);
+      cairo_set_line_width(cr, 1);
+      cairo_stroke(cr);
+    });
+    picture("callout_right" + suffix, 30, 40, [fill](cairo_t* cr, double w, double h) {
+      roundRect(cr, -10, 1, w + 9, h - 9, 7);
+      set(cr, fill);
+      cairo_fill_preserve(cr);
+      set(cr, kGray);
+      cairo_set_line_width(cr, 1);
+      cairo_stroke(cr);
+    });
+  }
+  picture("location_normal", 38, 38, mapButton(glyphTarget, kGray));
+  picture("location_person", 38, 38, mapButton(glyphTargetPerson, {0.2, 0.5, 0.95}));
+  picture("location_car", 38, 38, mapButton(glyphCar, {0.2, 0.72, 0.3}));
+  picture("map_type_normal", 38, 38, mapButton(glyphMap, kDark));
+  picture("map_type_satellite", 38, 38, mapButton(glyphSatellite, kDark));
+  picture("zoom_in", 38, 38, mapButton(glyphPlus, kDark));
+  picture("zoom_out", 38, 38, mapButton(glyphMinus, kDark));
+
   (void)kDark;
   return 0;
 }

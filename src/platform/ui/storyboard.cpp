@@ -1,5 +1,6 @@
 #include "platform/ui/storyboard.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -289,6 +290,15 @@ Status Storyboard::validate() {
     }
     for (auto& t : sc.transitions) {
       if (t.identifier.empty()) return Status::failure(at + "a transition without an id");
+      // "file/scene" names a scene of another graph; it is checked when it is made.
+      if (auto slash = t.destination.find('/'); slash != std::string::npos) {
+        const std::string file = t.destination.substr(0, slash);
+        if (file.empty() || slash + 1 == t.destination.size() ||
+            !std::filesystem::exists(storyboardDir() / (file + ".json")))
+          return Status::failure(at + "transition " + inQuotes(t.identifier) +
+                                 " leads to no graph scene " + inQuotes(t.destination));
+        continue;
+      }
       if (!scenes_.count(t.destination))
         return Status::failure(at + "transition " + inQuotes(t.identifier) + " leads to no scene " +
                                inQuotes(t.destination));
@@ -403,6 +413,14 @@ std::shared_ptr<ViewController> Storyboard::instantiateInitialViewController() {
 }
 
 std::shared_ptr<ViewController> Storyboard::instantiateViewController(const std::string& sceneId) {
+  if (auto slash = sceneId.find('/'); slash != std::string::npos) {
+    auto other = load(sceneId.substr(0, slash));
+    if (!other.ok()) {
+      log("screen graph " + inQuotes(sceneId.substr(0, slash)) + ": " + other.message());
+      return nullptr;
+    }
+    return other.value()->instantiateViewController(sceneId.substr(slash + 1));
+  }
   const Scene* sc = scene(sceneId);
   if (!sc) {
     log("screen graph " + inQuotes(name_) + ": no scene " + inQuotes(sceneId));

@@ -1,0 +1,148 @@
+#include "map/device_tracking_ios_view_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "store/keys.h"
+#include "store/prefs.h"
+
+namespace tracker {
+
+using namespace platform;
+
+DeviceTrackingIOSViewController::DeviceTrackingIOSViewController()
+    : DeviceTrackingScreen(MapBackend::SystemMap) {}
+
+void DeviceTrackingIOSViewController::declareBindings(Bindings& table) {
+  DeviceTrackingScreen::declareBindings(table);
+  table.outlet("mapVIew", mapVIew);
+}
+
+void DeviceTrackingIOSViewController::setUpMap() {
+  firstZoom_ = true;
+  if (!mapVIew) return;
+  mapVIew->setZoomEnabled(true);
+  mapVIew->setScrollEnabled(true);
+}
+
+void DeviceTrackingIOSViewController::viewWillAppear(bool animated) {
+  DeviceTrackingScreen::viewWillAppear(animated);
+  if (!mapVIew) return;
+  mapVIew->setDelegate(this);
+  mapVIew->setShowsUserLocation(false);
+  mapVIew->setUserTrackingMode(UserTrackingMode::None);
+  mapVIew->setShowsUserLocation(true);
+}
+
+void DeviceTrackingIOSViewController::viewWillDisappear(bool animated) {
+  DeviceTrackingScreen::viewWillDisappear(animated);
+  if (mapVIew) mapVIew->setShowsUserLocation(false);
+}
+
+void DeviceTrackingIOSViewController::centreOn(const Coordinate& at) {
+  mapVIew->setRegion({at, mapVIew->region().span}, false);
+}
+
+void DeviceTrackingIOSViewController::showDevice() {
+  if (mapVIew) {
+    if (fistLoad_ || trackingType_ == 2) {
+      centreOn(locationCar_);
+      if (firstZoom_ && isLocationPerson_) {
+        firstZoom_ = false;
+        showAll();
+      }
+    }
+    if (annotation_) mapVIew->removeAnnotation(annotation_.get());
+    annotation_ = CustomAnnotation::initWithCoordinate(locationCar_);
+    mapVIew->addAnnotation(annotation_);
+  }
+  refresh_.loadAddress(locationCar_, MapBackend::SystemMap, self());
+}
+
+std::shared_ptr<AnnotationView> DeviceTrackingIOSViewController::viewForAnnotation(
+    MapView& map, const std::shared_ptr<Annotation>& annotation) {
+  auto custom = std::dynamic_pointer_cast<CustomAnnotation>(annotation);
+  if (!custom) return nullptr;
+  std::shared_ptr<CustomAnnotationView> view = std::dynamic_pointer_cast<CustomAnnotationView>(
+      map.dequeueReusableAnnotationView("CustomAnnotation"));
+  if (!view) view = CustomAnnotationView::initWithAnnotation(annotation, "CustomAnnotation");
+  view->setAnnotation(annotation);
+  view->coordinate = custom->coordinate();
+  view->isShowPOP = true;
+  view->setSelected(true);
+  view->name = prefs::readText(keys::kSelectedDeviceName).value_or("");
+  view->popMessage = locationSourceText(device_["isGPS"].integer()) + " " + status().text + "\n" +
+                     positionDetailsText(device_, RecordForm::Live);
+  view->icon = markerIcon();
+  view->setNeedsDisplay();
+  custom->annotationView = view;
+  return view;
+}
+
+std::shared_ptr<OverlayView> DeviceTrackingIOSViewController::viewForOverlay(
+    MapView&, const std::shared_ptr<Overlay>& overlay) {
+  auto line = std::make_shared<PolylineView>(overlay);
+  line->strokeColor = Color::greenColor();
+  line->fillColor = Color::blueColor();
+  line->lineWidth = 3.0;
+  return line;
+}
+
+void DeviceTrackingIOSViewController::didUpdateUserLocation(MapView&, const Coordinate& location) {
+  userMoved(location);
+  if (firstZoom_ && isLocationCar_) {
+    firstZoom_ = false;
+    showAll();
+  }
+}
+
+void DeviceTrackingIOSViewController::regionDidChange(MapView&, bool) {
+  if (!mapVIew) return;
+  const Coordinate centre = mapVIew->centerCoordinate();
+  if (trackingType_ == 2 && differs(centre, locationCar_))
+    centreOn(locationCar_);
+  else if (trackingType_ == 1 && isLocationPerson_ && differs(centre, locationPerson_))
+    centreOn(locationPerson_);
+}
+
+void DeviceTrackingIOSViewController::followDevice() {
+  if (!mapVIew) return;
+  centreOn(locationCar_);
+  if (annotation_)
+    if (AnnotationView* view = mapVIew->viewForAnnotation(annotation_.get()))
+      view->setSelected(true);
+}
+
+void DeviceTrackingIOSViewController::showAll() {
+  if (!mapVIew) return;
+  const Coordinate& a = locationCar_;
+  const Coordinate& b = locationPerson_;
+  if (std::min(a.latitude, b.latitude) == 0 || std::min(a.longitude, b.longitude) == 0) return;
+  CoordinateRegion region;
+  region.center = {(a.latitude + b.latitude) / 2, (a.longitude + b.longitude) / 2};
+  region.span = {std::min(std::abs(a.latitude - b.latitude) * 1.5, 30.0),
+                 std::min(std::abs(a.longitude - b.longitude) * 1.5, 180.0)};
+  mapVIew->setRegion(region, true);
+}
+
+void DeviceTrackingIOSViewController::doZoomIn(Control*) {
+  if (!mapVIew) return;
+  CoordinateRegion r = mapVIew->region();
+  r.span = systemZoomIn(r.span);
+  mapVIew->setRegion(r, false);
+}
+
+void DeviceTrackingIOSViewController::doZoomOut(Control*) {
+  if (!mapVIew) return;
+  CoordinateRegion r = mapVIew->region();
+  auto span = systemZoomOut(r.span);
+  if (!span) return;
+  r.span = *span;
+  mapVIew->setRegion(r, false);
+}
+
+void DeviceTrackingIOSViewController::setSatellite(bool on) {
+  if (mapVIew) mapVIew->setMapType(on ? SystemMapType::Satellite : SystemMapType::Standard);
+}
+
+}  // namespace tracker

@@ -1,0 +1,228 @@
+#include "map/device_tracking_screen.h"
+
+#include <cmath>
+
+#include "platform/foundation/device.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/text_tables.h"
+#include "platform/ui/containers.h"
+#include "service/catalogue.h"
+#include "signin/home_chrome.h"
+#include "store/keys.h"
+#include "store/prefs.h"
+#include "widgets/loading_view.h"
+
+namespace tracker {
+
+using namespace platform;
+
+namespace {
+bool isTextLike(const Json& v) {
+  return v.isString() || v.isNumber();
+}
+// A reply field that may be absent but, when present, must be a text or a number.
+bool optionalTextLike(const Json& v) {
+  return !v.exists() || v.isNull() || isTextLike(v);
+}
+}  // namespace
+
+DeviceTrackingScreen::DeviceTrackingScreen(MapBackend backend)
+    : refresh_(*this, [this] { sendPosition(); }), backend_(backend) {}
+
+DeviceTrackingScreen::~DeviceTrackingScreen() = default;
+
+std::shared_ptr<WebServiceProtocol> DeviceTrackingScreen::self() {
+  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
+}
+
+void DeviceTrackingScreen::declareBindings(Bindings& table) {
+  ViewController::declareBindings(table);
+  table.outlet("uiLabel_timeout", uiLabel_timeout);
+  table.outlet("uiButton_Distance", uiButton_Distance);
+  table.outlet("uiButton_MapType", uiButton_MapType);
+  table.outlet("uiButton_ZoomIn", uiButton_ZoomIn);
+  table.outlet("uiButton_ZoomOut", uiButton_ZoomOut);
+  table.outlet("uiButton_Tracking", uiButton_Tracking);
+  table.outlet("uiTextView_Address", uiTextView_Address);
+  table.action("doRefresh:", this, &DeviceTrackingScreen::doRefresh);
+  table.action("doTracking:", this, &DeviceTrackingScreen::doTracking);
+  table.action("doZoomIn:", this, &DeviceTrackingScreen::doZoomIn);
+  table.action("doZoomOut:", this, &DeviceTrackingScreen::doZoomOut);
+  table.action("doMapType:", this, &DeviceTrackingScreen::doMapType);
+}
+
+void DeviceTrackingScreen::viewDidLoad() {
+  ViewController::viewDidLoad();
+  fistLoad_ = true;
+  refresh_.fistLoadAddress = true;
+  refresh_.cutdown = refresh_.cutdowntime = 15;
+  refresh_.label = uiLabel_timeout;
+  refresh_.addressView = uiTextView_Address;
+
+  if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
+  chrome::setNavigationBackground(*this);
+  chrome::setTitleLabel(*this, 100, localizedString("Tracking"));
+  auto back = chrome::makeImageBarButton("back.png");
+  back->setOutletName("back");
+  back->addTarget(this, &DeviceTrackingScreen::gotoBack, TouchUpInside);
+  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
+  auto refresh = chrome::makeImageBarButton("refresh_off.png");
+  refresh->setOutletName("refresh");
+  refresh->addTarget(this, &DeviceTrackingScreen::doRefresh, TouchUpInside);
+  navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(refresh));
+
+  if (uiButton_Distance) {
+    uiButton_Distance->setHidden(true);
+    uiButton_Distance->setEnabled(false);
+  }
+  setUpMap();
+}
+
+void DeviceTrackingScreen::viewDidAppear(bool animated) {
+  ViewController::viewDidAppear(animated);
+  refresh_.start();
+}
+
+void DeviceTrackingScreen::viewDidDisappear(bool animated) {
+  ViewController::viewDidDisappear(animated);
+  refresh_.stop();
+}
+
+void DeviceTrackingScreen::sendPosition() {
+  if (fistLoad_) LoadingView::sharedInstance().show();
+  sendRequest(Action::GetTracking,
+              {parameter::deviceId(), "0", parameter::timeZone(), mapTypeValue(backend_),
+               parameter::language()},
+              self(), kPositionTag);
+}
+
+bool DeviceTrackingScreen::readPosition(const std::string& text) {
+  Json reply = Json::parse(text);
+  if (!reply.isObject()) return false;
+  Json state = reply["state"];
+  if (!isTextLike(state) || state.integer() != 0) return false;
+  Json lat = reply["lat"], lng = reply["lng"];
+  if (!isTextLike(lat) || !isTextLike(lng)) {
+    log("tracking: position reply dropped: no usable \"lat\" and \"lng\"");
+    return false;
+  }
+  for (const char* key : {"status", "isGPS", "positionTime", "speed", "course"}) {
+    if (!optionalTextLike(reply[key])) {
+      log(std::string("tracking: position reply dropped: \"") + key + "\" is not a text or number");
+      return false;
+    }
+  }
+  Coordinate at{lat.number(), lng.number()};
+  if (!at.isValid()) {
+    log("tracking: position reply dropped: the position is out of range");
+    return false;
+  }
+  device_ = reply;
+  locationCar_ = at;
+  isLocationCar_ = true;
+  return true;
+}
+
+void DeviceTrackingScreen::WebServiceGetCompleted(WebService& request) {
+  LoadingView::sharedInstance().hidden();
+  if (refresh_.handleAddressReply(request)) return;
+  if (request.tag() != kPositionTag) return;
+  const std::string text = request.soapResults() ? *request.soapResults() : std::string();
+  if (text.empty()) return;
+  if (readPosition(text)) {
+    showDevice();
+    drawLine();
+  }
+  fistLoad_ = false;
+}
+
+void DeviceTrackingScreen::WebServiceGetError(WebService&, const std::string&) {
+  LoadingView::sharedInstance().hidden();
+}
+
+std::string DeviceTrackingScreen::markerIcon() const {
+  return returnIconInt(static_cast<float>(device_["course"].number()), status().code);
+}
+
+MapStatus DeviceTrackingScreen::status() const {
+  return mapStatusText(device_["status"]);
+}
+
+bool DeviceTrackingScreen::differs(const Coordinate& a, const Coordinate& b) {
+  return std::abs(a.latitude - b.latitude) > 1e-9 || std::abs(a.longitude - b.longitude) > 1e-9;
+}
+
+void DeviceTrackingScreen::userMoved(const Coordinate& at) {
+  locationPerson_ = at;
+  isLocationPerson_ = true;
+  drawLine();
+}
+
+void DeviceTrackingScreen::drawLine() {
+  MapView* m = map();
+  if (!m) return;
+  if (polyline_) m->removeOverlay(polyline_.get());
+  polyline_.reset();
+  if (!isLocationPerson_ || !isLocationCar_) return;
+  polyline_ = Polyline::withCoordinates({locationPerson_, locationCar_});
+  m->addOverlay(polyline_);
+  if (uiButton_Distance) {
+    uiButton_Distance->setTitle(distanceText(geo::distanceMeters(locationCar_, locationPerson_)));
+    uiButton_Distance->setHidden(false);
+    uiButton_Distance->setEnabled(false);
+  }
+}
+
+void DeviceTrackingScreen::doTracking(Control*) {
+  MapView* m = map();
+  if (trackingType_ == 0) {
+    if (m) {
+      m->setShowsUserLocation(false);
+      m->setUserTrackingMode(UserTrackingMode::Follow);
+      m->setShowsUserLocation(true);
+    }
+    trackingType_ = 1;
+    if (m) m->setScrollEnabled(false);
+    if (uiButton_Tracking) uiButton_Tracking->setImage(Image::named("location_person.png"));
+    followUser();
+  } else if (trackingType_ == 1) {
+    if (m) m->setUserTrackingMode(UserTrackingMode::None);
+    trackingType_ = 2;
+    if (m) m->setScrollEnabled(false);
+    if (uiButton_Tracking) uiButton_Tracking->setImage(Image::named("location_car.png"));
+    followDevice();
+  } else {
+    if (m) {
+      m->setUserTrackingMode(UserTrackingMode::None);
+      m->setScrollEnabled(true);
+    }
+    trackingType_ = 0;
+    if (uiButton_Tracking) uiButton_Tracking->setImage(Image::named("location_normal.png"));
+    freeMap();
+  }
+  afterFollowTap();
+}
+
+void DeviceTrackingScreen::doMapType(Control*) {
+  const bool toSatellite = mapType_ == 0;
+  mapType_ = toSatellite ? 1 : 0;
+  if (uiButton_MapType)
+    uiButton_MapType->setImage(
+        Image::named(toSatellite ? "map_type_satellite.png" : "map_type_normal.png"));
+  setSatellite(toSatellite);
+}
+
+void DeviceTrackingScreen::doRefresh(Control*) {
+  LoadingView::sharedInstance().show();
+  refresh_.restart();
+  LoadingView::sharedInstance().show();
+  sendRequest(Action::SendCommandByAPPFormA, {"", "", parameter::deviceId(), "0", "CR"}, self(),
+              kRefreshCommandTag);
+}
+
+void DeviceTrackingScreen::gotoBack() {
+  auto keep = shared_from_this();
+  dismissViewController(true);
+}
+
+}  // namespace tracker

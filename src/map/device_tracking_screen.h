@@ -1,0 +1,106 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "map/live_refresh.h"
+#include "map/marker_rules.h"
+#include "platform/foundation/json.h"
+#include "platform/maps/map_view.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/view_controller.h"
+#include "service/web_service.h"
+
+namespace tracker {
+
+// The live tracking screen as both map back-ends share it: the countdown and "GetTracking", the
+// reply, the address line, the user-to-device line and distance, the follow cycle, zoom, map
+// type and refresh. Each back-end's screen moves its own map (the hooks below). Main thread only.
+class DeviceTrackingScreen : public platform::ViewController,
+                             public WebServiceProtocol,
+                             public platform::MapViewDelegate {
+ public:
+  static constexpr int kPositionTag = 0;
+  static constexpr int kRefreshCommandTag = 33;
+
+  ~DeviceTrackingScreen() override;
+  void declareBindings(platform::Bindings& table) override;
+  void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+
+  void WebServiceGetCompleted(WebService& request) override;
+  void WebServiceGetError(WebService& request, const std::string& error) override;
+
+  void gotoBack();
+  void doRefresh(platform::Control* sender);
+  void doTracking(platform::Control* sender);
+  virtual void doZoomIn(platform::Control* sender) = 0;
+  virtual void doZoomOut(platform::Control* sender) = 0;
+  void doMapType(platform::Control* sender);
+
+  // The map shown (nullptr when it could not be made).
+  virtual platform::MapView* map() const = 0;
+  MapBackend backend() const { return backend_; }
+  int trackingType() const { return trackingType_; }
+  int mapType() const { return mapType_; }
+  bool fistLoad() const { return fistLoad_; }
+  const LiveRefresh& refresh() const { return refresh_; }
+  const platform::Json& device() const { return device_; }
+  bool isLocationCar() const { return isLocationCar_; }
+  bool isLocationPerson() const { return isLocationPerson_; }
+  const platform::Coordinate& locationCar() const { return locationCar_; }
+  const platform::Coordinate& locationPerson() const { return locationPerson_; }
+  const std::shared_ptr<platform::Polyline>& polyline() const { return polyline_; }
+
+ protected:
+  explicit DeviceTrackingScreen(MapBackend backend);
+  std::shared_ptr<WebServiceProtocol> self();
+  // Sends "GetTracking", with the busy indicator until the first reply.
+  void sendPosition();
+  // A new position of the phone.
+  void userMoved(const platform::Coordinate& at);
+  // The marker picture and the texts of the last position.
+  std::string markerIcon() const;
+  MapStatus status() const;
+  // Whether two positions differ (beyond what a round trip through the map changes).
+  static bool differs(const platform::Coordinate& a, const platform::Coordinate& b);
+
+  // Back-end hooks.
+  virtual void setUpMap() = 0;
+  // A position reply with "state" 0: centre, marker, bubble or pop-up, address.
+  virtual void showDevice() = 0;
+  virtual void followUser() = 0;
+  virtual void followDevice() = 0;
+  virtual void freeMap() = 0;
+  virtual void afterFollowTap() {}
+  virtual void setSatellite(bool on) = 0;
+
+  LiveRefresh refresh_;
+  int trackingType_ = 0;
+  int mapType_ = 0;
+  bool fistLoad_ = true;
+  platform::Json device_;
+  platform::Coordinate locationCar_;
+  bool isLocationCar_ = false;
+  platform::Coordinate locationPerson_;
+  bool isLocationPerson_ = false;
+  std::shared_ptr<platform::Polyline> polyline_;
+
+  std::shared_ptr<platform::Label> uiLabel_timeout;
+  std::shared_ptr<platform::Button> uiButton_Distance;
+  std::shared_ptr<platform::Button> uiButton_MapType;
+  std::shared_ptr<platform::Button> uiButton_ZoomIn;
+  std::shared_ptr<platform::Button> uiButton_ZoomOut;
+  std::shared_ptr<platform::Button> uiButton_Tracking;
+  std::shared_ptr<platform::TextView> uiTextView_Address;
+
+ private:
+  // Reads a reply; false when it is not an object with "state" 0 and a usable position.
+  bool readPosition(const std::string& text);
+  // The user-to-device line and the distance.
+  void drawLine();
+  MapBackend backend_;
+};
+
+}  // namespace tracker

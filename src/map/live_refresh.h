@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "map/marker_rules.h"
+#include "platform/maps/location_feed.h"
+#include "platform/ui/controls.h"
+#include "service/web_service.h"
+
+namespace platform {
+class Timer;
+}
+
+namespace tracker {
+
+// What the tracking and monitor screens share: the refresh countdown (`cutdown` counts 15 down
+// to 1 on a 1 s timer and a position request goes out every 15 ticks) and the address line
+// ("name:address" from "GetAddressByLatlng", tag 1). Main thread only.
+class LiveRefresh {
+ public:
+  static constexpr int kAddressTag = 1;
+
+  // `owner` is the screen (the timer holds it weakly); `sendPosition` sends the screen's
+  // position request.
+  LiveRefresh(platform::Object& owner, std::function<void()> sendPosition);
+  ~LiveRefresh();
+
+  int cutdown = 15;
+  int cutdowntime = 15;
+  bool fistLoadAddress = true;
+  std::shared_ptr<platform::Label> label;
+  std::shared_ptr<platform::TextView> addressView;
+
+  // The screen appeared: the 1 s timer starts and the first request goes out at once.
+  void start();
+  // The screen disappeared: the timer is stopped and dropped.
+  void stop();
+  bool isRunning() const;
+  // One tick (`loadData`).
+  void loadData();
+  // The refresh button's restart: a request at once and the count from 15 again.
+  void restart();
+
+  // Asks for the address of `at`, showing the loading text before the first one.
+  void loadAddress(const platform::Coordinate& at, MapBackend backend,
+                   std::shared_ptr<WebServiceProtocol> delegate);
+  // Handles a reply of tag 1; false for any other tag.
+  bool handleAddressReply(WebService& request);
+
+ private:
+  void showCount();
+  platform::Object& owner_;
+  std::function<void()> sendPosition_;
+  std::shared_ptr<platform::Timer> timer_;
+};
+
+}  // namespace tracker

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/json.h"
+#include "platform/maps/geodesy.h"
+
+namespace tracker {
+
+// Looks a text key up (the phone's text tables by default).
+using Localize = std::function<std::string(const std::string&)>;
+const Localize& phoneTexts();
+
+// The marker picture name for a course in degrees and a status code: "offline_", "driving_" or
+// "online_" and the direction suffix "0" ... "315" ("driving_45"). A bound belongs to the lower
+// sector, 0 to "0"; a negative course or one that is not a number gives "315".
+std::string returnIconInt(float course, int status);
+
+// The text key of the direction word for a whole course: "course_N" ... "course_WN".
+std::string returnCourse(int course);
+
+// The status part of the marker texts and the status code read from a "status" value.
+struct MapStatus {
+  std::string text;
+  int code = 0;
+  bool operator==(const MapStatus&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const MapStatus& s);
+MapStatus mapStatusText(const platform::Json& status, const Localize& texts = phoneTexts());
+
+// The fix kind: the general form (0 "LBS", 2 "WIFI", else "GPS") of the live and playback
+// screens, and the two-way form (1 "GPS", else "LBS") of the system-map picker.
+enum class FixForm { General, TwoWay };
+std::string locationSourceText(long long fix, FixForm form = FixForm::General);
+
+// A marker record as the position replies give it: live ("positionTime", "speed", "course",
+// "isStop", "stm") or a history point ("pt", "s", "c", "stop", "stm").
+enum class RecordForm { Live, History };
+// The details lines: time; speed; course word; the parked time when the stop flag is 1.
+std::string positionDetailsText(const platform::Json& record, RecordForm form,
+                                const Localize& texts = phoneTexts());
+// "1day2hour5minute": days from 1440 minutes on, hours from 60, minutes always.
+std::string parkingTimeText(long long minutes, const Localize& texts = phoneTexts());
+
+// The "MapType" value each back-end sends.
+enum class MapBackend { MapKit, SystemMap };
+std::string mapTypeValue(MapBackend backend);
+
+// The user-to-device distance: "%@ %.0f m" below 1000 m, else "%@ %.0f km".
+std::string distanceText(double meters, const Localize& texts = phoneTexts());
+
+// The system map's zoom steps: in halves both deltas; out doubles them unless either is already
+// above 60 degrees (nothing: no change).
+platform::CoordinateSpan systemZoomIn(const platform::CoordinateSpan& span);
+std::optional<platform::CoordinateSpan> systemZoomOut(const platform::CoordinateSpan& span);
+
+// The map kit marker's horizontal centre offset: 40 points at screen factor 2, 26 at 3 (OS 8 or
+// later with a native scale above 2.1).
+int kitMarkerOffset(double osVersion, double nativeScale);
+
+}  // namespace tracker

@@ -1,0 +1,389 @@
+#include "platform/maps/map_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/foundation/run_loop.h"
+
+namespace platform {
+
+namespace {
+// Taps this close to a view's frame still reach it.
+constexpr double kTouchMargin = 8;
+}  // namespace
+
+std::string formatCoordinate(const Coordinate& c) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6f,%.6f", c.latitude, c.longitude);
+  return buf;
+}
+
+std::string describe(MapKind kind) {
+  return kind == MapKind::SystemMap ? "system map" : "map kit";
+}
+
+// ---- Annotation views ----
+
+AnnotationView::AnnotationView(std::shared_ptr<Annotation> annotation, std::string reuseIdentifier)
+    : annotation_(std::move(annotation)), reuseIdentifier_(std::move(reuseIdentifier)) {
+  setFrame(Rect(0, 0, 16, 16));
+}
+
+void AnnotationView::setImage(std::shared_ptr<Image> image) {
+  image_ = std::move(image);
+  if (image_) {
+    Rect f = frame();
+    setFrame(Rect(f.x(), f.y(), image_->size().width, image_->size().height));
+  }
+}
+
+std::string AnnotationView::pictureName() const {
+  if (!pictureName_.empty()) return pictureName_;
+  return image_ ? image_->name() : "";
+}
+
+void AnnotationView::draw(GraphicsContext& g) const {
+  if (image_) g.drawImage(*image_, Rect(0, 0, bounds().width(), bounds().height()));
+}
+
+ViewFacts AnnotationView::facts() const {
+  ViewFacts f = View::facts();
+  f.add("selected", selected_ ? "yes" : "no");
+  return f;
+}
+
+PinAnnotationView::PinAnnotationView(std::shared_ptr<Annotation> annotation,
+                                     std::string reuseIdentifier)
+    : AnnotationView(std::move(annotation), std::move(reuseIdentifier)) {
+  setFrame(Rect(0, 0, 16, 28));
+}
+
+void PinAnnotationView::draw(GraphicsContext& g) const {
+  if (image()) return AnnotationView::draw(g);
+  Rect b = bounds();
+  g.setColor(Color::rgba(0.4, 0.1, 0.1));
+  g.setLineWidth(2);
+  g.moveTo({b.midX(), b.maxY()});
+  g.lineTo({b.midX(), b.minY() + 10});
+  g.stroke();
+  g.fillEllipse(Rect(b.midX() - 7, b.minY(), 14, 14), Color::rgba(0.85, 0.1, 0.1));
+}
+
+// ---- Overlays ----
+
+std::shared_ptr<Polyline> Polyline::withCoordinates(std::vector<Coordinate> points) {
+  return std::make_shared<Polyline>(std::move(points));
+}
+
+std::shared_ptr<Polyline> Polyline::withMapPoints(const std::vector<MapPoint>& points) {
+  std::vector<Coordinate> coords;
+  coords.reserve(points.size());
+  for (const MapPoint& p : points) coords.push_back(geo::toCoordinate(p));
+  return std::make_shared<Polyline>(std::move(coords));
+}
+
+// ---- The map ----
+
+MapView::MapView(MapKind kind, const Rect& frame) : View(frame), kind_(kind) {
+  camera_.size = frame.size;
+  setClipsToBounds(true);
+}
+
+MapView::~MapView() = default;
+
+void MapView::post(std::function<void(MapView&, MapViewDelegate&)> call) {
+  std::weak_ptr<Object> weak = weak_from_this();
+  RunLoop::main().defer([weak, call = std::move(call)] {
+    auto strong = weak.lock();
+    if (!strong) return;
+    auto& map = static_cast<MapView&>(*strong);
+    MapViewDelegate* d = map.delegate();
+    if (!d) return;
+    auto keepDelegate = map.delegate_.lock();
+    call(map, *d);
+  });
+}
+
+void MapView::queueRegionChange(bool animated) {
+  // Nothing listens before the map is owned (while it is being made).
+  if (weak_from_this().expired()) return;
+  regionEventAnimated_ = regionEventAnimated_ || animated;
+  if (regionEventPending_) return;
+  regionEventPending_ = true;
+  std::weak_ptr<Object> weak = weak_from_this();
+  RunLoop::main().defer([weak] {
+    auto strong = weak.lock();
+    if (!strong) return;
+    auto& map = static_cast<MapView&>(*strong);
+    bool animated = map.regionEventAnimated_;
+    map.regionEventPending_ = false;
+    map.regionEventAnimated_ = false;
+    MapViewDelegate* d = map.delegate();
+    if (!d) return;
+    auto keepDelegate = map.delegate_.lock();
+    d->regionWillChange(map, animated);
+    d->regionDidChange(map, animated);
+    if (map.kind() == MapKind::MapKit) d->mapStatusDidChange(map);
+  });
+}
+
+void MapView::setCamera(Camera camera, bool animated) {
+  camera.size = bounds().size;
+  camera.zoom = std::clamp(camera.zoom, geo::kMinZoom, geo::kMaxZoom);
+  camera.center.x = std::clamp(camera.center.x, 0.0, 1.0);
+  camera.center.y = std::clamp(camera.center.y, 0.0, 1.0);
+  // A round trip through a region moves the camera by far less than a point: no move.
+  if (std::abs(camera.center.x - camera_.center.x) < 1e-13 &&
+      std::abs(camera.center.y - camera_.center.y) < 1e-13 &&
+      std::abs(camera.zoom - camera_.zoom) < 1e-6 && camera.size == camera_.size)
+    return;
+  camera_ = camera;
+  placeViews();
+  queueRegionChange(animated);
+}
+
+void MapView::setCenterCoordinate(const Coordinate& c, bool animated) {
+  if (!c.isValid()) return;
+  Camera next = camera_;
+  next.center = geo::toMapPoint(c);
+  setCamera(next, animated);
+}
+
+void MapView::setRegion(const CoordinateRegion& region, bool animated) {
+  if (!region.center.isValid()) return;
+  setCamera(geo::cameraFor(region, camera_), animated);
+}
+
+CoordinateRegion MapView::regionThatFits(const CoordinateRegion& region) const {
+  return geo::regionOf(geo::cameraFor(region, camera_));
+}
+
+void MapView::zoomBy(double steps, bool animated) {
+  Camera next = camera_;
+  next.zoom += steps;
+  setCamera(next, animated);
+}
+
+void MapView::setUserTrackingMode(UserTrackingMode mode) {
+  trackingMode_ = mode;
+  if (mode == UserTrackingMode::Follow && userLocation_) setCenterCoordinate(*userLocation_, true);
+}
+
+void MapView::setShowsUserLocation(bool on) {
+  showsUserLocation_ = on;
+}
+
+void MapView::showUserLocationAt(const Coordinate& c) {
+  if (!c.isValid()) return;
+  userLocation_ = c;
+  if (trackingMode_ == UserTrackingMode::Follow) setCenterCoordinate(c, true);
+  post([c](MapView& map, MapViewDelegate& d) { d.didUpdateUserLocation(map, c); });
+}
+
+const MapView::Entry* MapView::entryOf(const Annotation* a) const {
+  for (const auto& [id, e] : entries_)
+    if (e.annotation.get() == a) return &e;
+  return nullptr;
+}
+
+void MapView::addAnnotation(const std::shared_ptr<Annotation>& annotation) {
+  if (!annotation || entryOf(annotation.get())) return;
+  int id = nextId_++;
+  entries_[id] = Entry{annotation, nullptr};
+  auto keep = shared();
+  std::shared_ptr<AnnotationView> view;
+  if (MapViewDelegate* d = delegate()) view = d->viewForAnnotation(*this, annotation);
+  // The delegate may have removed it again while asked.
+  auto it = entries_.find(id);
+  if (it == entries_.end()) return;
+  if (!view) view = defaultView(annotation);
+  view->setAnnotation(annotation);
+  it->second.view = view;
+  std::erase(reusePool_, view);
+  addSubview(view);
+  placeViews();
+}
+
+void MapView::removeAnnotation(const Annotation* annotation) {
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    if (it->second.annotation.get() != annotation) continue;
+    if (selectedId_ == it->first) selectedId_ = 0;
+    if (auto view = it->second.view) {
+      view->removeFromSuperview();
+      view->setSelected(false);
+      view->prepareForReuse();
+      reusePool_.push_back(view);
+      if (reusePool_.size() > 32) reusePool_.erase(reusePool_.begin());
+    }
+    entries_.erase(it);
+    return;
+  }
+}
+
+std::vector<std::shared_ptr<Annotation>> MapView::annotations() const {
+  std::vector<std::shared_ptr<Annotation>> out;
+  for (const auto& [id, e] : entries_) out.push_back(e.annotation);
+  return out;
+}
+
+int MapView::annotationId(const Annotation* annotation) const {
+  for (const auto& [id, e] : entries_)
+    if (e.annotation.get() == annotation) return id;
+  return 0;
+}
+
+std::shared_ptr<Annotation> MapView::annotationWithId(int id) const {
+  auto it = entries_.find(id);
+  return it == entries_.end() ? nullptr : it->second.annotation;
+}
+
+AnnotationView* MapView::viewForAnnotation(const Annotation* annotation) const {
+  const Entry* e = entryOf(annotation);
+  return e ? e->view.get() : nullptr;
+}
+
+std::shared_ptr<AnnotationView> MapView::dequeueReusableAnnotationView(const std::string& reuseId) {
+  for (auto it = reusePool_.begin(); it != reusePool_.end(); ++it) {
+    if ((*it)->reuseIdentifier() != reuseId) continue;
+    auto view = *it;
+    reusePool_.erase(it);
+    return view;
+  }
+  return nullptr;
+}
+
+void MapView::selectAnnotation(const Annotation* annotation, bool animated) {
+  int id = annotationId(annotation);
+  if (id == 0) return;
+  if (selectedId_ != 0 && selectedId_ != id)
+    deselectAnnotation(annotationWithId(selectedId_).get(), animated);
+  selectedId_ = id;
+  std::shared_ptr<AnnotationView> view = entries_[id].view;
+  if (!view) return;
+  view->setSelected(true, animated);
+  std::weak_ptr<View> weakView = view;
+  post([weakView](MapView& map, MapViewDelegate& d) {
+    if (auto v = weakView.lock()) d.didSelectAnnotationView(map, static_cast<AnnotationView&>(*v));
+  });
+}
+
+void MapView::deselectAnnotation(const Annotation* annotation, bool animated) {
+  int id = annotationId(annotation);
+  if (id == 0) return;
+  if (selectedId_ == id) selectedId_ = 0;
+  std::shared_ptr<AnnotationView> view = entries_[id].view;
+  if (!view || !view->isSelected()) return;
+  view->setSelected(false, animated);
+  std::weak_ptr<View> weakView = view;
+  post([weakView](MapView& map, MapViewDelegate& d) {
+    if (auto v = weakView.lock())
+      d.didDeselectAnnotationView(map, static_cast<AnnotationView&>(*v));
+  });
+}
+
+std::shared_ptr<Annotation> MapView::selectedAnnotation() const {
+  return annotationWithId(selectedId_);
+}
+
+void MapView::addOverlay(const std::shared_ptr<Overlay>& overlay) {
+  if (!overlay) return;
+  for (const auto& [o, v] : overlays_)
+    if (o == overlay) return;
+  std::shared_ptr<OverlayView> view;
+  if (MapViewDelegate* d = delegate()) view = d->viewForOverlay(*this, overlay);
+  if (!view) view = std::make_shared<PolylineView>(overlay);
+  overlays_.emplace_back(overlay, view);
+}
+
+void MapView::removeOverlay(const Overlay* overlay) {
+  std::erase_if(overlays_, [&](const auto& e) { return e.first.get() == overlay; });
+}
+
+std::vector<std::shared_ptr<Overlay>> MapView::overlays() const {
+  std::vector<std::shared_ptr<Overlay>> out;
+  for (const auto& [o, v] : overlays_) out.push_back(o);
+  return out;
+}
+
+OverlayView* MapView::viewForOverlay(const Overlay* overlay) const {
+  for (const auto& [o, v] : overlays_)
+    if (o.get() == overlay) return v.get();
+  return nullptr;
+}
+
+std::shared_ptr<Annotation> MapView::tapAt(Point p) {
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+    const auto& view = it->second.view;
+    if (!view || view->isHidden()) continue;
+    if (view->frame().insetBy(-kTouchMargin, -kTouchMargin).contains(p)) {
+      auto annotation = it->second.annotation;
+      selectAnnotation(annotation.get(), true);
+      return annotation;
+    }
+  }
+  if (selectedId_ != 0) deselectAnnotation(annotationWithId(selectedId_).get(), true);
+  return nullptr;
+}
+
+void MapView::placeViews() {
+  for (const auto& [id, e] : entries_) {
+    if (!e.view) continue;
+    Point p = geo::toScreen(camera_, e.annotation->coordinate());
+    Point off = e.view->centerOffset();
+    Size s = e.view->frame().size;
+    e.view->setFrame(
+        Rect(p.x + off.x - s.width / 2, p.y + off.y - s.height / 2, s.width, s.height));
+  }
+}
+
+void MapView::setFrame(const Rect& frame) {
+  View::setFrame(frame);
+  if (camera_.size != frame.size) {
+    camera_.size = frame.size;
+    placeViews();
+  }
+}
+
+void MapView::layoutSubviews() {
+  View::layoutSubviews();
+  placeViews();
+}
+
+MapSnapshot MapView::snapshot() const {
+  MapSnapshot s;
+  s.kind = kind_;
+  s.camera = camera_;
+  s.satellite = satellite_;
+  for (const auto& [overlay, view] : overlays_) {
+    MapSnapshot::Line line;
+    for (const Coordinate& c : overlay->coordinates())
+      line.points.push_back(geo::toScreen(camera_, c));
+    line.stroke = view->strokeColor;
+    line.width = view->lineWidth;
+    s.lines.push_back(std::move(line));
+  }
+  if (showsUserLocation_ && userLocation_) s.userDot = geo::toScreen(camera_, *userLocation_);
+  s.scaleBar = showsScaleBar;
+  s.scaleBarOrigin = scaleBarOrigin;
+  return s;
+}
+
+void MapView::draw(GraphicsContext& g) const {
+  drawMapSnapshot(snapshot(), g);
+}
+
+ViewFacts MapView::facts() const {
+  ViewFacts f = View::facts();
+  f.kind = describe(kind_);
+  f.add("center", formatCoordinate(centerCoordinate()));
+  return f;
+}
+
+std::ostream& operator<<(std::ostream& out, const MapView& map) {
+  return out << "MapView{" << describe(map.kind()) << ", " << map.camera()
+             << ", annotations=" << map.annotations().size()
+             << ", overlays=" << map.overlays().size() << "}";
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/foundation/status.h"
+#include "platform/maps/map_view.h"
+#include "platform/ui/view.h"
+
+namespace tracker::shell {
+
+// The map the user sees in `root`'s tree: the first visible map view, depth first; nullptr when
+// none is shown.
+platform::MapView* findShownMap(platform::View& root);
+
+// A gesture on `map`; `args` are the words after "map":
+//   pan LAT LNG          centre the map there (needs scrolling on)
+//   zoom in|out|LEVEL    one step, or the level (map kit 3..19; system map the camera's zoom)
+//   span DLAT DLNG       the region around the centre (degrees above 0)
+//   select ID|user       select the annotation the dump numbers ID; `user` the user's dot
+//   tap [X Y]            a tap at the point (default: the centre): the marker there gets it
+// The delegate calls it causes come from the run loop afterwards. A failure says why in a
+// short sentence and changes nothing.
+platform::Status runMapCommand(platform::MapView& map, const std::vector<std::string>& args);
+
+// Appends the dump lines of `map` to `out`, each ending in "\n": the kind, centre (six
+// decimals), span or zoom level, map type and user location; every annotation (id, subtitle or
+// index, position, picture, selected) and overlay (points, first and last); then the texts of a
+// shown bubble or pop-up within `root`'s tree.
+void appendMapDump(const platform::MapView& map, platform::View& root, std::string& out);
+
+}  // namespace tracker::shell

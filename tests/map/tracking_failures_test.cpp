@@ -1,0 +1,125 @@
+// Live tracking against a scripted platform: the exact requests and the replies that must change
+// nothing.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "map/device_tracking_ios_view_controller.h"
+#include "map/device_tracking_view_controller.h"
+#include "shell/map_commands.h"
+#include "signin/home_fixture.h"
+#include "widgets/loading_view.h"
+
+namespace tracker::test {
+namespace {
+
+class TrackingPeerTest : public HomeTest {
+ protected:
+  // Signs in against the peer on `mapType` and opens the tracking screen; the peer answers the
+  // home screen's status request first and then `firstPosition`.
+  void open(int mapType, const std::string& firstPosition) {
+    start();
+    peer_.answer(soapReply("GetDeviceStatus", R"({"state":0,"status":"1"})"));
+    SignedIn s;
+    s.mapType = mapType;
+    s.serverUrl = peer_.url();
+    signIn(s);
+    // The home screen's status request comes back before the tracking screen opens.
+    run("wait 0.5");
+    peer_.answer(soapReply("GetTracking", firstPosition));
+    home()->doTracking(nullptr);
+    run("wait 0.5");
+  }
+  DeviceTrackingScreen* screen() {
+    auto* tabs = mainTabBar();
+    auto* nav = tabs
+                    ? dynamic_cast<platform::NavigationController*>(tabs->presentedViewController())
+                    : nullptr;
+    return nav ? dynamic_cast<DeviceTrackingScreen*>(nav->viewControllers().front().get())
+               : nullptr;
+  }
+  // The parameters of the last request of `action`.
+  std::string lastParameters(const std::string& action) {
+    std::string found;
+    for (const auto& r : peer_.requests())
+      if (requestName(r) == action) found = parametersOf(r);
+    return found;
+  }
+  int requestsOf(const std::string& action) {
+    int n = 0;
+    for (const auto& r : peer_.requests()) n += requestName(r) == action;
+    return n;
+  }
+
+  LoopbackPeer peer_;
+};
+
+TEST_F(TrackingPeerTest, KitAsksWithItsParametersAndSurvivesBadReplies) {
+  open(2, R"({"state":1})");
+  auto* s = screen();
+  ASSERT_NE(s, nullptr) << h().dump();
+  EXPECT_EQ(lastParameters("GetTracking"),
+            "<DeviceID>101</DeviceID><Model>0</Model><TimeZones>8</TimeZones>"
+            "<MapType>Baidu</MapType><Language>en</Language>");
+  // A first reply with another state ends the first load and shows nothing.
+  EXPECT_FALSE(s->fistLoad());
+  EXPECT_EQ(LoadingView::sharedInstance().waittingAlert(), nullptr);
+  EXPECT_FALSE(s->isLocationCar());
+  EXPECT_TRUE(s->map()->annotations().empty());
+  EXPECT_EQ(requestsOf("GetAddressByLatlng"), 0);
+  const platform::Coordinate centre = s->map()->centerCoordinate();
+
+  // Not JSON, wrong types, a lost connection: nothing changes, and the next tick asks again.
+  const char* bad[] = {"not json", R"({"state":0,"lat":{"x":1},"lng":"114"})",
+                       R"({"state":"0","lat":"22.5","lng":"114","status":[1]})",
+                       R"({"state":0,"lat":"95","lng":"114"})", R"([1,2])"};
+  int asked = requestsOf("GetTracking");
+  for (const char* reply : bad) {
+    peer_.answer(soapReply("GetTracking", reply));
+    run("wait 15");
+    EXPECT_EQ(requestsOf("GetTracking"), ++asked) << reply;
+    EXPECT_FALSE(s->isLocationCar()) << reply;
+    EXPECT_TRUE(s->map()->annotations().empty()) << reply;
+  }
+  peer_.answer("");
+  run("wait 15");
+  EXPECT_EQ(requestsOf("GetTracking"), ++asked);
+  EXPECT_EQ(LoadingView::sharedInstance().waittingAlert(), nullptr);
+
+  // A good reply later moves the marker but, the first load being over, not the map.
+  peer_.answer(soapReply("GetTracking",
+                         R"({"state":0,"lat":"22.6","lng":"114.1","status":"1-x","isGPS":1,)"
+                         R"("positionTime":"t","speed":"50","course":"95"})"));
+  peer_.answer(soapReply("GetAddressByLatlng", "Keyuan Road 1"));
+  run("wait 15");
+  ASSERT_TRUE(s->isLocationCar());
+  EXPECT_EQ(s->map()->annotations().size(), 1u);
+  EXPECT_EQ(s->map()->centerCoordinate(), centre);
+  EXPECT_EQ(lastParameters("GetAddressByLatlng"),
+            "<Lat>22.600000</Lat><Lng>114.100000</Lng><MapType>Baidu</MapType>"
+            "<Language>en</Language>");
+  EXPECT_TRUE(h().dumpContains("Shuttle 01:Keyuan Road 1")) << h().dump();
+  std::string map;
+  shell::appendMapDump(*s->map(), *s->view(), map);
+  EXPECT_NE(map.find("picture driving_90, selected"), std::string::npos) << map;
+}
+
+TEST_F(TrackingPeerTest, SystemMapAsksForGoogleAndCentresOnTheFirstReply) {
+  open(1, R"({"state":0,"lat":22.5,"lng":114.0,"status":"3","isGPS":0,"course":350})");
+  auto* s = dynamic_cast<DeviceTrackingIOSViewController*>(screen());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(lastParameters("GetTracking"),
+            "<DeviceID>101</DeviceID><Model>0</Model><TimeZones>8</TimeZones>"
+            "<MapType>Google</MapType><Language>en</Language>");
+  EXPECT_NEAR(s->map()->centerCoordinate().latitude, 22.5, 1e-9);
+  EXPECT_NEAR(s->map()->centerCoordinate().longitude, 114.0, 1e-9);
+  std::string map;
+  shell::appendMapDump(*s->map(), *s->view(), map);
+  EXPECT_NE(map.find("picture offline_0"), std::string::npos) << map;
+  // The loading text until the address comes (the peer has no answer planned for it).
+  EXPECT_TRUE(h().dumpContains("Shuttle 01:Loading")) << h().dump();
+}
+
+}  // namespace
+}  // namespace tracker::test

@@ -1,0 +1,248 @@
+// Live tracking on both map back-ends, end to end against the demo platform in virtual time.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+#include "map/device_tracking_ios_view_controller.h"
+#include "map/device_tracking_view_controller.h"
+#include "platform/maps/kit_map_view.h"
+#include "platform/maps/navigation_launcher.h"
+#include "platform/services/application_host.h"
+#include "platform/ui/window.h"
+#include "shell/map_commands.h"
+#include "signin/home_fixture.h"
+#include "widgets/loading_view.h"
+
+namespace tracker::test {
+namespace {
+
+using platform::Application;
+
+// The demo platform's clock follows the client's virtual time, so its devices move.
+std::atomic<double> gDemoNow{kDemoNow};
+
+class TrackingTest : public HomeTest {
+ protected:
+  void SetUp() override {
+    gDemoNow = kDemoNow;
+    demo::DemoOptions options;
+    options.clock = [] { return gDemoNow.load(); };
+    options.log = [](std::string_view) {};
+    demo_ = std::make_unique<demo::DemoPlatform>(options);
+    ASSERT_TRUE(demo_->start(0)) << demo_->error();
+    platform::NavigationLauncher::reset();
+  }
+  void TearDown() override {
+    platform::KitMapView::failNextCreations(0);
+    HomeTest::TearDown();
+  }
+
+  // Signs in on `mapType` and taps "Tracking" on the home menu.
+  void openTracking(int mapType, shell::SessionSetup options = {}) {
+    start(options);
+    SignedIn s;
+    s.mapType = mapType;
+    signIn(s);
+    // The home screen's status request comes back before the tracking screen opens.
+    run("wait 0.5");
+    ASSERT_NE(home(), nullptr);
+    before_ = sent("GetTracking");
+    home()->doTracking(nullptr);
+    // The first request is on its way, with the busy indicator.
+    EXPECT_EQ(sent("GetTracking"), before_ + 1);
+    EXPECT_NE(LoadingView::sharedInstance().waittingAlert(), nullptr);
+    run("wait 0.5");
+    EXPECT_EQ(LoadingView::sharedInstance().waittingAlert(), nullptr);
+  }
+
+  DeviceTrackingScreen* screen() {
+    auto* tabs = mainTabBar();
+    if (!tabs || !tabs->presentedViewController()) return nullptr;
+    auto* nav = dynamic_cast<platform::NavigationController*>(tabs->presentedViewController());
+    if (!nav || nav->viewControllers().empty()) return nullptr;
+    return dynamic_cast<DeviceTrackingScreen*>(nav->viewControllers().front().get());
+  }
+  std::string mapDump() {
+    std::string out;
+    auto* s = screen();
+    if (s && s->map()) shell::appendMapDump(*s->map(), *s->view(), out);
+    return out;
+  }
+  // Moves virtual time (and the demo platform's clock) by whole seconds.
+  void wait(int seconds) {
+    for (int i = 0; i < seconds; ++i) {
+      gDemoNow = gDemoNow + 1;
+      run("wait 1");
+    }
+  }
+
+  int before_ = 0;
+};
+
+TEST_F(TrackingTest, KitScreenFollowsTheDevice) {
+  openTracking(2);
+  auto* s = dynamic_cast<DeviceTrackingViewController*>(screen());
+  ASSERT_NE(s, nullptr) << h().dump();
+  EXPECT_FALSE(s->fistLoad());
+  ASSERT_TRUE(s->isLocationCar());
+  // The marker picture follows status and course; the bubble shows the device's texts.
+  const std::string icon = returnIconInt(static_cast<float>(s->device()["course"].number()),
+                                         mapStatusText(s->device()["status"]).code);
+  std::string map = mapDump();
+  EXPECT_NE(map.find("map: map kit"), std::string::npos) << map;
+  EXPECT_NE(map.find("zoom 15"), std::string::npos) << map;
+  EXPECT_NE(map.find("picture " + icon + ", selected"), std::string::npos) << map;
+  EXPECT_NE(map.find("bubble: \"Shuttle 01  " + locationSourceText(s->device()["isGPS"].integer()) +
+                     " " + mapStatusText(s->device()["status"]).text + "\""),
+            std::string::npos)
+      << map;
+  EXPECT_NE(map.find(s->device()["positionTime"].text()), std::string::npos);
+  // The first reply centres the map on the device.
+  EXPECT_NE(map.find("centre " + platform::formatCoordinate(s->locationCar())), std::string::npos);
+  // The address line: "name:address" once the address came.
+  EXPECT_TRUE(h().dumpContains("Shuttle 01:")) << h().dump();
+  EXPECT_FALSE(h().dumpContains("Shuttle 01:Loading")) << h().dump();
+  EXPECT_EQ(sent("GetAddressByLatlng"), 1);
+
+  // The countdown: 15 right after the request, then down to 1, and a request every 15 s.
+  EXPECT_TRUE(h().dumpContains("Refresh in 15 s"));
+  wait(1);
+  EXPECT_TRUE(h().dumpContains("Refresh in 14 s"));
+  wait(13);
+  EXPECT_TRUE(h().dumpContains("Refresh in 1 s"));
+  EXPECT_EQ(sent("GetTracking"), before_ + 1);
+  wait(1);
+  EXPECT_TRUE(h().dumpContains("Refresh in 15 s"));
+  EXPECT_EQ(sent("GetTracking"), before_ + 2);
+
+  // No line and no distance until the phone's position is known.
+  EXPECT_EQ(s->polyline(), nullptr);
+  EXPECT_EQ(mapDump().find("overlay"), std::string::npos);
+  const platform::Coordinate car = s->locationCar();
+  run("locate " + std::to_string(car.latitude + 0.01) + " " + std::to_string(car.longitude));
+  ASSERT_NE(s->polyline(), nullptr);
+  map = mapDump();
+  EXPECT_NE(map.find("overlay 1: 2 points"), std::string::npos) << map;
+  EXPECT_TRUE(h().dumpContains("Distance: 1 km")) << h().dump();
+
+  // The follow cycle with its pictures and scrolling flag.
+  struct Step {
+    int mode;
+    const char* picture;
+    bool scrolling;
+  };
+  const Step steps[] = {{1, "location_person.png", false},
+                        {2, "location_car.png", false},
+                        {0, "location_normal.png", true}};
+  for (const auto& step : steps) {
+    s->doTracking(nullptr);
+    run("wait 1");
+    EXPECT_EQ(s->trackingType(), step.mode);
+    EXPECT_EQ(s->map()->isScrollEnabled(), step.scrolling) << step.mode;
+    EXPECT_TRUE(h().dumpContains(step.picture)) << step.mode;
+  }
+
+  // The navigation hand-off: end point, device name and the deployment's scheme.
+  s->doNavi(nullptr);
+  ASSERT_EQ(platform::NavigationLauncher::launches().size(), 1u);
+  const auto& navi = platform::NavigationLauncher::launches()[0];
+  EXPECT_EQ(navi.endPoint, s->locationCar());
+  EXPECT_EQ(navi.endName, "Shuttle 01");
+  EXPECT_EQ(navi.appScheme, Deployment::current().naviAppScheme);
+  EXPECT_FALSE(navi.appScheme.empty());
+
+  // A picture of the screen: marker, bubble, line and distance.
+  const std::string shot = (h().dataDir() / "kit.png").string();
+  run("shot " + shot);
+  EXPECT_TRUE(std::filesystem::exists(shot));
+
+  // Refresh: "GetTracking" at once and the "CR" command.
+  const int tracking = sent("GetTracking");
+  s->doRefresh(nullptr);
+  EXPECT_TRUE(h().dumpContains("Refresh in 15 s"));
+  EXPECT_EQ(sent("GetTracking"), tracking + 1);
+  EXPECT_EQ(sent("SendCommandByAPP"), 1);
+  run("wait 0.5");
+  EXPECT_EQ(LoadingView::sharedInstance().waittingAlert(), nullptr);
+}
+
+TEST_F(TrackingTest, KitScreenStopsWhileGoneAndAsksAtOnceOnReturn) {
+  openTracking(2);
+  auto* s = screen();
+  ASSERT_NE(s, nullptr);
+  auto keep = s->sharedController();
+  // Gone: dismissed; no request however long we wait.
+  run("back");
+  EXPECT_EQ(screen(), nullptr);
+  const int count = sent("GetTracking");
+  wait(31);
+  EXPECT_EQ(sent("GetTracking"), count);
+  EXPECT_FALSE(s->refresh().isRunning());
+  // Back on the screen: a request at once.
+  home()->doTracking(nullptr);
+  EXPECT_EQ(sent("GetTracking"), count + 1);
+}
+
+TEST_F(TrackingTest, SystemMapScreenShowsThePopUp) {
+  openTracking(1);
+  auto* s = dynamic_cast<DeviceTrackingIOSViewController*>(screen());
+  ASSERT_NE(s, nullptr) << h().dump();
+  std::string map = mapDump();
+  EXPECT_NE(map.find("map: system map"), std::string::npos) << map;
+  const std::string icon = returnIconInt(static_cast<float>(s->device()["course"].number()),
+                                         mapStatusText(s->device()["status"]).code);
+  EXPECT_NE(map.find("picture " + icon), std::string::npos) << map;
+  const std::string pop = locationSourceText(s->device()["isGPS"].integer()) + " " +
+                          mapStatusText(s->device()["status"]).text + "\n" +
+                          positionDetailsText(s->device(), RecordForm::Live);
+  EXPECT_NE(map.find("pop-up: \"" + pop + "\""), std::string::npos) << map;
+  // Show-all does nothing while the user's position is unknown.
+  const auto region = s->map()->region();
+  s->showAll();
+  EXPECT_EQ(s->map()->region(), region);
+  EXPECT_TRUE(s->firstZoom());
+  // The map's first span is above 60 degrees: zoom out changes nothing; after a zoom in it
+  // doubles the span.
+  const auto wide = s->map()->region();
+  ASSERT_GT(wide.span.latitudeDelta, 60);
+  s->doZoomOut(nullptr);
+  EXPECT_EQ(s->map()->region(), wide);
+  s->doZoomIn(nullptr);
+  s->doZoomIn(nullptr);
+  const double before = s->map()->region().span.longitudeDelta;
+  s->doZoomOut(nullptr);
+  // (The region the map shows for a doubled span is about twice as wide: latitude spans are not
+  // linear on the map.)
+  EXPECT_GT(s->map()->region().span.longitudeDelta, 1.9 * before);
+  EXPECT_LT(s->map()->region().span.longitudeDelta, 2.1 * before);
+  // The phone's position: the fit of both, the line and the distance.
+  const platform::Coordinate car = s->locationCar();
+  run("locate " + std::to_string(car.latitude) + " " + std::to_string(car.longitude + 0.02));
+  EXPECT_FALSE(s->firstZoom());
+  EXPECT_NE(mapDump().find("overlay 1: 2 points"), std::string::npos);
+  EXPECT_TRUE(h().dumpContains("Distance: 2 km")) << h().dump();
+  const std::string shot = (h().dataDir() / "system.png").string();
+  run("shot " + shot);
+  EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+TEST_F(TrackingTest, MapViewFailureIsRetriedOnce) {
+  platform::KitMapView::failNextCreations(1);
+  openTracking(2);
+  EXPECT_TRUE(h().logContains("Exception: map kit: the map view could not be made"));
+  ASSERT_NE(screen(), nullptr);
+  EXPECT_NE(screen()->map(), nullptr);
+  // Two failures in a row: no map, and the screen still works without one.
+  run("back");
+  platform::KitMapView::failNextCreations(2);
+  home()->doTracking(nullptr);
+  run("wait 0.5");
+  ASSERT_NE(screen(), nullptr);
+  EXPECT_EQ(screen()->map(), nullptr);
+  EXPECT_TRUE(h().dumpContains("Shuttle 01:"));
+}
+
+}  // namespace
+}  // namespace tracker::test
