@@ -99,16 +99,36 @@ struct JsonView::Access {
     }
     return JsonView();
   }
-  static Json parse(const uint8_t* bytes, size_t length) {
-    // One parser serves every parse on this thread; each reply gets a document of its own.
+  static Json parse(std::string_view text) {
+    // One parser serves every parse on this thread, and one padded copy of the text it reads;
+    // each reply gets a document of its own.
     thread_local dom::parser parser;
+    thread_local std::unique_ptr<char[]> padded;
+    thread_local size_t paddedCapacity = 0;
+    const size_t needed = text.size() + simdjson::SIMDJSON_PADDING;
+    if (needed > paddedCapacity) {
+      padded.reset();
+      padded.reset(new char[needed]);
+      paddedCapacity = needed;
+    }
+    if (!text.empty()) std::memcpy(padded.get(), text.data(), text.size());
+    std::memset(padded.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
     auto doc = std::make_shared<Doc>();
     dom::element root;
-    bool failed = parser.parse_into_document(doc->document, bytes, length, false).get(root);
-    // The parser's buffers grow to the largest text it has read; past the size of any reply the
-    // client asks for they are let go, so one large reply does not hold them for the whole run.
+    bool failed =
+        parser
+            .parse_into_document(doc->document, reinterpret_cast<const uint8_t*>(padded.get()),
+                                 text.size(), false)
+            .get(root);
+    // The parser's buffers and the copy grow to the largest text read; past the size of any
+    // reply the client asks for they are let go, so one large reply does not hold them for the
+    // rest of the run.
     constexpr size_t kKeptCapacity = size_t{4} << 20;
     if (parser.capacity() > kKeptCapacity) parser = dom::parser();
+    if (paddedCapacity > kKeptCapacity) {
+      padded.reset();
+      paddedCapacity = 0;
+    }
     if (failed) return Json();
     return Json(make(doc.get(), root));
   }
@@ -346,8 +366,7 @@ std::vector<std::pair<std::string, Json>> Json::members() const&& {
 }
 
 Json Json::parse(std::string_view text) {
-  simdjson::padded_string padded(text);
-  return JsonView::Access::parse(reinterpret_cast<const uint8_t*>(padded.data()), padded.size());
+  return JsonView::Access::parse(text);
 }
 
 }  // namespace platform
