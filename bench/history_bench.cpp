@@ -51,16 +51,16 @@ const std::string& reply() {
 // The reply as a screen keeps it: the parsed document and its list of points.
 platform::Json parsePoints(const std::string& resultText) {
   auto parsed = tracker::readJsonReply(resultText);
-  return parsed.ok() ? parsed.json["devices"] : platform::Json();
+  return parsed.ok() ? platform::Json(parsed.json["devices"]) : platform::Json();
 }
 
 std::vector<Point> readPoints(const std::string& resultText) {
   std::vector<Point> points;
   auto parsed = tracker::readJsonReply(resultText);
   if (!parsed.ok()) return points;
-  auto devices = parsed.json["devices"];
+  platform::JsonView devices = parsed.json["devices"];
   points.reserve(devices.size());
-  for (const auto& d : devices.elements()) {
+  for (platform::JsonView d : devices) {
     Point p;
     p.lat = d["lat"].number();
     p.lng = d["lng"].number();

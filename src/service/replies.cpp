@@ -22,7 +22,7 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 }
 
 // A reply value as the text it stands for, or nothing when absent or null.
-std::optional<std::string> textOf(const platform::Json& value) {
+std::optional<std::string> textOf(platform::JsonView value) {
   if (!value.exists() || value.isNull()) return std::nullopt;
   return value.text();
 }
@@ -60,14 +60,22 @@ std::ostream& operator<<(std::ostream& out, const JsonReply& reply) {
   return out << "}";
 }
 
+std::optional<long long> replyState(platform::JsonView reply) {
+  platform::JsonView state = reply["state"];
+  if (!state.isNumber() && !state.isString()) return std::nullopt;
+  return state.integer();
+}
+
 JsonReply readJsonReply(std::string_view text) {
   JsonReply reply;
   if (text.empty()) return reply;
   auto json = platform::Json::parse(text);
   if (!json.isObject()) return reply;
-  reply.state = json["state"].integer();
+  const auto state = replyState(json);
+  reply.state = state.value_or(0);
   reply.json = std::move(json);
-  reply.outcome = reply.state == 0      ? ReplyOutcome::Success
+  reply.outcome = !state                ? ReplyOutcome::Failure
+                  : reply.state == 0    ? ReplyOutcome::Success
                   : reply.state == 2002 ? ReplyOutcome::NothingFound
                                         : ReplyOutcome::Failure;
   return reply;
@@ -127,7 +135,7 @@ DeviceStatus DeviceStatus::read(const std::optional<std::string>& text) {
   return status;
 }
 
-DeviceStatus DeviceStatus::read(const platform::Json& value) {
+DeviceStatus DeviceStatus::read(platform::JsonView value) {
   return read(textOf(value));
 }
 
@@ -164,7 +172,7 @@ CapabilityFlags CapabilityFlags::read(const std::optional<std::string>& text) {
   return flags;
 }
 
-CapabilityFlags CapabilityFlags::read(const platform::Json& value) {
+CapabilityFlags CapabilityFlags::read(platform::JsonView value) {
   return read(textOf(value));
 }
 
@@ -185,7 +193,7 @@ WarnString WarnString::fromSignIn(const std::optional<std::string>& text) {
   return read(text && !text->empty() ? std::string_view(*text) : std::string_view(kDefault));
 }
 
-WarnString WarnString::fromSignIn(const platform::Json& value) {
+WarnString WarnString::fromSignIn(platform::JsonView value) {
   return fromSignIn(textOf(value));
 }
 

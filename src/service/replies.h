@@ -17,13 +17,19 @@ enum class ReplyOutcome {
   Ignored,       // empty text, not JSON, or JSON that is not an object
   Success,       // "state" 0
   NothingFound,  // "state" 2002
-  Failure,       // any other "state"
+  Failure,       // any other "state", or none that can be read
 };
 std::ostream& operator<<(std::ostream& out, ReplyOutcome outcome);
 
+// The verdict of a reply object: the integer value of its "state" when that is a number or a
+// text; nothing when "state" is absent or of any other kind (null, a boolean, a list, an object),
+// which every reader counts as a failure.
+std::optional<long long> replyState(platform::JsonView reply);
+
 struct JsonReply {
   ReplyOutcome outcome = ReplyOutcome::Ignored;
-  long long state = 0;  // the integer value of "state" (a number or a text)
+  // The integer value of "state"; 0 when it cannot be read (the outcome is then Failure).
+  long long state = 0;
   platform::Json json;  // the parsed object, kept as long as the caller likes
   bool ok() const { return outcome == ReplyOutcome::Success; }
   // The text key a list reader shows: "no_result" when nothing was found, `failureKey` on a
@@ -56,7 +62,7 @@ struct DeviceStatus {
   // Reads "code" or "code-detail"; an absent value reads as code 0 with no detail.
   static DeviceStatus read(const std::optional<std::string>& text);
   // The same from a reply value: a text or a number; anything absent or null reads as code 0.
-  static DeviceStatus read(const platform::Json& value);
+  static DeviceStatus read(platform::JsonView value);
 
   // Codes 1 (moving) and 2 (stationary) count as online.
   bool online() const { return code == 1 || code == 2; }
@@ -80,7 +86,7 @@ struct CapabilityFlags {
   // Used only when present, not empty and of at least 4 fields joined by "-"; field n offers its
   // command when its integer value is 1. Anything else offers nothing.
   static CapabilityFlags read(const std::optional<std::string>& text);
-  static CapabilityFlags read(const platform::Json& value);
+  static CapabilityFlags read(platform::JsonView value);
   bool any() const { return oilOff || oilOn || arm || disarm; }
 };
 std::ostream& operator<<(std::ostream& out, const CapabilityFlags& flags);
@@ -109,7 +115,7 @@ struct WarnString {
   static WarnString read(std::string_view text);
   // The sign-in reply's "warnStr": the default when it is absent or empty.
   static WarnString fromSignIn(const std::optional<std::string>& text);
-  static WarnString fromSignIn(const platform::Json& value);
+  static WarnString fromSignIn(platform::JsonView value);
 
   std::string text() const;
   // The status filter stored under "alarmset" and sent as "FilterWarn": "0" when the vibration

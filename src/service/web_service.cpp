@@ -161,6 +161,9 @@ void WebService::httpDidFinish() {
                   " bytes without a complete " + resultElement_);
     return;
   }
+  // The body has given what it holds; it goes before the delegate reads the result, so a large
+  // reply is not held twice while it is parsed.
+  std::string().swap(webData_);
   WebServiceGetCompleted();
 }
 

@@ -85,6 +85,7 @@ class WebService final : public platform::HttpConnectionDelegate,
   const std::string& webServiceUrl() const { return url_; }
   const std::string& webServiceAction() const { return action_; }
   const std::string& webServiceResult() const { return resultElement_; }
+  // The reply body as received; let go once a complete result element has been taken from it.
   const std::string& webData() const { return webData_; }
   const std::shared_ptr<WebServiceProtocol>& delegate() const { return delegate_; }
   // The envelope this request posts, with the deployment's namespace and request key.

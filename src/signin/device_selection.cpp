@@ -1,19 +1,24 @@
 #include "signin/device_selection.h"
 
+#include "service/catalogue.h"
 #include "store/keys.h"
 #include "store/prefs.h"
 
 namespace tracker {
 
-namespace {
+std::vector<std::string> deviceListParameters() {
+  return {parameter::accountId(), "1", "10000", "0", "true", parameter::language()};
+}
 
-void writeReplyText(TextKey key, const platform::Json& value) {
+void writeReplyText(TextKey key, platform::JsonView value) {
   if (value.isString() || value.isNumber()) {
     prefs::writeText(key, value.text());
   } else {
     prefs::removeText(key);
   }
 }
+
+namespace {
 
 void writeNameAndFlags(const DeviceListEntry& entry) {
   writeReplyText(keys::kSelectedDeviceName, entry["name"]);

@@ -34,11 +34,12 @@ bool mapRuleHolds() {
 }
 
 // A reply value the screen may read as text: a JSON text or number.
-bool isTextLike(const Json& value) {
+bool isTextLike(JsonView value) {
   return value.isString() || value.isNumber();
 }
 
-std::string kindOf(const Json& value) {
+std::string kindOf(JsonView value) {
+  if (!value.exists()) return "absent";
   if (value.isObject()) return "an object";
   if (value.isArray()) return "an array";
   if (value.isBool()) return "a boolean";
@@ -236,19 +237,19 @@ void HomeViewController::WebServiceGetCompleted(WebService& request) {
 // logged and the rest of the reply is dropped; what was applied before it stays.
 void HomeViewController::applyStatus(const Json& reply) {
   if (!reply.isObject()) return dropStatusReply("the reply is " + kindOf(reply));
-  Json state = reply["state"];
-  if (state.exists() && !isTextLike(state)) return dropStatusReply("\"state\" is " + kindOf(state));
-  if (state.integer() != 0) return;
+  const auto state = replyState(reply);
+  if (!state) return dropStatusReply("\"state\" is " + kindOf(reply["state"]));
+  if (*state != 0) return;
 
   // The title: the device name, then its status line.
-  Json status = reply["status"];
+  JsonView status = reply["status"];
   if (status.exists() && !isTextLike(status))
     return dropStatusReply("\"status\" is " + kindOf(status));
   const std::string line = DeviceStatus::read(status).shownText();
   titleLabel_->setText(prefs::readText(keys::kSelectedDeviceName).value_or("") + " " + line);
 
   // The capability flags; a reply without them removes the stored ones.
-  Json flags = reply["sendCommand"];
+  JsonView flags = reply["sendCommand"];
   if (!flags.exists()) {
     prefs::removeText(keys::kSendCommand);
   } else if (isTextLike(flags)) {
@@ -259,7 +260,7 @@ void HomeViewController::applyStatus(const Json& reply) {
   if (!prefs::synchronize()) log("home: the settings could not be written");
 
   // The latest alarm.
-  Json warnTxt = reply["warnTxt"];
+  JsonView warnTxt = reply["warnTxt"];
   if (warnTxt.exists() && !isTextLike(warnTxt))
     return dropStatusReply("\"warnTxt\" is " + kindOf(warnTxt));
   const std::string warn = warnTxt.text();

@@ -86,9 +86,7 @@ void ListViewController::doRefresh(Control*) {
 }
 
 void ListViewController::doLoad() {
-  auto request = makeRequest(
-      Action::GetDeviceList,
-      {parameter::accountId(), "1", "10000", "0", "true", parameter::language()}, self(), kListTag);
+  auto request = makeRequest(Action::GetDeviceList, deviceListParameters(), self(), kListTag);
   if (!request) return;
   LoadingView::sharedInstance().show();
   request->getWebServiceResult(actionDescription(Action::GetDeviceList).resultElement());
@@ -134,12 +132,12 @@ void ListViewController::WebServiceGetCompleted(WebService& request) {
     return;
   }
   // A list that is not a list of devices is left alone.
-  Json arr = reply.json["arr"];
+  JsonView arr = reply.json["arr"];
   if (arr.exists() && !arr.isArray()) {
     log("device list: reply ignored: \"arr\" is not a list");
     return;
   }
-  std::vector<DeviceListEntry> entries = arr.elements();
+  std::vector<DeviceListEntry> entries(arr.begin(), arr.end());
   for (const auto& entry : entries) {
     if (!entry.isObject()) {
       log("device list: reply ignored: an entry of \"arr\" is not an object");

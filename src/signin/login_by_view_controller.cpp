@@ -12,10 +12,10 @@
 #include "platform/ui/storyboard.h"
 #include "service/catalogue.h"
 #include "service/replies.h"
+#include "signin/device_selection.h"
 #include "signin/login_by_car_no_view_controller.h"
 #include "signin/login_by_user_name_view_controller.h"
 #include "store/config.h"
-#include "signin/device_selection.h"
 #include "store/keys.h"
 #include "store/prefs.h"
 #include "widgets/loading_view.h"
@@ -66,16 +66,6 @@ void toast(std::string_view key) {
 void synchronize(const char* what) {
   if (!prefs::synchronize())
     log(std::string("sign-in: the settings could not be written (") + what + ")");
-}
-
-// A text or a number of a reply stored as its text; anything else removes the key, as storing
-// nothing does.
-void writeReplyText(TextKey key, const Json& value) {
-  if (value.isString() || value.isNumber()) {
-    prefs::writeText(key, value.text());
-  } else {
-    prefs::removeText(key);
-  }
 }
 
 std::string withoutHttpPrefixes(std::string host) {
@@ -371,7 +361,7 @@ void LoginByViewController::signInReplied(const std::string& text) {
   if (reply.outcome == ReplyOutcome::Ignored) return;
   if (!reply.ok()) return toast(twin_.wrongNameOrPasswordKey);
 
-  const Json info = reply.json[twin_.replyInfoKey];
+  const JsonView info = reply.json[twin_.replyInfoKey];
   // The alarm switches (the default when the reply has none).
   const WarnString warn = WarnString::fromSignIn(info["warnStr"]);
   prefs::writeBoolean(keys::kAlarmAlert, warn.on[WarnString::AlertOnPhone]);
@@ -404,8 +394,7 @@ void LoginByViewController::signInReplied(const std::string& text) {
     return;
   }
   LoadingView::sharedInstance().show();
-  sendRequest(Action::GetDeviceList,
-              {parameter::accountId(), "1", "10000", "0", "true", parameter::language()},
+  sendRequest(Action::GetDeviceList, deviceListParameters(),
               std::shared_ptr<WebServiceProtocol>(self(), static_cast<WebServiceProtocol*>(this)),
               kTagDeviceList);
 }
@@ -416,9 +405,8 @@ void LoginByViewController::deviceListReplied(const std::string& text) {
   if (!reply.ok())
     return toast(reply.outcome == ReplyOutcome::NothingFound ? "nodevice" : "getdataerror");
 
-  const Json arr = reply.json["arr"];
-  std::vector<DeviceListEntry> entries;
-  if (arr.isArray()) entries = arr.elements();
+  const JsonView arr = reply.json["arr"];
+  std::vector<DeviceListEntry> entries(arr.begin(), arr.end());
   Config::sharedInstance().setDeviceList(entries);
 
   keepOrSelectFirstDevice(entries);

@@ -82,14 +82,14 @@ void UserViewController::WebServiceGetCompleted(WebService& request) {
   // Texts and numbers are shown as they come; a value of another kind leaves every label as it was.
   const auto& rows = detailRows();
   for (const auto& row : rows) {
-    Json value = reply.json[row.replyKey];
+    JsonView value = reply.json[row.replyKey];
     if (value.exists() && !value.isNull() && !value.isString() && !value.isNumber()) {
       log(std::string("account details: reply ignored: \"") + row.replyKey + "\" is not a text");
       return;
     }
   }
   for (size_t i = 0; i < rows.size(); ++i) {
-    Json value = reply.json[rows[i].replyKey];
+    JsonView value = reply.json[rows[i].replyKey];
     if (values_[i]) values_[i]->setText(value.isNull() ? "" : value.text());
   }
 }

@@ -38,6 +38,38 @@ TEST(JsonReplies, FollowTheSharedConventions) {
   EXPECT_EQ(readJsonReply("{\"state\":0,\"arr\":[{\"id\":7}]}").json["arr"][0]["id"].integer(), 7);
 }
 
+// "state" is the verdict: only a number or a text can say success; a reply object without one
+// that reads is a failure, never a success of state 0.
+TEST(JsonReplies, AStateThatIsNeitherANumberNorATextIsAFailure) {
+  struct Case {
+    const char* text;
+    ReplyOutcome outcome;
+    UpdateDeviceOutcome update;
+  };
+  const Case cases[] = {
+      {R"({})", ReplyOutcome::Failure, UpdateDeviceOutcome::Failed},
+      {R"({"userInfo":{"userID":0}})", ReplyOutcome::Failure, UpdateDeviceOutcome::Failed},
+      {R"({"State":0})", ReplyOutcome::Failure, UpdateDeviceOutcome::Failed},
+      {R"({"state":null})", ReplyOutcome::Failure, UpdateDeviceOutcome::Failed},
+      {R"({"state":false})", ReplyOutcome::Failure, UpdateDeviceOutcome::Failed},
+      {R"({"state":true})", ReplyOutcome::Failure, UpdateDeviceOutcome::Failed},
+      {R"({"state":[0]})", ReplyOutcome::Failure, UpdateDeviceOutcome::Failed},
+      {R"({"state":{"code":0}})", ReplyOutcome::Failure, UpdateDeviceOutcome::Failed},
+      {R"({"state":0.0})", ReplyOutcome::Success, UpdateDeviceOutcome::Failed},
+      {R"({"state":" 0"})", ReplyOutcome::Success, UpdateDeviceOutcome::Failed},
+      {R"({"state":"2005"})", ReplyOutcome::Failure, UpdateDeviceOutcome::Saved},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto json = platform::Json::parse(c.text);
+    const bool readable =
+        c.outcome == ReplyOutcome::Success || c.update == UpdateDeviceOutcome::Saved;
+    EXPECT_EQ(replyState(json).has_value(), readable);
+    EXPECT_EQ(readJsonReply(c.text).outcome, c.outcome);
+    EXPECT_EQ(readUpdateDeviceReply(c.text), c.update);
+  }
+}
+
 TEST(JsonReplies, UpdateDeviceSucceedsWith2005) {
   struct Case {
     const char* text;
@@ -170,8 +202,8 @@ TEST(WarnStrings, DefaultsFieldsAndStatusFilter) {
   }
   EXPECT_TRUE(WarnString::read(WarnString::kDefault).on[WarnString::Sos]);
   EXPECT_FALSE(WarnString::read(WarnString::kDefault).on[WarnString::AlertOnPhone]);
-  EXPECT_EQ(WarnString::fromSignIn(platform::Json::parse("{\"w\":null}")["w"]).text(),
-            WarnString::kDefault);
+  const auto nullWarn = platform::Json::parse("{\"w\":null}");
+  EXPECT_EQ(WarnString::fromSignIn(nullWarn["w"]).text(), WarnString::kDefault);
 }
 
 TEST(CommandResults, KeysOfBothScreenFamilies) {

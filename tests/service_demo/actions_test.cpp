@@ -36,6 +36,7 @@ namespace tracker {
 namespace {
 
 using platform::Json;
+using platform::JsonView;
 
 // 2026-12-14 08:00:00 UTC: 16:00 in the fleet's time zone (+8). The client's clock starts here
 // and the platform's stays here.
@@ -375,7 +376,7 @@ const std::vector<ActionCase>& actionCases() {
          size_t placed = 0;
          for (const auto& d : t.fleet().devices()) placed += d.route || d.position;
          ASSERT_EQ(r.json["devices"].size(), placed) << "every device with a position";
-         for (const Json& entry : r.json["devices"].elements()) {
+         for (JsonView entry : r.json["devices"].elements()) {
            const auto& seed = t.seed(entry["id"].integer());
            EXPECT_EQ(entry["name"].text(), seed.name);
            EXPECT_NEAR(entry["lat"].number(), 22.55, 0.15) << seed.id;
@@ -434,7 +435,7 @@ const std::vector<ActionCase>& actionCases() {
          ASSERT_LE(points.size(), 10000u);
          EXPECT_EQ(points[0]["pt"].text().rfind("2026/12/14 08:0", 0), 0u) << points[0].dump();
          size_t stops = 0;
-         for (const Json& point : points.elements()) {
+         for (JsonView point : points.elements()) {
            for (const char* key : {"lat", "lng", "pt", "s", "c", "stop", "stm", "g"})
              ASSERT_TRUE(point.has(key)) << key << " in " << point.dump();
            if (point["stop"].integer() == 1) {
@@ -526,7 +527,7 @@ const std::vector<ActionCase>& actionCases() {
          ASSERT_TRUE(r.ok()) << r;
          EXPECT_GT(r.json["resSize"].integer(), 60);
          ASSERT_EQ(r.json["arr"].size(), 30u) << "the second page is full";
-         for (const Json& alarm : r.json["arr"].elements())
+         for (JsonView alarm : r.json["arr"].elements())
            for (const char* key : {"id", "name", "createDate", "warn"})
              EXPECT_NE(alarm[key].text(), "") << key << " in " << alarm.dump();
        }},
@@ -543,8 +544,7 @@ const std::vector<ActionCase>& actionCases() {
        [](T& t, const std::string&) {
          JsonReply after = t.warnList("1");
          ASSERT_TRUE(after.ok()) << after;
-         for (const Json& alarm : after.json["arr"].elements())
-           EXPECT_NE(alarm["id"].text(), t.kept);
+         for (JsonView alarm : after.json["arr"].elements()) EXPECT_NE(alarm["id"].text(), t.kept);
        }},
       {"SetWarnForTheAccount", SetWarn, SignedIn::Account, 0, nullptr,
        [](T&) {

@@ -161,6 +161,30 @@ TEST(SignInFailures, AFailedDeviceListToastsAndStaysWithTheSignInKeysWritten) {
   }
 }
 
+// A reply object whose "state" is absent or neither a number nor a text gives no verdict: it is a
+// refused sign-in, never a sign-in as account 0.
+TEST(SignInFailures, ASignInReplyWithoutAReadableStateIsRefused) {
+  for (const auto& twin : kTwins) {
+    for (std::string reply : {R"({})", R"({"state":null})", R"({"state":true})",
+                              R"({"userInfo":{"userID":77},"deviceInfo":{"deviceID":5}})"}) {
+      SCOPED_TRACE(std::to_string(twin.tab) + " " + reply);
+      LoopbackPeer peer;
+      peer.answer(discoveryReply(peer.url("/service.asmx")));
+      peer.answer(soapReply("LoginByIphone", reply));
+      Harness h({.language = "keys"});
+      auto r = h.run(signInScript(twin.tab, hostOf(peer), twin.name, "pw"));
+      ASSERT_TRUE(r.ok) << r;
+      std::string dump = h.dump();
+      EXPECT_NE(dump.find("toast: \"" + twin.wrongKey + "\""), std::string::npos) << dump;
+      EXPECT_EQ(dump.find("busy:"), std::string::npos) << dump;
+      EXPECT_FALSE(mainTabBarShown(h));
+      EXPECT_EQ(h.defaults("userId"), "(absent)");
+      EXPECT_EQ(h.defaults("username"), "(absent)");
+      EXPECT_EQ(peer.requests().size(), 2u);  // no device list is asked for
+    }
+  }
+}
+
 TEST(SignInFailures, RepliesThatAreNotJsonObjectsAreIgnored) {
   for (std::string reply : {"", "[]", "<html>", "17"}) {
     LoopbackPeer peer;

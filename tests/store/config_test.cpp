@@ -8,6 +8,7 @@ namespace tracker {
 namespace {
 
 using platform::Json;
+using platform::JsonView;
 
 TEST(Config, OneSharedInstance) {
   EXPECT_EQ(&Config::sharedInstance(), &Config::sharedInstance());
@@ -21,7 +22,8 @@ TEST(Config, StartsEmptyAndAbsentThenHoldsWhatWritersHandIt) {
   {
     Json reply = Json::parse(
         R"({"state":0,"arr":[{"id":12,"name":"Truck 7","status":"1-Moving"},{"id":"13","name":"Van"}]})");
-    config.setDeviceList(reply["arr"].elements());
+    JsonView arr = reply["arr"];
+    config.setDeviceList(std::vector<Json>(arr.begin(), arr.end()));
   }  // the entries outlive the reply they came from
   ASSERT_EQ(config.deviceList().size(), 2u);
   EXPECT_EQ(config.deviceList()[0]["name"].text(), "Truck 7");

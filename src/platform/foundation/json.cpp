@@ -1,7 +1,9 @@
 #include "platform/foundation/json.h"
 
-#include <cstring>
 #include <simdjson.h>
+
+#include <cstdint>
+#include <cstring>
 
 #include "platform/foundation/text_values.h"
 
@@ -10,69 +12,182 @@ namespace platform {
 namespace dom = simdjson::dom;
 static_assert(sizeof(dom::element) <= 16, "element handle must fit the inline storage");
 static_assert(std::is_trivially_copyable_v<dom::element>, "element handle must be copyable");
+static_assert(sizeof(dom::array::iterator) <= 16, "array position must fit the inline storage");
+static_assert(std::is_trivially_copyable_v<dom::array::iterator>,
+              "array position must be copyable");
 
-struct Json::Doc {
+// A parsed document; views point into it, kept values share it.
+struct JsonView::Doc : std::enable_shared_from_this<JsonView::Doc> {
   dom::document document;
 };
 
-struct Json::Access {
-  static dom::element get(const Json& j) {
+struct JsonView::Access {
+  static dom::element get(const JsonView& v) {
     dom::element e;
-    std::memcpy(static_cast<void*>(&e), j.element_, sizeof e);
+    std::memcpy(static_cast<void*>(&e), v.element_, sizeof e);
     return e;
   }
-  static Json make(const std::shared_ptr<const Doc>& doc, dom::element e) {
-    Json j;
-    j.doc_ = doc;
-    std::memcpy(j.element_, static_cast<const void*>(&e), sizeof e);
-    return j;
+  static JsonView make(const Doc* doc, dom::element e) {
+    JsonView v;
+    v.doc_ = doc;
+    std::memcpy(v.element_, static_cast<const void*>(&e), sizeof e);
+    return v;
+  }
+  // An element, an array position and the parser's tape reference share one layout: the
+  // document and an index on its tape.
+  struct Position {
+    const dom::document* document;
+    size_t index;
+  };
+  static_assert(sizeof(Position) == sizeof(dom::element));
+  static_assert(sizeof(Position) == sizeof(dom::array::iterator));
+  template <typename T>
+  static Position positionOf(const T& handle) {
+    Position position;
+    std::memcpy(static_cast<void*>(&position), static_cast<const void*>(&handle), sizeof position);
+    return position;
+  }
+  template <typename T>
+  static T at(const Position& position) {
+    T handle;
+    std::memcpy(static_cast<void*>(&handle), static_cast<const void*>(&position), sizeof handle);
+    return handle;
+  }
+  static Iterator iterator(const Doc* doc, dom::array::iterator at) {
+    Iterator it;
+    it.doc_ = doc;
+    it.index_ = positionOf(at).index;
+    return it;
+  }
+  static dom::array::iterator position(const Iterator& it) {
+    return at<dom::array::iterator>(Position{&it.doc_->document, it.index_});
+  }
+
+  // The first member named `key` of an object, read straight off the tape: a key is a string
+  // entry (its offset into the string buffer, where a 4-byte length precedes the bytes) and its
+  // value follows it; a nested object or array records the index just past its end, a number
+  // takes two entries, anything else one.
+  static JsonView member(const JsonView& object, std::string_view key) {
+    const Position start = positionOf(get(object));
+    const dom::document& document = *start.document;
+    const uint64_t* tape = document.tape.get();
+    const uint8_t* strings = document.string_buf.get();
+    const uint64_t head = tape[start.index];
+    if ((head >> 56) != uint64_t('{')) return JsonView();
+    const size_t end = uint32_t(head) - 1;  // the closing entry
+    for (size_t i = start.index + 1; i < end;) {
+      const uint8_t* name = strings + (tape[i] & simdjson::internal::JSON_VALUE_MASK);
+      uint32_t length;
+      std::memcpy(&length, name, sizeof length);
+      const size_t value = i + 1;
+      if (sameKey(std::string_view(reinterpret_cast<const char*>(name) + sizeof length, length),
+                  key))
+        return make(object.doc_, at<dom::element>(Position{&document, value}));
+      switch (tape[value] >> 56) {
+        case '{':
+        case '[':
+          i = uint32_t(tape[value]);
+          break;
+        case 'l':
+        case 'u':
+        case 'd':
+          i = value + 2;
+          break;
+        default:
+          i = value + 1;
+      }
+    }
+    return JsonView();
+  }
+  static Json parse(std::string_view text) {
+    // One parser serves every parse on this thread, and one padded copy of the text it reads;
+    // each reply gets a document of its own.
+    thread_local dom::parser parser;
+    thread_local std::unique_ptr<char[]> padded;
+    thread_local size_t paddedCapacity = 0;
+    const size_t needed = text.size() + simdjson::SIMDJSON_PADDING;
+    if (needed > paddedCapacity) {
+      padded.reset();
+      padded.reset(new char[needed]);
+      paddedCapacity = needed;
+    }
+    if (!text.empty()) std::memcpy(padded.get(), text.data(), text.size());
+    std::memset(padded.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+    auto doc = std::make_shared<Doc>();
+    dom::element root;
+    bool failed =
+        parser
+            .parse_into_document(doc->document, reinterpret_cast<const uint8_t*>(padded.get()),
+                                 text.size(), false)
+            .get(root);
+    // The parser's buffers and the copy grow to the largest text read; past the size of any
+    // reply the client asks for they are let go, so one large reply does not hold them for the
+    // rest of the run.
+    constexpr size_t kKeptCapacity = size_t{4} << 20;
+    if (parser.capacity() > kKeptCapacity) parser = dom::parser();
+    if (paddedCapacity > kKeptCapacity) {
+      padded.reset();
+      paddedCapacity = 0;
+    }
+    if (failed) return Json();
+    return Json(make(doc.get(), root));
+  }
+  // The element type, or false for a value that does not exist.
+  static bool typed(const JsonView& v, dom::element_type type) {
+    return v.exists() && get(v).type() == type;
+  }
+  static bool sameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    // Keys are short: compared in place before a library call is worth making.
+    if (a.size() <= 8) {
+      for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+      return true;
+    }
+    return !std::memcmp(a.data(), b.data(), a.size());
   }
 };
 
-Json::Json() = default;
-Json::~Json() = default;
-Json::Json(const Json&) = default;
-Json& Json::operator=(const Json&) = default;
-Json::Json(Json&&) noexcept = default;
-Json& Json::operator=(Json&&) noexcept = default;
+// ---- JsonView ----------------------------------------------------------------------------------
 
-Json Json::parse(std::string_view text) {
-  // One parser serves every parse on this thread; each reply gets a document of its own.
-  thread_local dom::parser parser;
-  auto doc = std::make_shared<Doc>();
-  simdjson::padded_string padded(text);
-  dom::element root;
-  if (parser.parse_into_document(doc->document, padded).get(root)) return Json();
-  return Access::make(doc, root);
+JsonView::JsonView(const Json& owner) : doc_(owner.doc_.get()) {
+  std::memcpy(element_, owner.element_, sizeof element_);
 }
 
-bool Json::isNull() const { return exists() && Access::get(*this).is_null(); }
-bool Json::isObject() const { return exists() && Access::get(*this).is_object(); }
-bool Json::isArray() const { return exists() && Access::get(*this).is_array(); }
-bool Json::isString() const { return exists() && Access::get(*this).is_string(); }
-bool Json::isNumber() const { return exists() && Access::get(*this).is_number(); }
-bool Json::isBool() const { return exists() && Access::get(*this).is_bool(); }
-
-Json Json::operator[](std::string_view key) const {
-  if (!isObject()) return Json();
-  dom::object obj;
-  if (Access::get(*this).get_object().get(obj)) return Json();
-  for (auto field : obj) {
-    if (field.key == key) return Access::make(doc_, field.value);
-  }
-  return Json();
+bool JsonView::isNull() const {
+  return Access::typed(*this, dom::element_type::NULL_VALUE);
+}
+bool JsonView::isObject() const {
+  return Access::typed(*this, dom::element_type::OBJECT);
+}
+bool JsonView::isArray() const {
+  return Access::typed(*this, dom::element_type::ARRAY);
+}
+bool JsonView::isString() const {
+  return Access::typed(*this, dom::element_type::STRING);
+}
+bool JsonView::isBool() const {
+  return Access::typed(*this, dom::element_type::BOOL);
+}
+bool JsonView::isNumber() const {
+  return exists() && Access::get(*this).is_number();
 }
 
-Json Json::operator[](size_t index) const {
-  if (!isArray()) return Json();
+JsonView JsonView::operator[](std::string_view key) const {
+  if (!exists()) return JsonView();
+  return Access::member(*this, key);
+}
+
+JsonView JsonView::operator[](size_t index) const {
+  if (!isArray()) return JsonView();
   dom::array arr;
-  if (Access::get(*this).get_array().get(arr)) return Json();
+  if (Access::get(*this).get_array().get(arr)) return JsonView();
   dom::element e;
-  if (arr.at(index).get(e)) return Json();
+  if (arr.at(index).get(e)) return JsonView();
   return Access::make(doc_, e);
 }
 
-size_t Json::size() const {
+size_t JsonView::size() const {
   if (isArray()) {
     dom::array arr;
     if (!Access::get(*this).get_array().get(arr)) return arr.size();
@@ -83,33 +198,60 @@ size_t Json::size() const {
   return 0;
 }
 
-std::vector<Json> Json::elements() const {
-  std::vector<Json> out;
-  if (!isArray()) return out;
+JsonView::Iterator JsonView::begin() const {
   dom::array arr;
-  if (Access::get(*this).get_array().get(arr)) return out;
+  if (!isArray() || Access::get(*this).get_array().get(arr)) return Iterator();
+  return Access::iterator(doc_, arr.begin());
+}
+
+JsonView::Iterator JsonView::end() const {
+  dom::array arr;
+  if (!isArray() || Access::get(*this).get_array().get(arr)) return Iterator();
+  return Access::iterator(doc_, arr.end());
+}
+
+JsonView JsonView::Iterator::operator*() const {
+  return Access::make(doc_, *Access::position(*this));
+}
+
+JsonView::Iterator& JsonView::Iterator::operator++() {
+  auto at = Access::position(*this);
+  ++at;
+  *this = Access::iterator(doc_, at);
+  return *this;
+}
+
+std::vector<JsonView> JsonView::elements() const {
+  std::vector<JsonView> out;
+  dom::array arr;
+  if (!isArray() || Access::get(*this).get_array().get(arr)) return out;
   out.reserve(arr.size());
   for (dom::element e : arr) out.push_back(Access::make(doc_, e));
   return out;
 }
 
-std::vector<std::pair<std::string, Json>> Json::members() const {
-  std::vector<std::pair<std::string, Json>> out;
-  if (!isObject()) return out;
+std::vector<std::pair<std::string, JsonView>> JsonView::members() const {
+  std::vector<std::pair<std::string, JsonView>> out;
   dom::object obj;
-  if (Access::get(*this).get_object().get(obj)) return out;
+  if (!isObject() || Access::get(*this).get_object().get(obj)) return out;
   for (auto field : obj) out.emplace_back(std::string(field.key), Access::make(doc_, field.value));
   return out;
 }
 
-std::optional<std::string> Json::string() const {
+std::optional<std::string_view> JsonView::stringView() const {
   if (!isString()) return std::nullopt;
   std::string_view s;
   if (Access::get(*this).get_string().get(s)) return std::nullopt;
-  return std::string(s);
+  return s;
 }
 
-std::string Json::text() const {
+std::optional<std::string> JsonView::string() const {
+  auto s = stringView();
+  if (!s) return std::nullopt;
+  return std::string(*s);
+}
+
+std::string JsonView::text() const {
   if (!exists()) return "";
   dom::element e = Access::get(*this);
   switch (e.type()) {
@@ -118,16 +260,22 @@ std::string Json::text() const {
       if (e.get_string().get(s)) return "";
       return std::string(s);
     }
-    case dom::element_type::INT64: return std::to_string(int64_t(e.get_int64()));
-    case dom::element_type::UINT64: return std::to_string(uint64_t(e.get_uint64()));
-    case dom::element_type::DOUBLE: return formatNumber(double(e.get_double()));
-    case dom::element_type::BOOL: return bool(e.get_bool()) ? "1" : "0";
-    case dom::element_type::NULL_VALUE: return "<null>";
-    default: return dump();
+    case dom::element_type::INT64:
+      return std::to_string(int64_t(e.get_int64()));
+    case dom::element_type::UINT64:
+      return std::to_string(uint64_t(e.get_uint64()));
+    case dom::element_type::DOUBLE:
+      return formatNumber(double(e.get_double()));
+    case dom::element_type::BOOL:
+      return bool(e.get_bool()) ? "1" : "0";
+    case dom::element_type::NULL_VALUE:
+      return "<null>";
+    default:
+      return dump();
   }
 }
 
-long long Json::integer() const {
+long long JsonView::integer() const {
   if (!exists()) return 0;
   dom::element e = Access::get(*this);
   switch (e.type()) {
@@ -135,7 +283,8 @@ long long Json::integer() const {
       std::string_view s;
       return e.get_string().get(s) ? 0 : integerValue(s);
     }
-    case dom::element_type::INT64: return int64_t(e.get_int64());
+    case dom::element_type::INT64:
+      return int64_t(e.get_int64());
     case dom::element_type::UINT64: {
       uint64_t v = e.get_uint64();
       return v > uint64_t(INT64_MAX) ? INT64_MAX : static_cast<long long>(v);
@@ -146,12 +295,14 @@ long long Json::integer() const {
       if (d <= -9.2e18) return INT64_MIN;
       return static_cast<long long>(d);
     }
-    case dom::element_type::BOOL: return bool(e.get_bool()) ? 1 : 0;
-    default: return 0;
+    case dom::element_type::BOOL:
+      return bool(e.get_bool()) ? 1 : 0;
+    default:
+      return 0;
   }
 }
 
-double Json::number() const {
+double JsonView::number() const {
   if (!exists()) return 0;
   dom::element e = Access::get(*this);
   switch (e.type()) {
@@ -159,15 +310,20 @@ double Json::number() const {
       std::string_view s;
       return e.get_string().get(s) ? 0 : doubleValue(s);
     }
-    case dom::element_type::INT64: return static_cast<double>(int64_t(e.get_int64()));
-    case dom::element_type::UINT64: return static_cast<double>(uint64_t(e.get_uint64()));
-    case dom::element_type::DOUBLE: return double(e.get_double());
-    case dom::element_type::BOOL: return bool(e.get_bool()) ? 1 : 0;
-    default: return 0;
+    case dom::element_type::INT64:
+      return static_cast<double>(int64_t(e.get_int64()));
+    case dom::element_type::UINT64:
+      return static_cast<double>(uint64_t(e.get_uint64()));
+    case dom::element_type::DOUBLE:
+      return double(e.get_double());
+    case dom::element_type::BOOL:
+      return bool(e.get_bool()) ? 1 : 0;
+    default:
+      return 0;
   }
 }
 
-bool Json::boolean() const {
+bool JsonView::boolean() const {
   if (!exists()) return false;
   dom::element e = Access::get(*this);
   if (e.is_bool()) return bool(e.get_bool());
@@ -178,9 +334,39 @@ bool Json::boolean() const {
   return number() != 0;
 }
 
-std::string Json::dump() const {
+std::string JsonView::dump() const {
   if (!exists()) return "";
   return simdjson::minify(Access::get(*this));
+}
+
+// ---- Json --------------------------------------------------------------------------------------
+
+Json::Json() = default;
+Json::~Json() = default;
+Json::Json(const Json&) = default;
+Json& Json::operator=(const Json&) = default;
+Json::Json(Json&&) noexcept = default;
+Json& Json::operator=(Json&&) noexcept = default;
+
+Json::Json(JsonView value) {
+  if (!value.doc_) return;
+  doc_ = value.doc_->shared_from_this();
+  std::memcpy(element_, value.element_, sizeof element_);
+}
+
+std::vector<Json> Json::elements() const&& {
+  const JsonView array = *this;
+  return std::vector<Json>(array.begin(), array.end());
+}
+
+std::vector<std::pair<std::string, Json>> Json::members() const&& {
+  std::vector<std::pair<std::string, Json>> out;
+  for (auto& [key, value] : view().members()) out.emplace_back(std::move(key), value);
+  return out;
+}
+
+Json Json::parse(std::string_view text) {
+  return JsonView::Access::parse(text);
 }
 
 }  // namespace platform

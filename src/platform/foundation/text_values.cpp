@@ -1,6 +1,7 @@
 #include "platform/foundation/text_values.h"
 
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -12,6 +13,8 @@
 namespace platform {
 
 namespace {
+// The ASCII digits, as the C library's isdigit reads them in every locale, without its call.
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 }  // namespace
 
@@ -22,7 +25,7 @@ long long integerValue(std::string_view text) {
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   unsigned long long v = 0;
   bool overflow = false;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+  for (; i < text.size() && isDigit(text[i]); ++i) {
     if (v > (ULLONG_MAX - 9) / 10) overflow = true;
     if (!overflow) v = v * 10 + static_cast<unsigned>(text[i] - '0');
   }
@@ -45,22 +48,30 @@ double doubleValue(std::string_view text) {
   size_t j = i;
   if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
   size_t digits = 0;
-  while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j, ++digits;
+  while (j < text.size() && isDigit(text[j])) ++j, ++digits;
   if (j < text.size() && text[j] == '.') {
     ++j;
-    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j, ++digits;
+    while (j < text.size() && isDigit(text[j])) ++j, ++digits;
   }
   if (digits == 0) return 0;
   if (j < text.size() && (text[j] == 'e' || text[j] == 'E')) {
     size_t k = j + 1;
     if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
-    if (k < text.size() && std::isdigit(static_cast<unsigned char>(text[k]))) {
-      while (k < text.size() && std::isdigit(static_cast<unsigned char>(text[k]))) ++k;
+    if (k < text.size() && isDigit(text[k])) {
+      while (k < text.size() && isDigit(text[k])) ++k;
       j = k;
     }
   }
-  std::string part(text.substr(i, j - i));
-  double v = std::strtod(part.c_str(), nullptr);
+  // from_chars reads the same decimal form without the C library's locale or a copy; it takes
+  // no "+", and a value out of range is left to strtod, which rounds it as before.
+  std::string_view number = text.substr(i, j - i);
+  if (number.front() == '+') number.remove_prefix(1);
+  double v = 0;
+  auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), v);
+  if (error != std::errc() || end != number.data() + number.size()) {
+    std::string part(number);
+    v = std::strtod(part.c_str(), nullptr);
+  }
   return std::isfinite(v) ? v : 0;
 }
 

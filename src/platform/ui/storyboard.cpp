@@ -444,7 +444,7 @@ std::shared_ptr<ViewController> Storyboard::instantiateViewController(const std:
   if (auto item = j["navigationItem"]; item.exists()) {
     if (item["title"].exists()) vc->navigationItem().setTitle(str(item, "title"));
   }
-  for (auto& [key, value] : j["properties"].members()) vc->setValue(key, value);
+  for (auto& [key, value] : j["properties"].members()) vc->setValue(key, Json(value));
   if (sc->kind == "tabs") {
     std::vector<std::shared_ptr<ViewController>> tabs;
     for (auto& t : j["tabs"].elements())

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -98,6 +100,59 @@ TEST(Json, ValuesOutliveTheDocumentTheyCameFrom) {
   auto members = entry.members();
   ASSERT_EQ(members.size(), 2u);
   EXPECT_EQ(members[0].first, "id");
+}
+
+// A member is found past values of every kind before it, and the first of two equal keys wins;
+// a key inside a nested value is not a member of the outer object.
+TEST(Json, MembersAreFoundPastValuesOfEveryKind) {
+  Json doc = Json::parse(
+      R"({"o":{"k":"inner","p":[1]},"a":[1,[2,{"k":"deep"}]],"i":-5,"u":18446744073709551615,)"
+      R"("d":1.5,"t":true,"f":false,"z":null,"s":"x","":"empty","k":"found","k":"second",)"
+      R"("long key of more than eight bytes":9})");
+  ASSERT_TRUE(doc.isObject());
+  EXPECT_EQ(doc["k"].text(), "found");
+  EXPECT_EQ(doc["o"]["k"].text(), "inner");
+  EXPECT_EQ(doc["a"][1][1]["k"].text(), "deep");
+  EXPECT_EQ(doc["i"].integer(), -5);
+  EXPECT_EQ(doc["u"].text(), "18446744073709551615");
+  EXPECT_DOUBLE_EQ(doc["d"].number(), 1.5);
+  EXPECT_TRUE(doc["t"].boolean());
+  EXPECT_TRUE(doc["f"].isBool());
+  EXPECT_TRUE(doc["z"].isNull());
+  EXPECT_EQ(doc[""].text(), "empty");
+  EXPECT_EQ(doc["long key of more than eight bytes"].integer(), 9);
+  EXPECT_FALSE(doc["long key of more than eight byte"].exists());
+  EXPECT_FALSE(doc["p"].exists());
+  EXPECT_FALSE(doc["K"].exists());
+  EXPECT_EQ(doc.size(), 13u);
+}
+
+TEST(Json, AnArrayIsWalkedInOrderAndAnythingElseHasNoElements) {
+  Json doc = Json::parse(R"({"arr":[{"id":1},2,"three",[4],null],"obj":{"a":1},"n":5})");
+  std::vector<std::string> seen;
+  for (JsonView e : doc["arr"]) seen.push_back(e.dump());
+  EXPECT_EQ(seen, (std::vector<std::string>{R"({"id":1})", "2", R"("three")", "[4]", "null"}));
+  EXPECT_EQ(doc["arr"].elements().size(), 5u);
+  for (const char* key : {"obj", "n", "missing"}) {
+    EXPECT_TRUE(doc[key].begin() == doc[key].end()) << key;
+    EXPECT_TRUE(doc[key].elements().empty()) << key;
+  }
+}
+
+// A view borrows: its text lies in the document. A value read off a temporary is kept instead,
+// so it cannot outlive what it reads.
+TEST(Json, ViewsBorrowAndValuesOfATemporaryAreKept) {
+  Json doc = Json::parse(R"({"s":"text","n":7})");
+  JsonView s = doc["s"];
+  ASSERT_TRUE(s.stringView().has_value());
+  EXPECT_EQ(*s.stringView(), "text");
+  EXPECT_EQ(s.stringView()->data(), doc["s"].stringView()->data());
+  EXPECT_EQ(doc["n"].stringView(), std::nullopt);
+
+  Json kept = Json::parse(R"({"a":{"b":"c"}})")["a"];
+  Json other = Json::parse(R"({"a":{"b":"overwritten"}})");  // may reuse freed memory
+  EXPECT_EQ(kept["b"].text(), "c");
+  EXPECT_EQ(other["a"]["b"].text(), "overwritten");
 }
 
 }  // namespace
