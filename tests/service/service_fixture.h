@@ -58,7 +58,6 @@ struct ServiceOnLoopback : ::testing::Test {
 
   ServiceOnLoopback() {
     loop().setClock(clock);
-    loop().setSettleIdleMs(1000);
     transport.emplace(platform::makeCurlTransport(loop()));
     settings->setText("serverUrl", peer.url("/Service.asmx"));
   }
@@ -66,7 +65,6 @@ struct ServiceOnLoopback : ::testing::Test {
     transport.reset();                        // cancels what still runs, without callbacks
     loop().runFor(WebService::kTimeOut + 1);  // lets left-over time-outs go
     loop().setClock(std::make_shared<platform::SystemClock>());
-    loop().setSettleIdleMs(platform::RunLoop::kDefaultSettleIdleMs);
   }
   static platform::RunLoop& loop() { return platform::RunLoop::main(); }
 
