@@ -211,6 +211,11 @@ void RunLoop::pump(int maxWaitMs) {
   runDeferred();
 }
 
+void RunLoop::runDeferredCalls() {
+  runDeferred();
+  runDeferred();
+}
+
 void RunLoop::settle() {
   // Ends only after a poll that found nothing ready, with nothing deferred and nothing in flight
   // that keeps time still: what a peer sent before it began to hold is read before time moves.

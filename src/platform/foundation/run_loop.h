@@ -119,6 +119,9 @@ class RunLoop {
   void stop() { stopped_ = true; }
   // Serves deferred calls and ready I/O once, waiting at most maxWaitMs real milliseconds.
   void pump(int maxWaitMs = 0);
+  // Runs the calls deferred so far, then once those they defer; serves no I/O and moves no time,
+  // so with a manual clock replies come in only when the clock is asked to move.
+  void runDeferredCalls();
   // Serves deferred calls and I/O, without moving the clock, until no deferred call is left and
   // nothing in flight keeps virtual time still (see above).
   void settle();
