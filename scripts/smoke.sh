@@ -1,14 +1,35 @@
 #!/usr/bin/env bash
 # Runs the README's run command with a scripted sign-in by user name and checks it reaches Home.
+# The demo platform takes a free port itself; the script is written once it has said which.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-script=$(mktemp)
-data=$(mktemp -d)
-trap 'rm -rf "$script" "$data"' EXIT
-cat >"$script" <<TXT
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+mkfifo "$dir/script" "$dir/out"
+mkdir "$dir/data"
+
+DEMO_PORT=0 scripts/run.sh --script "$dir/script" --virtual-time --data-dir "$dir/data" \
+  --language en >"$dir/out" 2>&1 &
+run_pid=$!
+exec 3<"$dir/out"
+
+host=
+while IFS= read -r line <&3; do
+  echo "$line"
+  if [[ $line =~ ^Demo\ platform\ on\ (127\.0\.0\.1:[0-9]+)\. ]]; then
+    host=${BASH_REMATCH[1]}
+    break
+  fi
+done
+if [ -z "$host" ]; then
+  echo "smoke: the demo platform did not say where it listens" >&2
+  wait "$run_pid" || true
+  exit 1
+fi
+
+cat >"$dir/script" <<TXT
 tab 1
-type uiTextField_Server 127.0.0.1:$port
+type uiTextField_Server $host
 type uiTextFileld_UserName demo
 type uiTextField_Password 123456
 tap uiButton_Login
@@ -18,4 +39,5 @@ expect Shuttle 01
 defaults loginType
 quit
 TXT
-DEMO_PORT=$port scripts/run.sh --script "$script" --virtual-time --data-dir "$data" --language en
+cat <&3
+wait "$run_pid"

@@ -1,10 +1,13 @@
 #include "demo/server/demo_platform.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "demo/server/soap.h"
@@ -128,6 +131,12 @@ bool DemoPlatform::start(int port) {
         res.set_content(faultEnvelope("internal error", false), "text/xml; charset=utf-8");
       });
 
+  // Address reuse only (a restart need not wait for old connections to time out), never port
+  // reuse: a second platform on a port in use must fail to start, not share its connections.
+  server.set_socket_options([](socket_t socket) {
+    int yes = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   if (port == 0) {
     port_ = server.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) {
@@ -136,8 +145,13 @@ bool DemoPlatform::start(int port) {
       return false;
     }
   } else {
+    errno = 0;
     if (!server.bind_to_port("127.0.0.1", port)) {
-      error_ = "demo platform: cannot bind 127.0.0.1:" + std::to_string(port);
+      int why = errno;
+      error_ = "demo platform: cannot listen on 127.0.0.1:" + std::to_string(port) +
+               (why == EADDRINUSE ? ": the port is in use"
+                : why != 0        ? std::string(": ") + std::strerror(why)
+                                  : std::string());
       server_.reset();
       return false;
     }

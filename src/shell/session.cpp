@@ -192,7 +192,7 @@ void Session::settleAfterAct() {
   // In real time a person reads the dump after each act: let what the act sent come back first,
   // for a few seconds at most. Virtual time moves only by `wait`.
   if (manual_) {
-    RunLoop::main().pump(0);
+    RunLoop::main().runDeferredCalls();
   } else {
     RunLoop::main().runUntil([] { return !RunLoop::main().ioBusy(); }, 5.0);
   }

@@ -47,7 +47,6 @@ class LineSource : public IoSource {
       }
     }
   }
-  bool busy() const override { return false; }
   bool eof() const { return eof_; }
   bool hasLine() const { return !lines_.empty(); }
   std::string take() {

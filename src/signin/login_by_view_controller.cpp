@@ -300,6 +300,8 @@ void LoginByViewController::startDiscovery() {
   request.url = "http://" + host + "/getapp.aspx";
   request.method = "GET";
   request.timeout = kDiscoveryTimeOut;
+  request.bodyCap = kDiscoveryBodyCap;
+  request.maxRedirects = kDiscoveryRedirects;
   auto discovery = std::make_shared<Discovery>(self(), host, foreground);
   auto connection = HttpTransport::shared().open(request, discovery);
   if (!connection) {

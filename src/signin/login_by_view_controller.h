@@ -49,7 +49,12 @@ class LoginByViewController : public platform::ViewController,
  public:
   static constexpr int kTagSignIn = 0;
   static constexpr int kTagDeviceList = 1;
+  // A discovery has ended within this many seconds or fails.
   static constexpr double kDiscoveryTimeOut = 60.0;
+  // Bytes of a discovery reply: plenty for a URL; a longer reply is a failed discovery.
+  static constexpr size_t kDiscoveryBodyCap = 4096;
+  // Redirects a discovery follows, to http and https addresses only.
+  static constexpr int kDiscoveryRedirects = 5;
   // "Project" of "LoginByIphone".
   static constexpr const char* kProject = "NORLEX";
 

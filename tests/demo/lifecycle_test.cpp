@@ -70,6 +70,22 @@ TEST_F(DemoLifecycle, StartFailsWithAReasonNamingTheBadFileOrKey) {
   }
 }
 
+TEST_F(DemoLifecycle, ASecondPlatformOnAPortInUseRefusesToStart) {
+  DemoOptions options;
+  options.configFile = dir_ / "deployment.json";
+  options.log = [](std::string_view) {};
+  DemoPlatform second(options);
+  EXPECT_FALSE(second.start(platform_->port()));
+  EXPECT_FALSE(second.running());
+  EXPECT_EQ(second.error(), "demo platform: cannot listen on 127.0.0.1:" +
+                                std::to_string(platform_->port()) + ": the port is in use");
+  // The first one still answers on its port.
+  Reply reply = rawExchange(platform_->port(),
+                            "GET /getapp.aspx HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.body, platform_->endpointUrl());
+}
+
 TEST_F(DemoLifecycle, SignInsAreTheAccountThenTheDeviceSignIns) {
   std::vector<std::string> lines;
   for (const auto& s : platform_->signIns()) lines.push_back(s.line());

@@ -62,14 +62,12 @@ struct ServiceOnLoopback : ::testing::Test {
   std::optional<platform::ScopedHttpTransport> transport;
 
   ServiceOnLoopback() {
-    loop().setSettleIdleMs(1000);
     transport.emplace(platform::makeCurlTransport(loop()));
     settings->setText("serverUrl", peer.url("/Service.asmx"));
   }
   ~ServiceOnLoopback() override {
     transport.reset();                        // cancels what still runs, without callbacks
     loop().runFor(WebService::kTimeOut + 1);  // lets left-over time-outs go
-    loop().setSettleIdleMs(platform::RunLoop::kDefaultSettleIdleMs);
   }
   static platform::RunLoop& loop() { return platform::RunLoop::main(); }
 };

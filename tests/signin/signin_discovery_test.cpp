@@ -189,7 +189,6 @@ struct SecondSignIn : ::testing::Test {
 };
 
 TEST_F(SecondSignIn, OnTheSameHostSignsInAtOnceAndThenRefreshesTheEndpointQuietly) {
-  ShortSettle settle;
   const std::string refreshed = demo.endpoint() + "?refreshed";
   host.answerWhenReleased(discoveryReply(refreshed));
   // The host field already holds the stored host.
@@ -212,7 +211,6 @@ TEST_F(SecondSignIn, OnTheSameHostSignsInAtOnceAndThenRefreshesTheEndpointQuietl
 }
 
 TEST_F(SecondSignIn, ARefreshKeepsItsEndpointWithTheHostItAskedWhateverTheFieldHoldsLater) {
-  ShortSettle settle;
   const std::string refreshed = demo.endpoint() + "?refreshed";
   host.answerWhenReleased(discoveryReply(refreshed));
   auto r = h.run(
@@ -244,7 +242,6 @@ TEST_F(SecondSignIn, AQuietRefreshThatFailsChangesNothingAndShowsNothing) {
 }
 
 TEST_F(SecondSignIn, HttpTypedBeforeTheSameHostDiscoversInTheForeground) {
-  ShortSettle settle;
   host.answerWhenReleased(discoveryReply(demo.endpoint()));
   auto r = h.run("tab 1\ntype uiTextField_Server http://" + hostOf(host) +
                  "\ntype uiTextFileld_UserName demo\ntype uiTextField_Password 123456\n"

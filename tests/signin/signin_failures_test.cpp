@@ -104,7 +104,6 @@ TEST(SignInFailures, ADiscoveryWithoutAnEndpointToastsAndStoresNothing) {
 }
 
 TEST(SignInFailures, ASignInRequestThatTimesOutHidesTheBusyIndicatorWithoutAMessage) {
-  ShortSettle settle;
   LoopbackPeer peer;
   peer.answer(discoveryReply(peer.url("/service.asmx")));
   peer.answerNever();

@@ -48,13 +48,6 @@ bool mainTabBarShown(test::Harness& h) {
   return h.dumpContains("| presents MainViewController");
 }
 
-ShortSettle::ShortSettle(int idleMs) : previous_(platform::RunLoop::main().settleIdleMs()) {
-  platform::RunLoop::main().setSettleIdleMs(idleMs);
-}
-ShortSettle::~ShortSettle() {
-  platform::RunLoop::main().setSettleIdleMs(previous_);
-}
-
 std::string signInScript(int tab, std::string_view host, std::string_view name,
                          std::string_view password) {
   std::string s = "tab " + std::to_string(tab) + "\n";

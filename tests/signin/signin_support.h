@@ -49,19 +49,6 @@ LoginByViewController* signInScreen(int tab);
 // Whether the main tab bar has been presented over the sign-in tab bar.
 bool mainTabBarShown(test::Harness& h);
 
-// Lets the run loop stop serving a connection that stays silent sooner than usual, for tests
-// whose peer holds a reply on purpose; the usual wait comes back afterwards.
-class ShortSettle {
- public:
-  explicit ShortSettle(int idleMs = 500);
-  ~ShortSettle();
-  ShortSettle(const ShortSettle&) = delete;
-  ShortSettle& operator=(const ShortSettle&) = delete;
-
- private:
-  int previous_;
-};
-
 // What a user does to sign in on tab `tab` (0 plate/IMEI, 1 user name), then waits for the
 // network to settle.
 std::string signInScript(int tab, std::string_view host, std::string_view name,

@@ -1,15 +1,21 @@
 #include "support/loopback_peer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <strings.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 
+#include "platform/foundation/http.h"
 #include "platform/foundation/text_values.h"
 
 namespace tracker::test {
@@ -57,25 +63,37 @@ std::string LoopbackPeer::url(std::string_view path) const {
 
 void LoopbackPeer::answer(std::string raw) {
   std::lock_guard<std::mutex> lock(mutex_);
-  plans_.push_back(Plan{Kind::Now, std::move(raw), 0});
+  plans_.push_back(Plan{{std::move(raw)}, 0, false});
 }
 
 void LoopbackPeer::answerWhenReleased(std::string raw) {
+  answerInPieces({"", std::move(raw)});
+}
+
+void LoopbackPeer::answerInPieces(std::vector<std::string> pieces) {
   std::lock_guard<std::mutex> lock(mutex_);
-  plans_.push_back(Plan{Kind::Held, std::move(raw), holdsPlanned_++});
+  if (pieces.empty()) pieces.emplace_back();
+  size_t first = ticketsPlanned_;
+  ticketsPlanned_ += pieces.size() - 1;
+  plans_.push_back(Plan{std::move(pieces), first, false});
 }
 
 void LoopbackPeer::answerNever() {
   std::lock_guard<std::mutex> lock(mutex_);
-  plans_.push_back(Plan{Kind::Never, "", 0});
+  plans_.push_back(Plan{{""}, 0, true});
 }
 
 void LoopbackPeer::release() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++released_;
+  std::lock_guard<std::mutex> lock(mutex_);
+  size_t ticket = released_++;
+  for (Waiting* w : waiting_) {
+    if (w->ticket != ticket) continue;
+    // Let go before returning, so the loop that called this waits for the piece.
+    platform::PeerHolds::let(w->clientPort);
+    w->clientPort = 0;
+    char byte = 1;
+    [[maybe_unused]] auto written = ::write(w->wake, &byte, 1);
   }
-  changed_.notify_all();
 }
 
 std::vector<std::string> LoopbackPeer::requests() const {
@@ -160,32 +178,76 @@ bool LoopbackPeer::readRequest(int fd, std::string& request) {
   }
 }
 
+bool LoopbackPeer::sendReceived(int fd, const std::string& bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+  }
+  // Received means acknowledged: nothing left in the send queue.
+  while (true) {
+    int queued = 0;
+    if (::ioctl(fd, SIOCOUTQ, &queued) != 0 || queued == 0) return true;
+    pollfd fds[2] = {{fd, POLLRDHUP, 0}, {wake_[0], POLLIN, 0}};
+    if (::poll(fds, 2, 1) > 0) return false;
+  }
+}
+
+bool LoopbackPeer::hold(int fd, int clientPort, size_t ticket, bool never) {
+  int wake[2];
+  if (::pipe2(wake, O_CLOEXEC) != 0) std::abort();
+  Waiting waiting{clientPort, never ? SIZE_MAX : ticket, wake[1]};
+  bool released;
+  bool open;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released = !never && released_ > ticket;
+    open = !stopping_;
+    if (!released && open) {
+      waiting_.push_back(&waiting);
+      platform::PeerHolds::hold(clientPort);
+    }
+  }
+  if (!released && open) {
+    pollfd fds[3] = {{fd, POLLRDHUP, 0}, {wake[0], POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    while (::poll(fds, 3, -1) < 0) {
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    waiting_.erase(std::find(waiting_.begin(), waiting_.end(), &waiting));
+    if (waiting.clientPort) platform::PeerHolds::let(clientPort);  // not released: closed
+    released = waiting.clientPort == 0;
+    open = !stopping_ && !(fds[0].revents & (POLLRDHUP | POLLHUP | POLLERR));
+  }
+  ::close(wake[0]);
+  ::close(wake[1]);
+  return released && open;
+}
+
 void LoopbackPeer::serve(int fd) {
   std::string request;
   if (readRequest(fd, request)) {
     Plan plan;
     {
-      std::unique_lock<std::mutex> lock(mutex_);
+      std::lock_guard<std::mutex> lock(mutex_);
       requests_.push_back(request);
       if (plans_.empty()) {
-        plan.raw = response(404, "");
+        plan.pieces = {response(404, "")};
       } else {
         plan = std::move(plans_.front());
         plans_.pop_front();
       }
       changed_.notify_all();
-      if (plan.kind == Kind::Held)
-        changed_.wait(lock, [&] { return stopping_ || released_ > plan.holdIndex; });
-      else if (plan.kind == Kind::Never)
-        changed_.wait(lock, [&] { return stopping_; });
-      if (stopping_) plan.raw.clear();
     }
-    size_t sent = 0;
-    while (sent < plan.raw.size()) {
-      ssize_t n = ::send(fd, plan.raw.data() + sent, plan.raw.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) break;
-      sent += static_cast<size_t>(n);
-    }
+    sockaddr_in client{};
+    socklen_t length = sizeof client;
+    ::getpeername(fd, reinterpret_cast<sockaddr*>(&client), &length);
+    int clientPort = ntohs(client.sin_port);
+    bool open = sendReceived(fd, plan.pieces[0]);
+    for (size_t i = 1; open && i < plan.pieces.size(); ++i)
+      open =
+          hold(fd, clientPort, plan.firstTicket + i - 1, false) && sendReceived(fd, plan.pieces[i]);
+    if (open && plan.never) hold(fd, clientPort, 0, true);
   }
   ::shutdown(fd, SHUT_RDWR);
   ::close(fd);

@@ -14,6 +14,10 @@ namespace tracker::test {
 // that need real sockets. Every connection carries one request, read whole (headers and a
 // Content-Length body) and recorded byte for byte, then answered by the next planned reply in
 // the order the requests arrive, and closed. Without a plan a request gets a 404.
+//
+// A reply held until release() (or for ever) is a hold declared to platform::PeerHolds once what
+// was sent before it has been received, so virtual time moves on while the peer waits for the
+// loop's timer that lets it go; the hold ends when the client closes the connection.
 class LoopbackPeer {
  public:
   LoopbackPeer();
@@ -29,9 +33,13 @@ class LoopbackPeer {
   void answer(std::string raw);
   // The next request is answered with these raw bytes once release() lets it go.
   void answerWhenReleased(std::string raw);
-  // The next request gets no reply; its connection stays open until the peer stops.
+  // The next request gets the first piece at once and each later piece after one release().
+  void answerInPieces(std::vector<std::string> pieces);
+  // The next request gets no reply; its connection stays open until the client or the peer
+  // closes it.
   void answerNever();
-  // Lets the oldest held reply go. Safe from any thread (a run-loop timer, typically).
+  // Lets the oldest held piece go, in the order the replies were planned. Safe from any thread
+  // (a run-loop timer, typically).
   void release();
 
   // The raw requests received so far, in order of arrival.
@@ -48,16 +56,26 @@ class LoopbackPeer {
   static std::string headerOf(const std::string& rawRequest, std::string_view name);
 
  private:
-  enum class Kind { Now, Held, Never };
   struct Plan {
-    Kind kind = Kind::Now;
-    std::string raw;
-    size_t holdIndex = 0;
+    std::vector<std::string> pieces;  // the first at once, each later one after a release
+    size_t firstTicket = 0;           // the release that lets the second piece go
+    bool never = false;               // holds after the first piece until the client closes
+  };
+  // A connection waiting for a release, woken through its own pipe.
+  struct Waiting {
+    int clientPort = 0;
+    size_t ticket = 0;
+    int wake = -1;
   };
   void acceptLoop();
   void serve(int fd);
   bool readRequest(int fd, std::string& request);
   bool waitReadable(int fd);
+  // Sends `bytes` and waits until the client has received them; false when it is gone.
+  bool sendReceived(int fd, const std::string& bytes);
+  // Holds until ticket `ticket` is released (never: until the client or the peer ends it); false
+  // when the client has closed or the peer stops.
+  bool hold(int fd, int clientPort, size_t ticket, bool never);
 
   int listener_ = -1;
   int wake_[2] = {-1, -1};
@@ -66,7 +84,8 @@ class LoopbackPeer {
   mutable std::condition_variable changed_;
   std::deque<Plan> plans_;
   std::vector<std::string> requests_;
-  size_t holdsPlanned_ = 0;
+  std::vector<Waiting*> waiting_;
+  size_t ticketsPlanned_ = 0;
   size_t released_ = 0;
   bool stopping_ = false;
   std::thread acceptor_;

@@ -15,17 +15,21 @@ class RunLoop;
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
-// Seconds without progress after which a transfer fails, unless the request sets its own.
+// Seconds from the start of a transfer by which it has ended or fails, unless the request sets
+// its own: a deadline for the whole request on the run loop's clock, however the peer trickles.
 inline constexpr double kDefaultHttpTimeout = 60.0;
-// Bytes of reply body past which a transfer fails as a transport failure.
-inline constexpr size_t kDefaultHttpBodyCap = size_t{64} << 20;
+// Bytes of reply body past which a transfer fails as a transport failure: eight times the largest
+// reply the client asks for.
+inline constexpr size_t kDefaultHttpBodyCap = size_t{16} << 20;
 
 struct HttpRequest {
   std::string url;             // http:// or https://
   std::string method = "GET";  // "GET" or "POST"
   HttpHeaders headers;         // sent in this order, after the transport's own
   std::string body;            // sent with POST
-  double timeout = 0;          // seconds without progress; 0 means kDefaultHttpTimeout
+  double timeout = 0;          // seconds to the end of the reply; 0 means kDefaultHttpTimeout
+  size_t bodyCap = 0;          // reply body bytes allowed; 0 means the transport's cap, never more
+  int maxRedirects = 0;        // redirects followed, to http and https addresses only
 };
 // Method, URL, header names and body size; never header values or the body.
 std::ostream& operator<<(std::ostream& out, const HttpRequest& request);
@@ -44,12 +48,14 @@ std::ostream& operator<<(std::ostream& out, const HttpResponse& response);
 class HttpConnectionDelegate {
  public:
   virtual ~HttpConnectionDelegate() = default;
-  // A final (non-1xx) response has arrived: status and headers.
+  // A final (non-1xx) response has arrived: status and headers. With redirects followed, each
+  // response on the way is reported; the body is the last one's.
   virtual void httpDidReceiveResponse(const HttpResponse& response) {}
   // A piece of the reply body.
   virtual void httpDidReceiveData(std::string_view piece) {}
   virtual void httpDidFinish() {}
-  // Transport failure: no connection, reset, time-out, body over the cap. `error` is for people.
+  // Transport failure: no connection, reset, time-out, body over the cap, a redirect too many or
+  // to another scheme. `error` is for people.
   virtual void httpDidFail(const std::string& error) {}
 };
 
@@ -86,7 +92,22 @@ class HttpTransport {
   size_t bodyCap_ = kDefaultHttpBodyCap;
 };
 
-// The libcurl backend, serving its transfers from `loop`. Destroying it cancels what still runs.
+// Loopback peers that act on the run loop's clock (a test's peer that answers when a timer of the
+// loop lets it, or never) name each connection they hold on purpose by the client's local port,
+// from any thread, once everything sent before the hold has been received. A transfer on a held
+// connection does not keep virtual time still (see RunLoop); nothing else declares holds.
+class PeerHolds {
+ public:
+  static void hold(int clientPort);
+  static void let(int clientPort);
+  static bool held(int clientPort);
+  // Readable after each change, until drained: a transport polls it while it has transfers.
+  static int changedFd();
+  static void drain();
+};
+
+// The libcurl backend, serving its transfers from `loop`: each transfer is in flight on the loop
+// (RunLoop::beginInFlight) from open to its end. Destroying it cancels what still runs.
 std::shared_ptr<HttpTransport> makeCurlTransport(RunLoop& loop);
 
 // Installs a transport for the scope and puts the previous one back (tests).

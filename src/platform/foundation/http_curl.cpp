@@ -88,8 +88,8 @@ class CurlConnection final : public HttpConnection,
   size_t cap = kDefaultHttpBodyCap;
   bool overCap = false;
   double timeout = kDefaultHttpTimeout;
-  double lastActivity = 0;
-  std::shared_ptr<Timer> idleTimer;
+  std::shared_ptr<Timer> deadline;
+  std::shared_ptr<InFlight> inFlight;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
@@ -103,7 +103,6 @@ class CurlTransport final : public HttpTransport, public IoSource {
 
   void collect(std::vector<pollfd>& fds, int& timeoutMs) override;
   void dispatch(const std::vector<pollfd>& fds) override;
-  bool busy() const override { return !running_.empty(); }
 
   // Takes the connection off libcurl and out of the running set; no callback.
   void detach(CurlConnection& connection);
@@ -115,7 +114,8 @@ class CurlTransport final : public HttpTransport, public IoSource {
   static size_t onHeader(char* data, size_t size, size_t count, void* connection);
   static size_t onData(char* data, size_t size, size_t count, void* connection);
 
-  void armIdleTimer(const std::shared_ptr<CurlConnection>& connection, double seconds);
+  // True while a loopback peer holds the transfer's connection on purpose.
+  static bool heldByPeer(const std::weak_ptr<CurlConnection>& connection);
   void afterCurl();
   void deliverPending(CurlConnection& connection);
   void end(const std::shared_ptr<CurlConnection>& connection, const std::string* error);
@@ -173,7 +173,6 @@ size_t CurlTransport::onHeader(char* data, size_t size, size_t count, void* user
   auto* c = static_cast<CurlConnection*>(userp);
   size_t n = size * count;
   std::string_view line(data, n);
-  c->lastActivity = c->transport ? c->transport->now() : 0;
   if (line.substr(0, 5) == "HTTP/") {
     // A status line opens a new response (after 1xx interim ones).
     c->incoming = HttpResponse();
@@ -205,7 +204,6 @@ size_t CurlTransport::onData(char* data, size_t size, size_t count, void* userp)
     return 0;  // libcurl ends the transfer with a write error
   }
   c->received += n;
-  c->lastActivity = c->transport ? c->transport->now() : 0;
   if (c->pending.empty() || c->pending.back().isResponse) c->pending.emplace_back();
   c->pending.back().data.append(data, n);
   return n;
@@ -227,7 +225,7 @@ std::shared_ptr<HttpConnection> CurlTransport::open(
   c->easy = curl_easy_init();
   if (!c->easy) return nullptr;
   c->delegate = std::move(delegate);
-  c->cap = bodyCap_;
+  c->cap = request.bodyCap > 0 ? std::min(request.bodyCap, bodyCap_) : bodyCap_;
   c->timeout = request.timeout > 0 ? request.timeout : kDefaultHttpTimeout;
   c->body = request.body;
   for (const auto& [name, value] : request.headers) {
@@ -250,6 +248,11 @@ std::shared_ptr<HttpConnection> CurlTransport::open(
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlTransport::onData);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, c.get());
   curl_easy_setopt(e, CURLOPT_PRIVATE, c.get());
+  if (request.maxRedirects > 0) {
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  }
   if (post) {
     curl_easy_setopt(e, CURLOPT_POST, 1L);
     curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(c->body.size()));
@@ -263,32 +266,33 @@ std::shared_ptr<HttpConnection> CurlTransport::open(
   }
   c->transport = this;
   running_[e] = c;
-  c->lastActivity = loop_.now();
-  armIdleTimer(c, c->timeout);
+  std::weak_ptr<CurlConnection> weak = c;
+  c->inFlight = loop_.beginInFlight(c->timeout, [weak] { return heldByPeer(weak); });
+  // A deadline for the whole transfer, on the loop's clock.
+  c->deadline = loop_.after(c->timeout, [this, weak] {
+    auto connection = weak.lock();
+    if (!connection || connection->transport != this) return;
+    deliverPending(*connection);
+    if (connection->transport != this) return;
+    std::string error = format("timed out after %g s", connection->timeout);
+    end(connection, &error);
+  });
   return c;
 }
 
-void CurlTransport::armIdleTimer(const std::shared_ptr<CurlConnection>& connection,
-                                 double seconds) {
-  std::weak_ptr<CurlConnection> weak = connection;
-  connection->idleTimer = loop_.after(seconds, [this, weak] {
-    auto c = weak.lock();
-    if (!c || c->transport != this) return;
-    double idle = loop_.now() - c->lastActivity;
-    if (idle + 1e-9 < c->timeout) {
-      armIdleTimer(c, c->timeout - idle);
-      return;
-    }
-    deliverPending(*c);
-    if (c->transport != this) return;
-    std::string error = format("timed out after %g s without progress", c->timeout);
-    end(c, &error);
-  });
+bool CurlTransport::heldByPeer(const std::weak_ptr<CurlConnection>& connection) {
+  auto c = connection.lock();
+  if (!c || !c->easy) return false;
+  long port = 0;
+  if (curl_easy_getinfo(c->easy, CURLINFO_LOCAL_PORT, &port) != CURLE_OK || port <= 0) return false;
+  return PeerHolds::held(static_cast<int>(port));
 }
 
 void CurlTransport::detach(CurlConnection& c) {
-  if (c.idleTimer) c.idleTimer->invalidate();
-  c.idleTimer.reset();
+  if (c.deadline) c.deadline->invalidate();
+  c.deadline.reset();
+  if (c.inFlight) c.inFlight->end();
+  c.inFlight.reset();
   std::shared_ptr<CurlConnection> keep;  // released only after the last use of `c`
   if (c.easy) {
     curl_multi_remove_handle(multi_, c.easy);
@@ -311,6 +315,8 @@ void CurlTransport::collect(std::vector<pollfd>& fds, int& timeoutMs) {
     if (what & CURL_POLL_OUT) events |= POLLOUT;
     fds.push_back(pollfd{socket, events, 0});
   }
+  // A peer's hold ends the loop's wait for a transfer at once.
+  if (!running_.empty()) fds.push_back(pollfd{PeerHolds::changedFd(), POLLIN, 0});
   if (curlDeadline_ >= 0) {
     int ms = static_cast<int>(std::ceil(std::max(0.0, curlDeadline_ - realNow()) * 1000.0));
     if (timeoutMs < 0 || ms < timeoutMs) timeoutMs = ms;
@@ -321,6 +327,10 @@ void CurlTransport::dispatch(const std::vector<pollfd>& fds) {
   int running = 0;
   for (const auto& p : fds) {
     if (!p.revents) continue;
+    if (p.fd == PeerHolds::changedFd()) {
+      PeerHolds::drain();
+      continue;
+    }
     int flags = 0;
     if (p.revents & (POLLIN | POLLHUP)) flags |= CURL_CSELECT_IN;
     if (p.revents & POLLOUT) flags |= CURL_CSELECT_OUT;

@@ -58,7 +58,9 @@ std::shared_ptr<Timer> RunLoop::after(double seconds, std::function<void()> fire
   return schedule(seconds, false, [f = std::move(fire)](Timer&) { f(); });
 }
 
-void RunLoop::defer(std::function<void()> call) { deferred_.push_back(std::move(call)); }
+void RunLoop::defer(std::function<void()> call) {
+  deferred_.push_back(std::move(call));
+}
 
 void RunLoop::addSource(IoSource* source) {
   if (std::find(sources_.begin(), sources_.end(), source) == sources_.end())
@@ -67,6 +69,40 @@ void RunLoop::addSource(IoSource* source) {
 
 void RunLoop::removeSource(IoSource* source) {
   sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
+std::shared_ptr<InFlight> RunLoop::beginInFlight(double timeout, std::function<bool()> heldByPeer) {
+  auto item = std::make_shared<InFlight>();
+  item->realDeadline_ = realNow() + std::max(0.0, timeout);
+  item->heldByPeer_ = std::move(heldByPeer);
+  inFlight_.push_back(item);
+  return item;
+}
+
+bool RunLoop::ioBusy() const {
+  return std::any_of(inFlight_.begin(), inFlight_.end(), [](const std::weak_ptr<InFlight>& w) {
+    auto item = w.lock();
+    return item && !item->ended_;
+  });
+}
+
+int RunLoop::inFlightWaitMs() {
+  inFlight_.erase(std::remove_if(inFlight_.begin(), inFlight_.end(),
+                                 [](const std::weak_ptr<InFlight>& w) {
+                                   auto item = w.lock();
+                                   return !item || item->ended_;
+                                 }),
+                  inFlight_.end());
+  double now = realNow();
+  double wait = -1;
+  for (const auto& w : inFlight_) {
+    auto item = w.lock();
+    if (!item || item->ended_ || now >= item->realDeadline_) continue;
+    if (item->heldByPeer_ && item->heldByPeer_()) continue;
+    double left = item->realDeadline_ - now;
+    if (wait < 0 || left < wait) wait = left;
+  }
+  return wait < 0 ? -1 : std::max(1, static_cast<int>(std::ceil(wait * 1000.0)));
 }
 
 void RunLoop::runDeferred() {
@@ -142,10 +178,6 @@ void RunLoop::fireDueTimers(double upTo) {
   dropInvalid();
 }
 
-bool RunLoop::anyBusy() const {
-  return std::any_of(sources_.begin(), sources_.end(), [](IoSource* s) { return s->busy(); });
-}
-
 int RunLoop::pollOnce(int timeoutMs) {
   std::vector<pollfd> fds;
   std::vector<std::pair<IoSource*, std::pair<size_t, size_t>>> ranges;
@@ -157,8 +189,8 @@ int RunLoop::pollOnce(int timeoutMs) {
   }
   int n = 0;
   if (fds.empty()) {
-    if (timeoutMs > 0 && !clock_->isManual()) {
-      struct timespec ts{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+    if (timeoutMs > 0) {
+      timespec ts{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
       nanosleep(&ts, nullptr);
     }
   } else {
@@ -179,21 +211,21 @@ void RunLoop::pump(int maxWaitMs) {
   runDeferred();
 }
 
+void RunLoop::runDeferredCalls() {
+  runDeferred();
+  runDeferred();
+}
+
 void RunLoop::settle() {
-  runDeferred();
-  pollOnce(0);
-  runDeferred();
-  double lastEvent = realNow();
-  while (!stopped_ && (anyBusy() || !deferred_.empty())) {
-    int n = pollOnce(deferred_.empty() ? 10 : 0);
-    bool hadDeferred = !deferred_.empty();
+  // Ends only after a poll that found nothing ready, with nothing deferred and nothing in flight
+  // that keeps time still: what a peer sent before it began to hold is read before time moves.
+  while (!stopped_) {
     runDeferred();
-    if (n > 0 || hadDeferred) {
-      lastEvent = realNow();
-    } else if ((realNow() - lastEvent) * 1000.0 >= settleIdleMs_) {
-      break;
-    }
+    int wait = inFlightWaitMs();
+    int ready = pollOnce(deferred_.empty() && wait >= 0 ? wait : 0);
+    if (wait < 0 && ready == 0 && deferred_.empty() && inFlightWaitMs() < 0) break;
   }
+  runDeferred();
 }
 
 void RunLoop::runFor(double seconds) {
@@ -232,15 +264,8 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, double seconds) {
   if (clock_->isManual()) {
     auto* manual = static_cast<ManualClock*>(clock_.get());
     while (!stopped_) {
-      runDeferred();
+      settle();
       if (pred()) return true;
-      pollOnce(0);
-      runDeferred();
-      if (pred()) return true;
-      if (anyBusy() || !deferred_.empty()) {
-        settle();
-        if (pred()) return true;
-      }
       auto t = nextTimer(target);
       if (!t) break;
       manual->advanceTo(t->fireTime_);
@@ -269,9 +294,13 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, double seconds) {
 void RunLoop::run() {
   stopped_ = false;
   if (clock_->isManual()) {
-    while (!stopped_ && (hasPendingTimers() || anyBusy() || !deferred_.empty())) {
+    auto* manual = static_cast<ManualClock*>(clock_.get());
+    while (!stopped_) {
+      settle();
       auto t = nextTimer(1e300);
-      runFor(t ? std::max(0.0, t->fireTime_ - now()) : 0);
+      if (!t) break;
+      manual->advanceTo(t->fireTime_);
+      fireDueTimers(now());
     }
     return;
   }

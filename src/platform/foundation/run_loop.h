@@ -45,14 +45,37 @@ class IoSource {
   // Handles readiness; `fds` holds only this source's descriptors with revents set. Also called
   // after a poll that timed out, with every revents 0.
   virtual void dispatch(const std::vector<pollfd>& fds) = 0;
-  // True while work is in flight (an unfinished transfer).
-  virtual bool busy() const = 0;
+};
+
+// One piece of outside work the loop's thread has started and waits for, a transfer on the wire
+// typically: made by RunLoop::beginInFlight(), over when end() is called or the last handle goes.
+class InFlight {
+ public:
+  void end() { ended_ = true; }
+  bool ended() const { return ended_; }
+
+ private:
+  friend class RunLoop;
+  bool ended_ = false;
+  double realDeadline_ = 0;
+  std::function<bool()> heldByPeer_;
 };
 
 // The one main-thread loop: timers in deadline order, deferred calls and I/O readiness.
-// With a manual clock, time moves only inside runFor()/runUntil(); network I/O is still served
-// for real: before virtual time moves on, busy sources are served until they finish or stay
-// idle for settleIdleMs of real time.
+//
+// With a manual clock, time moves only inside runFor(), runUntil() and run(), and only when
+// nothing is in flight: before each move the loop serves deferred calls and I/O, waiting in real
+// time without any idle limit, until every InFlight has ended or stopped counting. So a reply
+// lands at the virtual time its request was sent, however slow the machine. An InFlight stops
+// counting, while still open, in two cases:
+//  - its peer holds it on purpose (its heldByPeer() says so): a test's peer that answers when a
+//    timer of this loop lets it go, or never. Time then moves to the next timer, which may be the
+//    owner's own time-out.
+//  - it has been open for its whole time-out in real time (a peer that never answers and says
+//    nothing). In a real-time run it would have failed by then too, so the virtual run moves on to
+//    the same end: its owner's time-out timer fails it at its virtual deadline.
+// The real wait is therefore bounded by the longest time-out of what is in flight. With the
+// system clock, InFlight changes nothing: time passes while the loop waits.
 class RunLoop {
  public:
   explicit RunLoop(std::shared_ptr<Clock> clock = std::make_shared<SystemClock>());
@@ -79,6 +102,14 @@ class RunLoop {
   void addSource(IoSource* source);
   void removeSource(IoSource* source);
 
+  // Registers outside work that keeps virtual time still until the handle ends (or is dropped).
+  // `timeout` is the owner's time-out in seconds: its real-time bound. `heldByPeer`, where given,
+  // is asked on this thread whether the far end holds the work on purpose.
+  [[nodiscard]] std::shared_ptr<InFlight> beginInFlight(double timeout,
+                                                        std::function<bool()> heldByPeer = {});
+  // True while some InFlight has not ended.
+  bool ioBusy() const;
+
   // Runs for `seconds` of clock time (virtual or real).
   void runFor(double seconds);
   // Runs until pred() holds or `seconds` pass; returns pred().
@@ -88,16 +119,13 @@ class RunLoop {
   void stop() { stopped_ = true; }
   // Serves deferred calls and ready I/O once, waiting at most maxWaitMs real milliseconds.
   void pump(int maxWaitMs = 0);
-  // Serves I/O until no source is busy or none has had an event for settleIdleMs; no clock move.
+  // Runs the calls deferred so far, then once those they defer; serves no I/O and moves no time,
+  // so with a manual clock replies come in only when the clock is asked to move.
+  void runDeferredCalls();
+  // Serves deferred calls and I/O, without moving the clock, until no deferred call is left and
+  // nothing in flight keeps virtual time still (see above).
   void settle();
-  void setSettleIdleMs(int ms) { settleIdleMs_ = ms; }
-  int settleIdleMs() const { return settleIdleMs_; }
-  // Long enough for a loaded machine to answer on loopback; tests of a peer that holds its reply
-  // on purpose set a shorter one.
-  static constexpr int kDefaultSettleIdleMs = 10000;
   bool hasPendingTimers() const;
-  // True while a source has work in flight.
-  bool ioBusy() const { return anyBusy(); }
   // Invalidates every timer and drops every deferred call (the end of a session).
   void cancelAll();
 
@@ -107,16 +135,17 @@ class RunLoop {
   std::shared_ptr<Timer> nextTimer(double upTo) const;
   void fire(const std::shared_ptr<Timer>& timer);
   int pollOnce(int timeoutMs);
-  bool anyBusy() const;
+  // Real milliseconds to wait for what keeps virtual time still; -1 when nothing does.
+  int inFlightWaitMs();
   void dropInvalid();
 
   std::shared_ptr<Clock> clock_;
   std::vector<std::shared_ptr<Timer>> timers_;
   std::deque<std::function<void()>> deferred_;
   std::vector<IoSource*> sources_;
+  std::vector<std::weak_ptr<InFlight>> inFlight_;
   unsigned long long nextOrder_ = 0;
   bool stopped_ = false;
-  int settleIdleMs_ = kDefaultSettleIdleMs;
 };
 
 }  // namespace platform

@@ -58,7 +58,6 @@ struct Recorder : HttpConnectionDelegate {
 };
 
 struct HttpOnManualClock : ::testing::Test {
-  HttpOnManualClock() { loop.setSettleIdleMs(1000); }
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   RunLoop loop{clock};
   LoopbackPeer peer;  // made before the transport, so the transport's sockets close first
@@ -254,6 +253,102 @@ TEST_F(HttpOnManualClock, RequestsThatCannotBeMadeGiveNoConnection) {
     EXPECT_TRUE(r->events.empty()) << c.name;
   }
   EXPECT_TRUE(peer.requests().empty());
+}
+
+TEST_F(HttpOnManualClock, TheTimeOutIsADeadlineForTheWholeTransferHoweverThePeerTrickles) {
+  // Headers and a first byte at once, then one byte each second of the loop's clock.
+  std::vector<std::string> pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nx"};
+  for (int i = 1; i < 100; ++i) pieces.push_back("x");
+  peer.answerInPieces(pieces);
+  auto drip = loop.schedule(1, true, [&](Timer&) { peer.release(); });
+  HttpRequest request = to(peer.url());
+  request.timeout = 10;
+  auto [r, delegate] = recorder();
+  ASSERT_TRUE(transport->open(request, delegate));
+  loop.runFor(9.5);
+  EXPECT_EQ(r->events, (std::vector<std::string>{"response 200", "data"}));
+  EXPECT_EQ(r->body, std::string(10, 'x')) << "a byte at once and one each second";
+  loop.runFor(1);
+  EXPECT_EQ(r->events, (std::vector<std::string>{"response 200", "data", "fail"}));
+  EXPECT_DOUBLE_EQ(r->endedAt, 10);
+  EXPECT_EQ(r->error, "timed out after 10 s");
+  drip->invalidate();
+}
+
+TEST_F(HttpOnManualClock, ReplyBodiesUpToTheCapAreServedAndOneByteMoreFails) {
+  struct Case {
+    const char* name;
+    size_t requestCap;  // 0: the transport's
+    size_t bodySize;
+    bool served;
+  };
+  const Case cases[] = {
+      {"the default cap", 0, kDefaultHttpBodyCap, true},
+      {"a byte over the default cap", 0, kDefaultHttpBodyCap + 1, false},
+      {"the request's own cap", 4096, 4096, true},
+      {"a byte over the request's own cap", 4096, 4097, false},
+      {"a request cap over the transport's", kDefaultHttpBodyCap * 2, kDefaultHttpBodyCap + 1,
+       false},
+  };
+  for (const auto& c : cases) {
+    peer.answer(LoopbackPeer::response(200, std::string(c.bodySize, 'x')));
+    HttpRequest request = to(peer.url());
+    request.bodyCap = c.requestCap;
+    auto [r, delegate] = recorder();
+    ASSERT_TRUE(transport->open(request, delegate)) << c.name;
+    loop.runFor(0);
+    ASSERT_FALSE(r->events.empty()) << c.name;
+    EXPECT_EQ(r->events.back(), c.served ? "finish" : "fail") << c.name << ": " << r->error;
+    if (c.served) {
+      EXPECT_EQ(r->body.size(), c.bodySize) << c.name;
+    }
+    EXPECT_DOUBLE_EQ(r->endedAt, 0) << c.name;
+  }
+}
+
+TEST_F(HttpOnManualClock, RedirectsAreFollowedOnlyWhenAskedUpToTheLimitAndOnlyToHttp) {
+  auto redirect = [](const std::string& to) {
+    return "HTTP/1.1 302 Found\r\nLocation: " + to +
+           "\r\nContent-Length: 5\r\nConnection: close\r\n\r\nmoved";
+  };
+  struct Case {
+    const char* name;
+    int maxRedirects;
+    int hops;               // redirects the peer answers before the page
+    std::string finalHop;   // where the last redirect points ("": the peer's page)
+    std::string lastEvent;  // "finish" or "fail"
+    int lastStatus;         // of the response reported last
+    std::string body;       // of a transfer that finished
+  };
+  const Case cases[] = {
+      {"not asked to follow", 0, 1, "", "finish", 302, "moved"},
+      {"one redirect", 5, 1, "", "finish", 200, "page"},
+      {"five redirects", 5, 5, "", "finish", 200, "page"},
+      {"six redirects", 5, 6, "", "fail", 302, ""},
+      {"to another scheme", 5, 1, "ftp://127.0.0.1/page", "fail", 302, ""},
+  };
+  for (const auto& c : cases) {
+    size_t before = peer.requests().size();
+    for (int i = 1; i <= c.hops; ++i)
+      peer.answer(redirect(
+          i == c.hops && !c.finalHop.empty() ? c.finalHop : peer.url("/hop" + std::to_string(i))));
+    if (c.finalHop.empty() && c.hops <= c.maxRedirects)
+      peer.answer(LoopbackPeer::response(200, "page"));
+    HttpRequest request = to(peer.url("/start"));
+    request.maxRedirects = c.maxRedirects;
+    auto [r, delegate] = recorder();
+    ASSERT_TRUE(transport->open(request, delegate)) << c.name;
+    loop.runFor(0);
+    ASSERT_FALSE(r->events.empty()) << c.name;
+    EXPECT_EQ(r->events.back(), c.lastEvent) << c.name << ": " << r->error;
+    EXPECT_EQ(r->response.status, c.lastStatus) << c.name;
+    if (c.lastEvent == "finish") {
+      EXPECT_EQ(r->body, c.body) << c.name;
+    }
+    size_t asked =
+        c.finalHop.empty() ? static_cast<size_t>(std::min(c.hops, c.maxRedirects)) + 1 : 1;
+    EXPECT_EQ(peer.requests().size() - before, asked) << c.name;
+  }
 }
 
 TEST(HttpOnSystemClock, ServesTransfersWhileTheLoopRunsInRealTime) {

@@ -1,6 +1,7 @@
 #include "platform/ui/render.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -57,7 +58,9 @@ TEST_F(Rendering, WindowRendersAtTheDeviceScaleAndShowsTheScreen) {
   EXPECT_GT(tick.red, 0.9);
   EXPECT_LT(tick.blue, 0.2);
 
-  auto file = std::filesystem::temp_directory_path() / "ui_render_test.png";
+  // Named per process: test runs of other trees on the same machine write theirs beside it.
+  auto file = std::filesystem::temp_directory_path() /
+              ("ui_render_test-" + std::to_string(::getpid()) + ".png");
   ASSERT_TRUE(renderWindowToPng(*window, file.string()).ok());
   auto back = Image::fromPngFile(file.string());
   ASSERT_NE(back, nullptr);
