@@ -8,7 +8,7 @@
 namespace tracker {
 
 // The values fixed per deployment of the client, read from a JSON file (default
-// resources/deployment.json, or the file given with --config).
+// deployment.json in the resource folder, or the file given with --config).
 struct Deployment {
   std::string appName;           // the application's display name
   std::string serviceNamespace;  // absolute URI ending in "/": the SOAP namespace and action prefix
@@ -25,10 +25,11 @@ struct Deployment {
   // Checks the values; the message names the first invalid key, or is empty when all are valid.
   std::string validate() const;
 
-  // The deployment in force: the installed one, else the default file of the source tree (an
-  // empty deployment, named in the log, when that cannot be read).
+  // The deployment in force: the installed one, else the default file (an empty deployment,
+  // named in the log, when that cannot be read).
   static const Deployment& current();
   static void install(Deployment deployment);
+  // deployment.json in the resource folder (platform::resourceDir()).
   static std::filesystem::path defaultFile();
 };
 

@@ -22,6 +22,7 @@ struct Options {
   bool virtualTime = false;
   std::optional<std::string> logFile;
   bool help = false;
+  bool version = false;
 };
 std::ostream& operator<<(std::ostream& out, const Options& options);
 
@@ -42,6 +43,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
 
 // The usage text printed by --help and after an option error.
 std::string usage();
+
+// The first line --version prints: "tracker 0.1.0".
+std::string versionLine();
 
 // A POSIX locale name ("zh_CN.UTF-8", "en_US", "C") as a platform language identifier
 // ("zh-Hans-CN", "en-US", "en"); "" when it names no language.

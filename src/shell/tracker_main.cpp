@@ -21,6 +21,10 @@ int trackerMain(const std::vector<std::string>& args, std::ostream& out, std::os
     out << usage();
     return 0;
   }
+  if (o.version) {
+    out << versionLine() << "\n";
+    return 0;
+  }
   if (o.logFile && !platform::logToFile(*o.logFile)) {
     err << "tracker: --log: cannot open " << *o.logFile << "\n";
     return 2;
