@@ -19,8 +19,9 @@ echo "smoke: scripted sign-in through scripts/run.sh passed"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRACKER_SANITIZE=ON \
   -DTRACKER_BENCH=OFF -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher"
 cmake --build build-sanitize -j "$jobs"
-# Leaks are errors; the suppressions cover only the font libraries' process-wide caches.
-ASAN_OPTIONS=detect_leaks=1 \
+# Leaks are errors; the suppressions cover only the font libraries' process-wide caches. glib
+# allocates its objects with plain malloc here, so that a leaked one is seen.
+G_SLICE=always-malloc ASAN_OPTIONS=detect_leaks=1 \
   LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
