@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, then every test in two builds: the Release build with warnings as errors (its tests,
-# its benchmarks compiled, the README's run command with a scripted sign-in), then the address
-# and undefined-behaviour sanitizer build with leak checking. ccache is used when installed.
+# its benchmarks compiled, the README's run command with a scripted sign-in, the installed
+# programs run from another folder), then the address and undefined-behaviour sanitizer build
+# with leak checking. ccache is used when installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -15,6 +16,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # The README's run command, with a scripted sign-in through it.
 scripts/smoke.sh >/dev/null 2>&1 || { echo "smoke: scripted sign-in through scripts/run.sh failed"; scripts/smoke.sh; exit 1; }
 echo "smoke: scripted sign-in through scripts/run.sh passed"
+scripts/install_check.sh build
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRACKER_SANITIZE=ON \
   -DTRACKER_BENCH=OFF -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher"
