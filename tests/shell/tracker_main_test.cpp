@@ -102,6 +102,7 @@ TEST_F(Tracker, ScreenGraphErrorNamesTheSceneAndTheOutlet) {
   std::filesystem::create_directories(resources / "storyboard");
   std::filesystem::copy(platform::resourceDir() / "strings", resources / "strings",
                         std::filesystem::copy_options::recursive);
+  std::filesystem::copy(platform::resourceDir() / "deployment.json", resources);
   std::ofstream(resources / "storyboard" / "Storyboard.json") << R"({
     "initial": "login",
     "scenes": [
