@@ -18,7 +18,8 @@ namespace {
 
 int usage(const std::string& problem) {
   std::cerr << "tracker-demo-platform: " << problem << "\n"
-            << "usage: tracker-demo-platform --port N [--fleet FILE] [--config FILE]\n";
+            << "usage: tracker-demo-platform --port N [--fleet FILE] [--config FILE]\n"
+            << "       tracker-demo-platform --help | --version\n";
   return 2;
 }
 
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       usage("serves the demo tracking platform on 127.0.0.1");
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << "tracker-demo-platform " TRACKER_VERSION "\n";
       return 0;
     }
     if (arg != "--port" && arg != "--fleet" && arg != "--config")

@@ -5,12 +5,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The Release build that scripts/test.sh builds and tests; ccache when installed.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_COMPILER_LAUNCHER="$(command -v ccache || true)" >/dev/null
 cmake --build build -j "$(nproc)" --target tracker tracker-demo-platform
 
 fifo_dir=$(mktemp -d)
 mkfifo "$fifo_dir/out"
-build/demo/tracker-demo-platform --port "${DEMO_PORT:-0}" >"$fifo_dir/out" &
+build/bin/tracker-demo-platform --port "${DEMO_PORT:-0}" >"$fifo_dir/out" &
 platform_pid=$!
 cleanup() {
   kill "$platform_pid" 2>/dev/null || true
@@ -31,4 +33,4 @@ done
 # Keep draining the platform's output so it never blocks on a full pipe.
 cat <&3 >/dev/null &
 
-build/src/shell/tracker "$@"
+build/bin/tracker "$@"

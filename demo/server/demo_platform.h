@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "demo/server/data_files.h"
 #include "demo/server/fleet.h"
 #include "demo/server/service.h"
 
@@ -16,9 +17,9 @@ class Server;
 namespace demo {
 
 struct DemoOptions {
-  std::filesystem::path fleetFile = TRACKER_SOURCE_DIR "/demo/fleet.json";
+  std::filesystem::path fleetFile = sharedFile("tracker-demo-platform/fleet.json");
   // Deployment values: only "serviceNamespace" and "requestKey" are read.
-  std::filesystem::path configFile = TRACKER_SOURCE_DIR "/resources/deployment.json";
+  std::filesystem::path configFile = sharedFile("tracker/deployment.json");
   // Wall-clock seconds; the system clock when empty. Called on the server's threads, so a test
   // clock must be safe to read from them while the test moves it.
   WallClock clock;

@@ -5,6 +5,7 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/text_tables.h"
 
 namespace tracker {
 
@@ -72,7 +73,7 @@ platform::Result<Deployment> Deployment::load(const std::filesystem::path& file)
 }
 
 std::filesystem::path Deployment::defaultFile() {
-  return std::filesystem::path(TRACKER_SOURCE_DIR) / "resources" / "deployment.json";
+  return platform::resourceDir() / "deployment.json";
 }
 
 const Deployment& Deployment::current() {

@@ -10,7 +10,7 @@
 namespace tracker {
 
 // The values fixed per deployment of the client, read from a JSON file (default
-// resources/deployment.json, or the file given with --config).
+// deployment.json in the resource folder, or the file given with --config).
 struct Deployment {
   std::string appName;           // the application's display name
   std::string serviceNamespace;  // absolute URI ending in "/": the SOAP namespace and action prefix
@@ -26,10 +26,11 @@ struct Deployment {
   // Checks the values; a failure names the first invalid key (never its value).
   platform::Status validate() const;
 
-  // The deployment in force: the installed one, else the default file of the source tree (an
-  // empty deployment, named in the log, when that cannot be read).
+  // The deployment in force: the installed one, else the default file (an empty deployment,
+  // named in the log, when that cannot be read).
   static const Deployment& current();
   static void install(Deployment deployment);
+  // deployment.json in the resource folder (platform::resourceDir()).
   static std::filesystem::path defaultFile();
 };
 

@@ -128,7 +128,7 @@ std::optional<std::string> canonicalTimeZone(const std::string& name) {
 std::string usage() {
   return "usage: tracker [options]\n"
          "  --data-dir DIR       documents folder (default $XDG_DATA_HOME/tracker)\n"
-         "  --config FILE        deployment values (default resources/deployment.json)\n"
+         "  --config FILE        deployment values (default PREFIX/share/tracker/deployment.json)\n"
          "  --language TAG       the phone's first preferred language (en, zh-Hans, keys...)\n"
          "  --time-zone IANA     the phone's time zone (Asia/Kathmandu...)\n"
          "  --os-version X.Y     the phone's OS version (default 9.0)\n"
@@ -138,7 +138,12 @@ std::string usage() {
          "  --virtual-time       time moves only with 'wait'\n"
          "  --log FILE           the system log (default tracker.log in the data folder;\n"
          "                       '-' for standard error)\n"
-         "  --help               this text\n";
+         "  --help               this text\n"
+         "  --version            the program's name and version\n";
+}
+
+std::string versionLine() {
+  return "tracker " TRACKER_VERSION;
 }
 
 Result<Options> parseOptions(const std::vector<std::string>& args, const Environment& env,
@@ -172,6 +177,8 @@ Result<Options> parseOptions(const std::vector<std::string>& args, const Environ
 
     if (arg == "--help" || arg == "-h") {
       o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
     } else if (arg == "--no-sms") {
       if (!flag()) return fail("--no-sms takes no value");
       o.canSendText = false;

@@ -24,6 +24,7 @@ struct Options {
   bool virtualTime = false;
   std::optional<std::string> logFile;  // "-" for standard error; see logFileOf
   bool help = false;
+  bool version = false;
 };
 std::ostream& operator<<(std::ostream& out, const Options& options);
 
@@ -43,6 +44,9 @@ std::filesystem::path logFileOf(const Options& options);
 
 // The usage text printed by --help and after an option error.
 std::string usage();
+
+// The first line --version prints: "tracker 0.1.0".
+std::string versionLine();
 
 // A POSIX locale name ("zh_CN.UTF-8", "en_US", "C") as a platform language identifier
 // ("zh-Hans-CN", "en-US", "en"); "" when it names no language.

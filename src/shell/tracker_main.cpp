@@ -42,6 +42,10 @@ int trackerMain(const std::vector<std::string>& args, std::ostream& out, std::os
     out << usage();
     return 0;
   }
+  if (o.version) {
+    out << versionLine() << "\n";
+    return 0;
+  }
   if (auto log = openLog(o); !log.ok()) {
     err << "tracker: " << log.message() << "\n";
     return 2;

@@ -86,7 +86,10 @@ TEST_F(DemoRecords, GeofencesThatCannotBeSavedAnswerZero) {
 
 TEST_F(DemoRecords, ADeviceKeepsAtMostTwentyGeofences) {
   for (int i = 0; i < 20; ++i)
-    ASSERT_NE(call("SaveGeofence", save("103", "0", "F" + std::to_string(i))).result, "0") << i;
+    ASSERT_NE(
+        call("SaveGeofence", save("103", "0", std::string("F").append(std::to_string(i)))).result,
+        "0")
+        << i;
   EXPECT_EQ(call("SaveGeofence", save("103", "0", "one too many")).result, "0");
   EXPECT_EQ(json("GetGeofence", list("103"))["geofences"].size(), 20u);
 }

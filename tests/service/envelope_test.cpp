@@ -93,7 +93,8 @@ TEST_F(Envelope, ValuesAreWrittenAsCharacterData) {
 TEST_F(Envelope, EveryActionEnvelopeHasFourLinesAndItsKeysInOrder) {
   for (const auto& description : actionCatalogue()) {
     std::vector<std::string> values;
-    for (size_t i = 0; i < description.keys.size(); ++i) values.push_back("v" + std::to_string(i));
+    for (size_t i = 0; i < description.keys.size(); ++i)
+      values.push_back(std::string("v").append(std::to_string(i)));
     auto envelope = envelopeOf(description.action, values);
     EXPECT_EQ(std::count(envelope.begin(), envelope.end(), '\n'), 4) << description;
     std::string body = "<" + std::string(description.name) + " xmlns=\"http://tracking.example/\">";

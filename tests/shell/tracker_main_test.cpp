@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "platform/foundation/credentials.h"
@@ -140,6 +141,7 @@ TEST_F(Tracker, ScreenGraphErrorNamesTheSceneAndTheOutlet) {
   std::filesystem::create_directories(resources / "storyboard");
   std::filesystem::copy(platform::resourceDir() / "strings", resources / "strings",
                         std::filesystem::copy_options::recursive);
+  std::filesystem::copy(platform::resourceDir() / "deployment.json", resources);
   std::ofstream(resources / "storyboard" / "Storyboard.json") << R"({
     "initial": "login",
     "scenes": [
@@ -160,6 +162,12 @@ TEST_F(Tracker, ScreenGraphErrorNamesTheSceneAndTheOutlet) {
 TEST_F(Tracker, HelpPrintsTheUsage) {
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_NE(out.find("--script FILE"), std::string::npos);
+}
+
+TEST_F(Tracker, VersionPrintsTheNameAndVersionAsTheFirstLine) {
+  EXPECT_EQ(run({"--version"}), 0);
+  EXPECT_TRUE(std::regex_search(out, std::regex(R"(^tracker \d+\.\d+\.\d+\n)"))) << out;
+  EXPECT_EQ(err, "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/foundation/text_tables.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
@@ -15,8 +16,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// $TRACKER_RESOURCES when set; else share/tracker beside the running program's folder, so
+// <prefix>/bin/tracker reads <prefix>/share/tracker (the build tree has the same layout).
+fs::path defaultResourceDir() {
+  if (const char* dir = std::getenv("TRACKER_RESOURCES"); dir && *dir) return dir;
+  std::error_code error;
+  fs::path program = fs::read_symlink("/proc/self/exe", error);
+  return program.parent_path().parent_path() / "share" / "tracker";
+}
+
 struct Tables {
-  fs::path dir = fs::path(TRACKER_SOURCE_DIR) / "resources";
+  fs::path dir = defaultResourceDir();
   std::string loadedTable;  // "" while nothing is loaded
   std::unordered_map<std::string, std::string> texts;
 };

@@ -5,8 +5,9 @@
 
 namespace platform {
 
-// The folder of the client's resources (text tables, pictures, screen graph). Defaults to the
-// source tree's "resources" folder; the driver and tests may point it elsewhere.
+// The folder of the client's resources (text tables, pictures, screen graph, deployment values).
+// Defaults to $TRACKER_RESOURCES when set, else to share/tracker beside the folder of the running
+// program (<prefix>/bin/tracker reads <prefix>/share/tracker); tests may point it elsewhere.
 void setResourceDir(const std::filesystem::path& dir);
 std::filesystem::path resourceDir();
 

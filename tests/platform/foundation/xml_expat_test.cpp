@@ -18,10 +18,16 @@ struct Recorder : XmlParserDelegate {
   size_t pieces = 0;
   void xmlElementStarted(std::string_view name,
                          const std::vector<XmlAttribute>& attributes) override {
-    std::string line = "<" + std::string(name);
-    for (const auto& [key, value] : attributes)
-      line += " " + std::string(key) + "=" + std::string(value);
-    events.push_back(line + ">");
+    std::string line = "<";
+    line += name;
+    for (const auto& [key, value] : attributes) {
+      line += ' ';
+      line += key;
+      line += '=';
+      line += value;
+    }
+    line += '>';
+    events.push_back(std::move(line));
   }
   void xmlCharacters(std::string_view piece) override {
     text += piece;
