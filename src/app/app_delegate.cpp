@@ -12,6 +12,7 @@
 #include "service/deployment.h"
 #include "signin/home_screens.h"
 #include "signin/login_by_view_controller.h"
+#include "sms/sms_screens.h"
 #include "store/gmt_offset.h"
 #include "store/keys.h"
 #include "store/prefs.h"
@@ -27,6 +28,7 @@ void registerScreens() {
   ControllerRegistry::add<LoginViewController>("LoginViewController");
   registerHomeScreens();
   registerSignInScreens();
+  registerSMSScreens();
 }
 
 bool AppDelegate::application(Application& app, const LaunchOptions&) {

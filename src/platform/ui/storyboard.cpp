@@ -181,6 +181,13 @@ std::shared_ptr<View> makeView(const Json& spec) {
   return ViewRegistry::make(kind);
 }
 
+// "file/scene": a scene of the graph "file".
+bool isOtherGraphScene(const std::string& id) {
+  auto slash = id.find('/');
+  return slash != std::string::npos && slash > 0 && slash + 1 < id.size() &&
+         id.find('/', slash + 1) == std::string::npos;
+}
+
 }  // namespace
 
 StoryboardResult Storyboard::load(const std::string& name) {
@@ -283,7 +290,7 @@ std::string Storyboard::validate() {
     }
     for (auto& t : sc.transitions) {
       if (t.identifier.empty()) return at + "a transition without an id";
-      if (!scenes_.count(t.destination))
+      if (!scenes_.count(t.destination) && !isOtherGraphScene(t.destination))
         return at + "transition " + inQuotes(t.identifier) + " leads to no scene " +
                inQuotes(t.destination);
     }
@@ -396,6 +403,16 @@ std::shared_ptr<ViewController> Storyboard::instantiateInitialViewController() {
 }
 
 std::shared_ptr<ViewController> Storyboard::instantiateViewController(const std::string& sceneId) {
+  if (isOtherGraphScene(sceneId)) {
+    // "file/scene": a scene of another graph, loaded (and checked) when it is needed.
+    auto slash = sceneId.find('/');
+    auto other = Storyboard::load(sceneId.substr(0, slash));
+    if (!other.ok()) {
+      log("screen graph " + inQuotes(name_) + ": " + other.error);
+      return nullptr;
+    }
+    return other.storyboard->instantiateViewController(sceneId.substr(slash + 1));
+  }
   const Scene* sc = scene(sceneId);
   if (!sc) {
     log("screen graph " + inQuotes(name_) + ": no scene " + inQuotes(sceneId));
