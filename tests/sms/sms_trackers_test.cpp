@@ -145,7 +145,7 @@ TEST(SMSTrackers, EditingKeepsTheSerialAndANewNameShowsInTheMenuAndTheList) {
   ASSERT_TRUE(h.run("row 1").ok);
   EXPECT_TRUE(h.dumpContains("nav bar  title \"Kid\"")) << h.dump();
   ASSERT_TRUE(h.run("tap uiButton_Edit").ok);
-  EXPECT_TRUE(h.dumpContains("title \"Edit tracker\"")) << h.dump();
+  EXPECT_TRUE(h.dumpContains("nav bar  title \"Edit\"")) << h.dump();
   EXPECT_TRUE(h.dumpContains("title \"Personal tracker\""));
   auto* form = shown<SMSNewDeviceViewController>();
   ASSERT_NE(form, nullptr);
