@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "platform/ui/storyboard.h"
 #include "platform/ui/user_actions.h"
 #include "sms/sms_device_command_view_controller.h"
 #include "sms/sms_home_view_controller.h"
@@ -199,6 +200,26 @@ TEST(SMSTrackers, ADamagedDatabaseGivesEmptyListsAndALogLine) {
   EXPECT_TRUE(h.dumpContains("> SMSHomeViewController")) << h.dump();
   EXPECT_TRUE(h.dumpContains("0 rows"));
   EXPECT_TRUE(h.logContains("Failed to create table")) << h.log().lines().size() << " log lines";
+}
+
+TEST(SMSTrackers, ARecordHandedToTheMenuIsUsedUnchangedWithEditDisabled) {
+  Harness h({.language = "keys"});
+  ASSERT_TRUE(h.started().ok());
+  auto graph = platform::Storyboard::load("sms");
+  ASSERT_TRUE(graph.ok()) << graph.error;
+  auto menu = std::dynamic_pointer_cast<SMSDeviceViewController>(
+      graph.storyboard->instantiateViewController("SMSDeviceViewController"));
+  ASSERT_NE(menu, nullptr);
+  const CommandDevice record{"1", "Handed", "2", "777", "138"};
+  ASSERT_TRUE(menu->setValue("device", record));
+  menu->view();
+  menu->viewWillAppear(false);
+  EXPECT_FALSE(menu->uiButton_Edit->isEnabled());
+  EXPECT_TRUE(menu->uiButton_History->isEnabled());
+  EXPECT_EQ(menu->device, record);
+  auto* title = dynamic_cast<platform::Label*>(menu->navigationItem().titleView().get());
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text(), "Handed");
 }
 
 }  // namespace
