@@ -13,6 +13,7 @@
 #include "service/deployment.h"
 #include "signin/home_screens.h"
 #include "signin/login_by_view_controller.h"
+#include "sms/sms_screens.h"
 #include "store/gmt_offset.h"
 #include "store/keys.h"
 #include "store/prefs.h"
@@ -29,6 +30,7 @@ void registerScreens() {
   registerHomeScreens();
   registerSignInScreens();
   registerMapScreens();
+  registerSMSScreens();
 }
 
 bool AppDelegate::application(Application& app, const LaunchOptions&) {

@@ -228,7 +228,7 @@ TEST(SignInScreen, ThePasswordIsShownAsBulletsAndKeptOnlyInTheCredentialStore) {
     EXPECT_EQ(readFile(entry.path()).find(password), std::string::npos) << entry.path();
 }
 
-TEST(SignInScreen, TheSmsModeButtonDoesNothingYetAndATapAnywhereEndsEditing) {
+TEST(SignInScreen, TheSmsModeButtonOpensTheSMSModeAndATapAnywhereEndsEditing) {
   Harness h({.language = "zh-Hans"});
   auto r = h.run("type uiTextField_Server host\nshow");
   ASSERT_TRUE(r.ok) << r;
@@ -237,9 +237,9 @@ TEST(SignInScreen, TheSmsModeButtonDoesNothingYetAndATapAnywhereEndsEditing) {
   ASSERT_TRUE(platform::user::tap(*signInScreen(0)->uiLabel_remember).ok());
   EXPECT_FALSE(h.dumpContains("editing=yes")) << h.dump();
 
-  std::string before = h.dump();
   ASSERT_TRUE(h.run("tap uiButton_SMS\nwait 0").ok);
-  EXPECT_EQ(h.dump(), before);
+  EXPECT_TRUE(h.dumpContains("presents SMSDeviceNaviViewController > SMSLoginViewController"))
+      << h.dump();
 }
 
 // The registration text message, offered on Chinese phones.

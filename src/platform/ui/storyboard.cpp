@@ -189,6 +189,13 @@ std::shared_ptr<View> makeView(const Json& description) {
   return ViewRegistry::make(kind);
 }
 
+// "file/scene": a scene of the graph "file".
+bool isOtherGraphScene(const std::string& id) {
+  auto slash = id.find('/');
+  return slash != std::string::npos && slash > 0 && slash + 1 < id.size() &&
+         id.find('/', slash + 1) == std::string::npos;
+}
+
 }  // namespace
 
 Result<std::shared_ptr<Storyboard>> Storyboard::load(const std::string& name) {
@@ -293,7 +300,7 @@ Status Storyboard::validate() {
       // "file/scene" names a scene of another graph; it is checked when it is made.
       if (auto slash = t.destination.find('/'); slash != std::string::npos) {
         const std::string file = t.destination.substr(0, slash);
-        if (file.empty() || slash + 1 == t.destination.size() ||
+        if (!isOtherGraphScene(t.destination) ||
             !std::filesystem::exists(storyboardDir() / (file + ".json")))
           return Status::failure(at + "transition " + inQuotes(t.identifier) +
                                  " leads to no graph scene " + inQuotes(t.destination));
@@ -413,7 +420,8 @@ std::shared_ptr<ViewController> Storyboard::instantiateInitialViewController() {
 }
 
 std::shared_ptr<ViewController> Storyboard::instantiateViewController(const std::string& sceneId) {
-  if (auto slash = sceneId.find('/'); slash != std::string::npos) {
+  if (isOtherGraphScene(sceneId)) {
+    auto slash = sceneId.find('/');
     auto other = load(sceneId.substr(0, slash));
     if (!other.ok()) {
       log("screen graph " + inQuotes(sceneId.substr(0, slash)) + ": " + other.message());

@@ -76,7 +76,8 @@ class Storyboard : public std::enable_shared_from_this<Storyboard> {
 
   // Called by ViewController::loadView for a controller made from a scene.
   std::shared_ptr<View> buildSceneView(const std::string& sceneId, ViewController& owner);
-  // The transitions of a scene: identifier -> (kind, destination scene).
+  // The transitions of a scene: identifier -> (kind, destination scene, or "file/scene" for a
+  // scene of another graph, loaded when the transition is made).
   struct Transition {
     std::string identifier;
     SegueKind kind = SegueKind::Push;

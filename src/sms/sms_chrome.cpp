@@ -1,0 +1,33 @@
+#include "sms/sms_chrome.h"
+
+#include "platform/foundation/device.h"
+#include "platform/foundation/text_tables.h"
+#include "platform/ui/alerts.h"
+#include "signin/home_chrome.h"
+
+namespace tracker::sms {
+
+using namespace platform;
+
+std::shared_ptr<Button> setUpChromeBase(ViewController& screen, const std::string& titleKey) {
+  if (DeviceFacts::current().osVersion >= 7.0) screen.extendedLayoutNone = true;
+  chrome::setNavigationBackground(screen);
+  if (!titleKey.empty()) chrome::setTitleLabel(screen, 100, localizedString(titleKey));
+  auto back = chrome::makeImageBarButton("back.png");
+  back->setOutletName("back");
+  screen.navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
+  return back;
+}
+
+void setTitleText(ViewController& screen, const std::string& text) {
+  chrome::setTitleLabel(screen, 100, text);
+}
+
+void showNotice(const std::string& messageKey) {
+  auto alert = std::make_shared<AlertView>(
+      localizedString("Notice"), messageKey.empty() ? "" : localizedString(messageKey), nullptr,
+      std::nullopt, std::vector<std::string>{localizedString("confirm")});
+  alert->show();
+}
+
+}  // namespace tracker::sms

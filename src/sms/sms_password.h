@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace tracker {
+
+// The SMS-mode password check: whether `typed` is the SMS-mode password. The expected password is
+// the one kept in the credential store under "SMSPassword" when it is there and not empty, else
+// the deployment's `smsModePassword`. Whole-text, case-sensitive equality; nothing is trimmed. An
+// empty text never passes. Main thread only.
+bool smsPasswordPasses(const std::string& typed);
+
+// Keeps `password` as the SMS-mode password (credential store only, written at once); false when
+// the store could not keep it (the store logs the key's name, never the value).
+bool storeSmsPassword(const std::string& password);
+
+}  // namespace tracker

@@ -1,0 +1,52 @@
+#include "sms/sms_support.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "service/deployment.h"
+
+namespace tracker::sms_test {
+
+std::string defaultPassword() {
+  return Deployment::current().smsModePassword;
+}
+
+std::string openHomeScript(const std::string& password) {
+  return "tap uiButton_SMS\ntype uiTextField_Password " + password + "\ntap uiButton_Login\n";
+}
+
+std::string addTrackerScript(const std::string& name, const std::string& serial,
+                             const std::string& phone, int typeRow) {
+  std::string s = "tap uiButton_New\n";
+  if (!name.empty()) s += "type uiTextField_DeviceName " + name + "\n";
+  if (!serial.empty()) s += "type uiTextField_DeviceSerialNumber " + serial + "\n";
+  if (!phone.empty()) s += "type uiTextField_DevicePhoneNumber " + phone + "\n";
+  if (typeRow >= 0) s += "tap uiButton_DeviceType\nalert-row " + std::to_string(typeRow) + "\n";
+  return s + "tap uiBUtton_OK\n";
+}
+
+std::vector<DBRow> tableRows(const std::string& table) {
+  auto& db = DBHelper::sharedInstance();
+  db.openDatabase();
+  auto rows = db.selectFrom(table);
+  db.closeDatabase();
+  return rows ? *rows : std::vector<DBRow>{};
+}
+
+void addLogRow(const std::string& serial, const std::string& time, const std::string& type,
+               const std::string& command) {
+  auto& db = DBHelper::sharedInstance();
+  db.openDatabase();
+  db.insertInto("log", {"serialnumber", "time", "commandtype", "command", "description"},
+                {serial, time, type, command, command});
+  db.closeDatabase();
+}
+
+std::string fileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+}  // namespace tracker::sms_test

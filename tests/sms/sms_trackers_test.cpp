@@ -1,0 +1,226 @@
+// The local tracker list: the SMS home, the add/edit form and the tracker menu.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/ui/storyboard.h"
+#include "platform/ui/user_actions.h"
+#include "sms/sms_device_command_view_controller.h"
+#include "sms/sms_home_view_controller.h"
+#include "sms/sms_support.h"
+
+namespace tracker::sms_test {
+namespace {
+
+using test::Harness;
+
+struct Tracker {
+  std::string name, serial, phone;
+  int typeRow;
+};
+
+// A harness at the SMS home with `trackers` added through the form.
+void openHomeWith(Harness& h, const std::vector<Tracker>& trackers) {
+  ASSERT_TRUE(h.started().ok());
+  ASSERT_TRUE(h.run(openHomeScript()).ok);
+  for (const auto& t : trackers)
+    ASSERT_TRUE(h.run(addTrackerScript(t.name, t.serial, t.phone, t.typeRow)).ok) << t.serial;
+}
+
+TEST(SMSTrackers, AddedTrackersAreListedInTheOrderAddedAndStoredWithTheirTypeCode) {
+  Harness h({.language = "keys"});
+  openHomeWith(h, {{"Van", "861234", "13800000001", 1}, {"Kid", "861235", "13800000002", 0}});
+  EXPECT_TRUE(h.dumpContains("> SMSHomeViewController")) << h.dump();
+  auto rows = tableRows("device");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (DBRow{"1", "Van", "2", "861234", "13800000001"}));
+  EXPECT_EQ(rows[1], (DBRow{"2", "Kid", "1", "861235", "13800000002"}));
+  std::string dump = h.dump();
+  auto van = dump.find("\"Van\"");
+  auto kid = dump.find("\"Kid\"");
+  ASSERT_NE(van, std::string::npos) << dump;
+  ASSERT_NE(kid, std::string::npos) << dump;
+  EXPECT_LT(van, kid);
+  EXPECT_TRUE(h.dumpContains("\"861235\""));
+}
+
+TEST(SMSTrackers, TheTypePickerOffersTheFiveTypesAndStoresTheirCodes) {
+  Harness h({.language = "en"});
+  openHomeWith(h, {});
+  ASSERT_TRUE(h.run("tap uiButton_New\ntap uiButton_DeviceType").ok);
+  for (const char* text : {"Personal tracker", "Car tracker", "OBD", "Long standby", "NX"})
+    EXPECT_TRUE(h.dumpContains(std::string("\"") + text + "\"")) << text << "\n" << h.dump();
+  ASSERT_TRUE(h.run("alert 0\nback").ok);
+  for (int row = 0; row < 5; ++row)
+    ASSERT_TRUE(h.run(addTrackerScript("T", "s" + std::to_string(row), "1", row)).ok);
+  auto rows = tableRows("device");
+  ASSERT_EQ(rows.size(), 5u);
+  for (int row = 0; row < 5; ++row) EXPECT_EQ(rows[row][2], std::to_string(row + 1));
+}
+
+TEST(SMSTrackers, TheFormRefusesInOrderAndKeepsItsInput) {
+  struct Case {
+    const char* what;
+    Tracker form;
+    const char* message;
+  } cases[] = {
+      {"all empty", {"", "", "", -1}, "Device_name_cannot_be_empty"},
+      {"no name", {"", "86", "138", 0}, "Device_name_cannot_be_empty"},
+      {"no serial", {"Van", "", "138", 0}, "IMEI_code_cannot_be_empty"},
+      {"no SIM number", {"Van", "86", "", 0}, "SIM_No_cannot_be_empty"},
+      {"no type", {"Van", "86", "138", -1}, "Please_select_the_device_type"},
+      {"a stored serial", {"Other", "861234", "139", 2}, "The_device_is_exists"},
+  };
+  for (const auto& c : cases) {
+    Harness h({.language = "keys"});
+    openHomeWith(h, {{"Van", "861234", "13800000001", 1}});
+    ASSERT_TRUE(
+        h.run(addTrackerScript(c.form.name, c.form.serial, c.form.phone, c.form.typeRow)).ok)
+        << c.what;
+    std::string dump = h.dump();
+    EXPECT_NE(dump.find(std::string("alert \"Notice\": \"") + c.message + "\""), std::string::npos)
+        << c.what << "\n"
+        << dump;
+    // One alert only, and the form still shows with what was typed.
+    EXPECT_EQ(dump.find("alert \"Notice\""), dump.rfind("alert \"Notice\"")) << c.what;
+    EXPECT_NE(dump.find("> SMSNewDeviceViewController"), std::string::npos) << c.what;
+    if (!c.form.name.empty()) {
+      EXPECT_NE(dump.find("\"" + c.form.name + "\""), std::string::npos) << c.what;
+    }
+    if (c.form.typeRow < 0) {
+      EXPECT_NE(dump.find("title \"Device_Type\""), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(tableRows("device"), (std::vector<DBRow>{{"1", "Van", "2", "861234", "13800000001"}}))
+        << c.what;
+  }
+}
+
+TEST(SMSTrackers, ASerialIsTheSameOnlyAsTheWholeTextInTheSameCase) {
+  Harness h({.language = "keys"});
+  openHomeWith(h, {{"A", "ab12", "1", 0}});
+  ASSERT_TRUE(h.run(addTrackerScript("B", "AB12", "1", 0)).ok);
+  // A trailing blank, typed as the user types it (the driver trims its text).
+  ASSERT_TRUE(h.run("tap uiButton_New\ntype uiTextField_DeviceName C\n"
+                    "type uiTextField_DevicePhoneNumber 1\ntap uiButton_DeviceType\nalert-row 0")
+                  .ok);
+  auto* form = shown<SMSNewDeviceViewController>();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(platform::user::type(*form->uiTextField_DeviceSerialNumber, "ab12 ").ok());
+  ASSERT_TRUE(h.run("tap uiBUtton_OK").ok);
+  auto rows = tableRows("device");
+  ASSERT_EQ(rows.size(), 3u) << h.dump();
+  EXPECT_EQ(rows[1][3], "AB12");
+  EXPECT_EQ(rows[2][3], "ab12 ");
+}
+
+TEST(SMSTrackers, QuotesPercentSqlAndChineseTextRoundTripUnchanged) {
+  const std::string name = "O'Brien \"car\" 100% '); DROP TABLE device;-- 车辆";
+  const std::string serial = "86'12\"% 中";
+  const std::string phone = "+86 138' OR '1'='1";
+  Harness h({.language = "keys"});
+  openHomeWith(h, {{name, serial, phone, 1}});
+  auto rows = tableRows("device");
+  ASSERT_EQ(rows.size(), 1u) << h.dump();
+  EXPECT_EQ(rows[0], (DBRow{"1", name, "2", serial, phone}));
+  // The list, the menu title and the edit form show them as typed.
+  auto* home = shown<SMSHomeViewController>();
+  ASSERT_NE(home, nullptr);
+  ASSERT_EQ(home->list.size(), 1u);
+  EXPECT_EQ(home->list[0][1], name);
+  ASSERT_TRUE(h.run("row 0\ntap uiButton_Edit").ok);
+  auto* form = shown<SMSNewDeviceViewController>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->uiTextField_DeviceName->text(), name);
+  EXPECT_EQ(form->uiTextField_DeviceSerialNumber->text(), serial);
+  EXPECT_EQ(form->uiTextField_DevicePhoneNumber->text(), phone);
+  // A duplicate of that serial is found by the bound value.
+  ASSERT_TRUE(h.run("back\nback\n" + addTrackerScript("Again", serial, "1", 0)).ok);
+  EXPECT_TRUE(h.dumpContains("\"The_device_is_exists\""));
+  EXPECT_EQ(tableRows("device").size(), 1u);
+}
+
+TEST(SMSTrackers, EditingKeepsTheSerialAndANewNameShowsInTheMenuAndTheList) {
+  Harness h({.language = "en"});
+  openHomeWith(h, {{"Van", "861234", "13800000001", 1}, {"Kid", "861235", "13800000002", 0}});
+  ASSERT_TRUE(h.run("row 1").ok);
+  EXPECT_TRUE(h.dumpContains("nav bar  title \"Kid\"")) << h.dump();
+  ASSERT_TRUE(h.run("tap uiButton_Edit").ok);
+  EXPECT_TRUE(h.dumpContains("nav bar  title \"Edit\"")) << h.dump();
+  EXPECT_TRUE(h.dumpContains("title \"Personal tracker\""));
+  auto* form = shown<SMSNewDeviceViewController>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(form->uiTextField_DeviceSerialNumber->isEnabled());
+  // Whatever the serial field holds, the stored serial stays.
+  form->uiTextField_DeviceSerialNumber->setText("999");
+  ASSERT_TRUE(h.run("type uiTextField_DeviceName Kid two\ntype uiTextField_DevicePhoneNumber 139\n"
+                    "tap uiButton_DeviceType\nalert-row 2\ntap uiBUtton_OK")
+                  .ok);
+  EXPECT_TRUE(h.dumpContains("nav bar  title \"Kid two\"")) << h.dump();
+  ASSERT_TRUE(h.run("back").ok);
+  EXPECT_TRUE(h.dumpContains("\"Kid two\"")) << h.dump();
+  auto rows = tableRows("device");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1], (DBRow{"2", "Kid two", "3", "861235", "139"}));
+  EXPECT_EQ(rows[0], (DBRow{"1", "Van", "2", "861234", "13800000001"}));
+}
+
+TEST(SMSTrackers, EditModeDeletesATrackerAndItsLogComesBackWithTheSameSerial) {
+  Harness h({.language = "en"});
+  openHomeWith(h, {{"Van", "861234", "1", 1}, {"Kid", "861235", "2", 0}});
+  addLogRow("861234", "2026/12/14 08:00:00", "SMS", "111");
+  ASSERT_TRUE(h.run("tap nav.right").ok);
+  EXPECT_TRUE(h.dumpContains("nav.right:  title \"Done\"")) << h.dump();
+  auto* home = shown<SMSHomeViewController>();
+  ASSERT_NE(home, nullptr);
+  EXPECT_TRUE(home->uiTableView_List->isEditing());
+  ASSERT_TRUE(home->uiTableView_List->userCommitEdit({0, 0}));
+  ASSERT_EQ(tableRows("device").size(), 1u);
+  EXPECT_EQ(home->list.size(), 1u);
+  EXPECT_FALSE(h.dumpContains("\"Van\""));
+  // Leaving the screen ends the editing.
+  ASSERT_TRUE(h.run(addTrackerScript("Van again", "861234", "1", 1)).ok);
+  EXPECT_FALSE(home->uiTableView_List->isEditing());
+  EXPECT_TRUE(h.dumpContains("nav.right:  title \"Edit\"")) << h.dump();
+  ASSERT_TRUE(h.run("row 1\ntap uiButton_History").ok);
+  EXPECT_TRUE(h.dumpContains("\"Arm\"")) << h.dump();
+  EXPECT_TRUE(h.dumpContains("\"2026/12/14 08:00:00\""));
+}
+
+TEST(SMSTrackers, ADamagedDatabaseGivesEmptyListsAndALogLine) {
+  Harness h({.language = "en"});
+  ASSERT_TRUE(h.started().ok());
+  {
+    std::ofstream out(h.dataDir() / "command.sqlite", std::ios::binary | std::ios::trunc);
+    out << "this is not a database at all, just some bytes that are long enough";
+  }
+  ASSERT_TRUE(h.run(openHomeScript()).ok);
+  EXPECT_TRUE(h.dumpContains("TableView uiTableView_List  0 rows")) << h.dump();
+  ASSERT_TRUE(h.run(addTrackerScript("Van", "861234", "1", 1)).ok);
+  EXPECT_TRUE(h.dumpContains("> SMSHomeViewController")) << h.dump();
+  EXPECT_TRUE(h.dumpContains("0 rows"));
+  EXPECT_TRUE(h.logContains("Failed to create table")) << h.log().lines().size() << " log lines";
+}
+
+TEST(SMSTrackers, ARecordHandedToTheMenuIsUsedUnchangedWithEditDisabled) {
+  Harness h({.language = "keys"});
+  ASSERT_TRUE(h.started().ok());
+  auto graph = platform::Storyboard::load("sms");
+  ASSERT_TRUE(graph.ok()) << graph.message();
+  auto menu = std::dynamic_pointer_cast<SMSDeviceViewController>(
+      graph.value()->instantiateViewController("SMSDeviceViewController"));
+  ASSERT_NE(menu, nullptr);
+  const CommandDevice record{"1", "Handed", "2", "777", "138"};
+  ASSERT_TRUE(menu->setValue("device", record));
+  menu->view();
+  menu->viewWillAppear(false);
+  EXPECT_FALSE(menu->uiButton_Edit->isEnabled());
+  EXPECT_TRUE(menu->uiButton_History->isEnabled());
+  EXPECT_EQ(menu->device, record);
+  auto* title = dynamic_cast<platform::Label*>(menu->navigationItem().titleView().get());
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text(), "Handed");
+}
+
+}  // namespace
+}  // namespace tracker::sms_test
