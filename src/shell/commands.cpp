@@ -211,7 +211,8 @@ Outcome runRow(Driver& d, const CommandLine& c) {
   const std::string& how = c.name;
   if (c.words.empty() || c.words.size() > 2) return usageError(c);
   int row = 0;
-  if (!parseIndex(c.words.back().text, row)) return usageError(c);
+  const Word& which = c.words.back();
+  if (!which.quoted && !parseIndex(which.text, row)) return usageError(c);
   TableView* table = nullptr;
   if (c.words.size() == 2) {
     auto view = d.resolve(c.words[0]);
@@ -223,6 +224,11 @@ Outcome runRow(Driver& d, const CommandLine& c) {
     if (!table) return fail(how + ": no table shown");
   }
   if (Status free = d.checkNotBlocked(table); !free.ok()) return failed(free);
+  if (which.quoted) {
+    auto found = user::rowShowing(*table, which.text);
+    if (!found.ok()) return fail(how + ": " + found.message());
+    row = *found;
+  }
   IndexPath path{0, row};
   if (row >= table->numberOfRows(0))
     return fail(how + ": no row " + std::to_string(row) + " (the table has " +
@@ -314,10 +320,18 @@ Outcome runPick(Driver& d, const CommandLine& c) {
 Outcome runAlert(Driver&, const CommandLine& c) {
   const std::string& name = c.name;
   int index = 0;
-  if (c.words.empty() || !parseIndex(c.words[0].text, index) ||
+  const bool byText = name == "alert-row" && c.words.size() == 1 && c.words[0].quoted;
+  if (c.words.empty() || (!byText && !parseIndex(c.words[0].text, index)) ||
       (name != "alert-type" && c.words.size() != 1))
     return usageError(c);
   if (!Application::shared().topAlert()) return fail(name + ": no alert shown");
+  if (byText) {
+    auto* tableAlert = dynamic_cast<TableAlert*>(Application::shared().topAlert());
+    if (!tableAlert) return fail(name + ": the alert shown has no rows");
+    auto found = user::rowShowing(tableAlert->tableView(), c.words[0].text);
+    if (!found.ok()) return fail(name + ": " + found.message());
+    index = *found;
+  }
   std::string what = name + " " + std::to_string(index);
   if (name == "alert") return fromAct(user::tapAlertButton(index), what);
   if (name == "alert-row") return fromAct(user::selectAlertRow(index), what);
@@ -408,16 +422,16 @@ constexpr Command kCommands[] = {
     {"type", "type TARGET TEXT", runType},
     {"tab", "tab N", runTab},
     {"back", "back", runBack},
-    {"row", "row [TABLE] N", runRow},
-    {"longpress", "longpress [TABLE] N", runRow},
-    {"scroll", "scroll [TABLE] N", runRow},
+    {"row", "row [TABLE] N|\"TEXT\"", runRow},
+    {"longpress", "longpress [TABLE] N|\"TEXT\"", runRow},
+    {"scroll", "scroll [TABLE] N|\"TEXT\"", runRow},
     {"swipe", "swipe TARGET left|right", runSwipe},
     {"page", "page TARGET N", runPage},
     {"switch", "switch TARGET on|off", runSwitch},
     {"slide", "slide TARGET VALUE", runSlide},
     {"pick", "pick YYYY/MM/DD HH:MM", runPick},
     {"alert", "alert N", runAlert},
-    {"alert-row", "alert-row N", runAlert},
+    {"alert-row", "alert-row N|\"TEXT\"", runAlert},
     {"alert-type", "alert-type I TEXT", runAlert},
     {"sms", "sms send [BODY]|fail|cancel", runSms},
     {"push", "push JSON", runPush},

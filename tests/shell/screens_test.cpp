@@ -124,5 +124,50 @@ TEST_F(OnTheDemoPlatform, AfterAReloadTheDumpMarksTheSelectedDevicesRow) {
   }
 }
 
+// A quoted text names the first row whose cell shows it, scrolling to it as a person does; a
+// text no row shows changes nothing and says so.
+TEST_F(OnTheDemoPlatform, ARowAndATableAlertsRowAreNamedByTheirText) {
+  Harness& h = signedIn("en");
+  ASSERT_TRUE(h.run("tab 1\nscroll uiTableView 19").ok);
+  auto rows = rowsOf(h.dump());
+  ASSERT_FALSE(rows.empty());
+  const std::string last = rows.back();  // "19: "NAME" ..."
+  const auto open = last.find('"'), close = last.find('"', open + 1);
+  ASSERT_NE(close, std::string::npos) << last;
+  const std::string name = last.substr(open + 1, close - open - 1);
+
+  ASSERT_TRUE(h.run("scroll uiTableView 0").ok);
+  auto missing = h.run("row \"No such device\"");
+  EXPECT_FALSE(missing.ok);
+  EXPECT_NE(missing.error.find("no row shows \"No such device\""), std::string::npos)
+      << missing.error;
+  EXPECT_EQ(rowsOf(h.dump()).front().rfind("0:", 0), 0u) << h.dump();
+
+  auto r = h.run("row \"" + name + "\"\nwait 1");
+  ASSERT_TRUE(r.ok) << r;
+  EXPECT_EQ(h.defaults("selectedDeviceName"), name);
+}
+
+TEST(TextRows, ARowOfATableOrOfATableAlertIsNamedByItsText) {
+  Harness h;
+  // The sign-in screen's map back-end list is a table; the SMS mode's type picker a table alert.
+  for (const char* choice : {"Map kit", "System map"}) {
+    SCOPED_TRACE(choice);
+    auto r = h.run(std::string("tap map_select_Btn\nrow \"") + choice + "\"");
+    ASSERT_TRUE(r.ok) << r << h.dump();
+    EXPECT_NE(h.dump().find(std::string("map_select_Btn  title \"") + choice + "\""),
+              std::string::npos)
+        << h.dump();
+  }
+  auto r =
+      h.run("tap uiButton_SMS\ntype uiTextField_Password " + Deployment::current().smsModePassword +
+            "\ntap uiButton_Login\ntap uiButton_New\ntap uiButton_DeviceType\n"
+            "alert-row \"Paper\"");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("no row shows \"Paper\""), std::string::npos) << r.error;
+  r = h.run("alert-row \"Car tracker\"\nexpect uiButton_DeviceType  title \"Car tracker\"");
+  EXPECT_TRUE(r.ok) << r << h.dump();
+}
+
 }  // namespace
 }  // namespace tracker

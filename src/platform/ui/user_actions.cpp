@@ -152,6 +152,28 @@ Status scrollToRow(TableView& table, const IndexPath& path) {
   return Status::success();
 }
 
+namespace {
+bool cellShows(TableViewCell& cell, const std::string& text) {
+  for (const auto& shown : walkShown(cell))
+    for (const auto& [key, value] : shown.facts.fields)
+      if ((key == "text" || key == "title") && value == text) return true;
+  return false;
+}
+}  // namespace
+
+Result<int> rowShowing(TableView& table, const std::string& text) {
+  const Point before = table.contentOffset();
+  const int rows = table.numberOfRows(0);
+  for (int row = 0; row < rows; ++row) {
+    const IndexPath path{0, row};
+    table.scrollToRow(path);
+    table.layoutIfNeeded();
+    if (auto cell = table.cellForRow(path); cell && cellShows(*cell, text)) return row;
+  }
+  table.setContentOffset(before);
+  return Result<int>::failure("no row shows \"" + text + "\"");
+}
+
 Status tapRow(TableView& table, const IndexPath& path) {
   if (!validRow(table, path)) return Status::failure("no such row");
   if (auto r = reachable(table); !r.ok()) return r;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/result.h"
 #include "platform/foundation/status.h"
 #include "platform/ui/alerts.h"
 #include "platform/ui/containers.h"
@@ -41,6 +42,10 @@ Status tapBarButton(NavigationBar& bar, bool left);
 // Brings a row into view, then taps it.
 Status scrollToRow(TableView& table, const IndexPath& path);
 Status tapRow(TableView& table, const IndexPath& path);
+// The first row of section 0 whose cell shows `text` (a label's text or a button's title, whole),
+// looked for as a person does: scrolling through the table. The table is left showing the row
+// found, or as it was when no row shows the text.
+Result<int> rowShowing(TableView& table, const std::string& text);
 // Presses a row and holds it `seconds` of run-loop time (virtual or real), then releases: the
 // long-press recognisers of the table and its superviews see the press.
 Status longPressRow(TableView& table, const IndexPath& path, double seconds,
