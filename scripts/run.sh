@@ -30,6 +30,10 @@ while read -r -t 1 line <&3; do
   [ -z "$line" ] && break
   echo "  $line"
 done
+# The SMS mode (the sign-in screen's SMS button) opens with the deployment's password.
+sms_password=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["smsModePassword"])' \
+  resources/deployment.json)
+echo "SMS mode password (of resources/deployment.json): $sms_password"
 # Keep draining the platform's output so it never blocks on a full pipe.
 cat <&3 >/dev/null &
 

@@ -255,6 +255,8 @@ std::shared_ptr<TableViewCell> LoginByViewController::cellForRow(TableView& tabl
   if (!cell) cell = std::make_shared<TableViewCell>(CellStyle::Default, "cell");
   if (path.row >= 0 && path.row < static_cast<int>(mapArr.size()))
     cell->textLabel().setText(mapArr[static_cast<size_t>(path.row)]);
+  // The list hangs under the back-end button: its rows in the button's font, so they fit.
+  cell->textLabel().setFont(Font::system(15));
   return cell;
 }
 
