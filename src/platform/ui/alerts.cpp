@@ -172,15 +172,14 @@ void AlertView::layoutSubviews() {
 
 void AlertView::draw(GraphicsContext& g) const {
   double w = bounds().width(), h = bounds().height();
-  // Opaque: nothing of the screen underneath shows through.
-  g.fillRoundedRect({0, 0, w, h}, 10, Color::rgba(0.97, 0.97, 0.97));
-  g.strokeRoundedRect({0, 0, w, h}, 10, Color::rgba(0.6, 0.6, 0.6), 1);
+  // The alert's image is its box: opaque, so nothing of the screen underneath shows through.
+  // Without it only what the alert hosts is drawn (the busy indicator's own panel).
+  if (showsImage_) {
+    g.fillRoundedRect({0, 0, w, h}, 10, Color::rgba(0.97, 0.97, 0.97));
+    g.strokeRoundedRect({0, 0, w, h}, 10, Color::rgba(0.6, 0.6, 0.6), 1);
+  }
   double textWidth = w - 2 * kMargin;
   double y = 16;
-  if (showsImage_) {
-    g.fillEllipse({10, 10, 18, 18}, Color::rgba(0, 0.478, 1.0));
-    g.drawText("i", Font::boldSystem(13), Color::white(), {10, 10, 18, 18}, TextAlignment::Center);
-  }
   if (!title_.empty()) {
     Size s = measureText(title_, Font::boldSystem(17), {textWidth, 0}, LineBreakMode::WordWrap);
     g.drawText(title_, Font::boldSystem(17), Color::black(), {kMargin, y, textWidth, s.height},
@@ -296,7 +295,6 @@ AlertMenu::AlertMenu(std::string title, std::shared_ptr<View> contentView, std::
                 {std::move(firstTitle), std::move(secondTitle)}),
       content_(std::move(contentView)),
       completion_(std::move(completion)) {
-  setShowsImage(false);
   if (content_) addSubview(content_);
 }
 

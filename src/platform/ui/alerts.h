@@ -63,7 +63,8 @@ class AlertView : public View {
   // -1 when there is no cancel button.
   int cancelButtonIndex() const { return cancelIndex_; }
   AlertButton* buttonAtIndex(int index) const;
-  // The built-in picture at the top-left; on by default.
+  // The built-in picture behind the alert: its box. On by default; without it only the hosted
+  // views and titled buttons are drawn.
   bool showsImage() const { return showsImage_; }
   void setShowsImage(bool on) { showsImage_ = on; }
   // The text fields among the subviews, in the order added (what "type into field I" uses).

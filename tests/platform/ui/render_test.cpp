@@ -196,6 +196,29 @@ TEST_F(Rendering, NothingShowsThroughAnAlertOrAToast) {
   EXPECT_EQ(differingPixels(*onRed, *onBlue, t.insetBy(4, 4)), 0);
 }
 
+// An alert whose image is off draws only what it hosts: the busy indicator's panel stands alone
+// over the dimmed screen, with no alert box around or below it.
+TEST_F(Rendering, AnAlertWithoutItsImageDrawsOnlyWhatItHosts) {
+  auto window = showWindow(plainScreen(Color::redColor()));
+  auto alert = std::make_shared<AlertView>("", "", nullptr, "", std::vector<std::string>{});
+  alert->setShowsImage(false);
+  auto panel = std::make_shared<View>(Rect{0, 0, 280, 100});
+  panel->setBackgroundColor(Color::blueColor());
+  alert->addSubview(panel);
+  alert->show();
+  auto withAlert = renderWindow(*window);
+  Rect a = alert->frame();
+  ASSERT_GT(a.height(), 104);  // room below the panel
+  // Inside the alert but off the panel: the red screen under the dimming, as without any box.
+  auto below =
+      withAlert->pixel(static_cast<int>(2 * (a.x() + 140)), static_cast<int>(2 * a.maxY()) - 4);
+  EXPECT_GT(below.red, 0.2) << "the alert's box shows below its panel";
+  EXPECT_LT(below.green, 0.1);
+  auto inPanel =
+      withAlert->pixel(static_cast<int>(2 * (a.x() + 140)), static_cast<int>(2 * (a.y() + 50)));
+  EXPECT_GT(inPanel.blue, inPanel.red);
+}
+
 // The hairline above an alert's buttons runs across the whole alert, and one parts two buttons
 // side by side, from the buttons' top to their bottom.
 TEST_F(Rendering, AnAlertsSeparatorLinesAreWhole) {
