@@ -123,10 +123,11 @@ TEST_F(ManualLoop, WorkItsPeerHoldsLetsTimeMoveToTheTimerThatLetsItGo) {
 
 TEST_F(ManualLoop, SilentWorkHoldsTimeBackForItsTimeOutInRealTimeAtMost) {
   using namespace std::chrono;
+  // Taken before the work begins: its real deadline counts from there.
+  auto start = steady_clock::now();
   auto item = loop.beginInFlight(0.2);
   int fired = 0;
   loop.after(1, [&] { ++fired; });
-  auto start = steady_clock::now();
   loop.runFor(2);
   EXPECT_GE(duration<double>(steady_clock::now() - start).count(), 0.2);
   EXPECT_EQ(fired, 1);
