@@ -2,6 +2,7 @@
 
 #include "app/login_view_controller.h"
 #include "app/push_token_text.h"
+#include "control/control_screens.h"
 #include "map/map_screens.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
@@ -31,6 +32,7 @@ void registerScreens() {
   registerSignInScreens();
   registerMapScreens();
   registerSMSScreens();
+  registerControlScreens();
 }
 
 bool AppDelegate::application(Application& app, const LaunchOptions&) {
