@@ -1,5 +1,7 @@
 #include "control/control_screens.h"
 
+#include "control/command_send_time_zone_view_controller.h"
+#include "control/setting_record_view_controller.h"
 #include "platform/ui/storyboard.h"
 
 namespace tracker {
@@ -7,6 +9,9 @@ namespace tracker {
 void registerControlScreens() {
   using platform::ControllerRegistry;
   using platform::ViewRegistry;
+  ControllerRegistry::add<SettingRecordViewController>("SettingRecordViewController");
+  ControllerRegistry::add<CommandSendTimeZoneViewController>("CommandSendTimeZoneViewController");
+  ViewRegistry::add<SettingRecordTableViewCell>("SettingRecordTableViewCell");
 }
 
 }  // namespace tracker

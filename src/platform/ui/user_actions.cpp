@@ -62,6 +62,8 @@ Status tap(View& view) {
     c->sendActionsForControlEvents(TouchDown);
     c->setHighlighted(false);
     c->sendActionsForControlEvents(TouchUpInside);
+    // A tapped text field starts editing, as on the phone.
+    if (auto* field = dynamic_cast<TextField*>(c)) field->becomeFirstResponder();
     return Status::success();
   }
   auto gestures = recognisersUp(view, false);

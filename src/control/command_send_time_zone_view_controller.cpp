@@ -1,0 +1,162 @@
+#include "control/command_send_time_zone_view_controller.h"
+
+#include "platform/foundation/device.h"
+#include "platform/foundation/text_tables.h"
+#include "platform/foundation/text_values.h"
+#include "platform/ui/containers.h"
+#include "service/catalogue.h"
+#include "service/replies.h"
+#include "signin/home_chrome.h"
+#include "store/keys.h"
+#include "store/prefs.h"
+#include "widgets/loading_view.h"
+
+namespace tracker {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kSendTag = 1;
+constexpr int kLanguageAlertTag = 1;
+
+// Every alert of this screen: no title, the message, one "confirm" button, no delegate.
+void showAlert(const std::string& messageKey) {
+  auto alert = std::make_shared<AlertView>("", localizedString(messageKey), nullptr, std::nullopt,
+                                           std::vector<std::string>{localizedString("confirm")});
+  alert->show();
+}
+
+}  // namespace
+
+void CommandSendTimeZoneViewController::declareBindings(Bindings& table) {
+  ViewController::declareBindings(table);
+  table.outlet("uiTextField_Type", uiTextField_Type_);
+  table.outlet("uiTextField_TimeZone", uiTextField_TimeZone_);
+  table.outlet("uiButton_Send", uiButton_Send_);
+  table.action("doSelectType:", this, &CommandSendTimeZoneViewController::doSelectType);
+  table.action("doSend:", this, &CommandSendTimeZoneViewController::doSend);
+}
+
+std::shared_ptr<WebServiceProtocol> CommandSendTimeZoneViewController::self() {
+  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
+}
+
+void CommandSendTimeZoneViewController::viewDidLoad() {
+  ViewController::viewDidLoad();
+  if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
+  listType_ = {localizedString("language_en"), localizedString("language_cn")};
+  setType_ = 1;
+
+  chrome::setNavigationBackground(*this);
+  chrome::setTitleLabel(*this, 100, localizedString("languageAndTimeZone"));
+  auto back = chrome::makeImageBarButton("back.png");
+  back->setOutletName("back");
+  back->addTarget(this, &CommandSendTimeZoneViewController::gotoBack, TouchUpInside);
+  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
+
+  if (uiButton_Send_) uiButton_Send_->setTitle(localizedString("confirm"));
+  if (uiTextField_TimeZone_) uiTextField_TimeZone_->setPlaceholder(localizedString("timeZone"));
+
+  // The language and zone the device last reported: the first two parts of the text split at ",".
+  const std::string lz = prefs::readText(keys::kLz).value_or("");
+  std::string zone = "8";
+  if (!lz.empty()) {
+    const size_t comma = lz.find(',');
+    setType_ = integerValue(lz.substr(0, comma));
+    if (comma == std::string::npos) {
+      zone.clear();
+    } else {
+      const size_t next = lz.find(',', comma + 1);
+      zone = lz.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
+    }
+  }
+  showSetType();
+  if (uiTextField_TimeZone_) uiTextField_TimeZone_->setText(zone);
+
+  poll_ = CommandPoll::make(
+      kPollInterval, {.ask =
+                          [this](const std::string& commandId) {
+                            sendRequest(Action::GetResponse, {commandId, parameter::timeZone()},
+                                        self(), CommandPoll::kRequestTag);
+                          },
+                      .report = [](CommandPoll::Outcome o) { showAlert(messageKey(o)); }});
+}
+
+void CommandSendTimeZoneViewController::showSetType() {
+  if (!uiTextField_Type_) return;
+  const bool listed = setType_ >= 0 && setType_ < static_cast<long long>(listType_.size());
+  uiTextField_Type_->setText(listed ? listType_[static_cast<size_t>(setType_)] : std::string());
+}
+
+void CommandSendTimeZoneViewController::doSelectType(Control*) {
+  if (uiTextField_Type_) uiTextField_Type_->resignFirstResponder();
+  auto alert = std::make_shared<TableAlert>(localizedString("language"), localizedString("cancel"),
+                                            this, this);
+  alert->setTag(kLanguageAlertTag);
+  alert->show();
+}
+
+int CommandSendTimeZoneViewController::tableAlertNumberOfRows(TableAlert&, int) {
+  return static_cast<int>(listType_.size());
+}
+
+std::shared_ptr<TableViewCell> CommandSendTimeZoneViewController::tableAlertCellForRow(
+    TableAlert&, const IndexPath& path) {
+  auto cell = std::make_shared<TableViewCell>(CellStyle::Default, "identifier_LanguageCell");
+  if (path.row >= 0 && path.row < static_cast<int>(listType_.size()))
+    cell->textLabel().setText(listType_[static_cast<size_t>(path.row)]);
+  return cell;
+}
+
+void CommandSendTimeZoneViewController::tableAlertDidSelectRow(TableAlert&, const IndexPath& path) {
+  if (path.row < 0 || path.row >= static_cast<int>(listType_.size())) return;
+  setType_ = path.row;
+  showSetType();
+}
+
+void CommandSendTimeZoneViewController::tableAlertDidDismiss(TableAlert&, int buttonIndex) {
+  if (buttonIndex == 0) showSetType();
+}
+
+void CommandSendTimeZoneViewController::doSend(Control*) {
+  const std::string zone = uiTextField_TimeZone_ ? uiTextField_TimeZone_->text() : std::string();
+  auto request =
+      makeRequest(Action::SendCommandByAPPFormA,
+                  {"", std::to_string(setType_) + "," + zone, parameter::deviceId(), "0", "LZ"},
+                  self(), kSendTag);
+  if (!request) return;
+  LoadingView::sharedInstance().show();
+  request->getWebServiceResult(actionDescription(Action::SendCommandByAPPFormA).resultElement());
+}
+
+void CommandSendTimeZoneViewController::gotoBack() {
+  auto keep = shared_from_this();
+  if (NavigationController* nav = navigationController()) nav->popViewController(true);
+}
+
+void CommandSendTimeZoneViewController::WebServiceGetCompleted(WebService& request) {
+  const std::string text = request.soapResults() ? *request.soapResults() : std::string();
+  if (request.tag() != kSendTag) {
+    if (poll_) poll_->handleReply(text);
+    return;
+  }
+  LoadingView::sharedInstance().hidden();
+  const CommandResult result = readCommandResult(text, CommandScreens::ControlOther);
+  if (!result.accepted) return showAlert(result.messageKey);
+  Toast::show(localizedString("commandsending"), 50, 5.0);
+  if (poll_) poll_->start(result.commandId, shared_from_this());
+}
+
+void CommandSendTimeZoneViewController::WebServiceGetError(WebService&, const std::string&) {
+  LoadingView::sharedInstance().hidden();
+  showAlert("waring_internet_error");
+}
+
+std::ostream& operator<<(std::ostream& out, const CommandSendTimeZoneViewController& c) {
+  out << "CommandSendTimeZoneViewController{setType=" << c.setType();
+  if (c.poll() && c.poll()->isRunning()) out << ", polling=\"" << c.poll()->commandId() << "\"";
+  return out << "}";
+}
+
+}  // namespace tracker

@@ -1,0 +1,319 @@
+#include "control/setting_record_view_controller.h"
+
+#include "platform/foundation/device.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/text_tables.h"
+#include "platform/ui/containers.h"
+#include "service/catalogue.h"
+#include "service/replies.h"
+#include "signin/home_chrome.h"
+#include "store/keys.h"
+#include "store/prefs.h"
+#include "widgets/loading_view.h"
+
+namespace tracker {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kPageTag = 0;
+constexpr int kSendTag = 1;
+
+// The quick commands: the confirm question's tag and the command type it sends.
+struct QuickCommand {
+  int tag;
+  const char* commandType;
+};
+constexpr QuickCommand kOilOn{1, "HFY"};
+constexpr QuickCommand kOilOff{2, "DY"};
+constexpr QuickCommand kArm{3, "SF"};
+constexpr QuickCommand kDisarm{4, "CF"};
+constexpr QuickCommand kQuickCommands[] = {kOilOn, kOilOff, kArm, kDisarm};
+
+// A record's value as its label shows it: texts and numbers as they read, anything else empty.
+std::string shown(JsonView value) {
+  return value.isString() || value.isNumber() ? value.text() : std::string();
+}
+
+void toast(const std::string& key, double duration) {
+  Toast::show(localizedString(key), 50, duration);
+}
+
+}  // namespace
+
+// ---- The cell ----------------------------------------------------------------------------------
+
+SettingRecordTableViewCell::SettingRecordTableViewCell()
+    : TableViewCell(CellStyle::Default, kReuseIdentifier) {}
+
+void SettingRecordTableViewCell::declareBindings(Bindings& table) {
+  TableViewCell::declareBindings(table);
+  table.outlet("uiLabel_Name", uiLabel_Name);
+  table.outlet("uiLabel_sendTIme", uiLabel_sendTIme);
+  table.outlet("uiLabel_responseTime", uiLabel_responseTime);
+  table.outlet("uiLabel_Status", uiLabel_Status);
+  table.outlet("uiLabel_Response", uiLabel_Response);
+}
+
+std::shared_ptr<SettingRecordTableViewCell> SettingRecordTableViewCell::makeWithLabels() {
+  auto cell = std::make_shared<SettingRecordTableViewCell>();
+  cell->setFrame(Rect(0, 0, 320, 100));
+  auto add = [&](std::shared_ptr<Label>& label, const char* outlet, Rect frame, double size) {
+    label = std::make_shared<Label>(frame);
+    label->setOutletName(outlet);
+    label->setFont(Font::system(size));
+    cell->contentView()->addSubview(label);
+  };
+  add(cell->uiLabel_Name, "uiLabel_Name", Rect(10, 4, 200, 22), 15);
+  add(cell->uiLabel_Status, "uiLabel_Status", Rect(210, 4, 100, 22), 13);
+  add(cell->uiLabel_sendTIme, "uiLabel_sendTIme", Rect(10, 28, 300, 18), 12);
+  add(cell->uiLabel_responseTime, "uiLabel_responseTime", Rect(10, 48, 300, 18), 12);
+  add(cell->uiLabel_Response, "uiLabel_Response", Rect(10, 68, 300, 28), 12);
+  return cell;
+}
+
+void SettingRecordTableViewCell::show(const CommandRecord& record) {
+  if (uiLabel_Name) uiLabel_Name->setText(shown(record["commandName"]));
+  if (uiLabel_sendTIme)
+    uiLabel_sendTIme->setText(localizedString("sendtime") + ":" + shown(record["sendDate"]));
+  const std::string answered = shown(record["responseDate"]);
+  if (uiLabel_responseTime)
+    uiLabel_responseTime->setText(
+        answered.empty() ? std::string() : localizedString("responsetime") + ":" + answered);
+  std::string status = "commandwaitsend";
+  if (record["isResponse"].integer() == 1) {
+    status = "commandsendsuccess";
+  } else if (record["isSend"].integer() == 1) {
+    status = "commandsending";
+  }
+  if (uiLabel_Status) uiLabel_Status->setText(localizedString(status));
+  if (uiLabel_Response) uiLabel_Response->setText(shown(record["responseText"]));
+}
+
+// ---- The screen --------------------------------------------------------------------------------
+
+void SettingRecordViewController::declareBindings(Bindings& table) {
+  ViewController::declareBindings(table);
+  table.outlet("uiTableView", uiTableView_);
+  table.outlet("uiButton_OilOn", uiButton_OilOn_);
+  table.outlet("uiButton_OilOff", uiButton_OilOff_);
+  table.outlet("uiButton_ARM", uiButton_ARM_);
+  table.outlet("uiButton_DisARM", uiButton_DisARM_);
+  table.outlet("uiLabel_OilOn", uiLabel_OilOn_);
+  table.outlet("uiLabel_OilOff", uiLabel_OilOff_);
+  table.outlet("uiLabel_ARM", uiLabel_ARM_);
+  table.outlet("uiLabel_DisARM", uiLabel_DisARM_);
+  table.action("doOilOn:", this, &SettingRecordViewController::doOilOn);
+  table.action("doOilOff:", this, &SettingRecordViewController::doOilOff);
+  table.action("doARM:", this, &SettingRecordViewController::doARM);
+  table.action("doDisARM:", this, &SettingRecordViewController::doDisARM);
+  table.action("doRefresh:", this, &SettingRecordViewController::doRefresh);
+}
+
+std::shared_ptr<WebServiceProtocol> SettingRecordViewController::self() {
+  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
+}
+
+void SettingRecordViewController::viewDidLoad() {
+  ViewController::viewDidLoad();
+  if (uiTableView_) {
+    uiTableView_->setSeparatorInset(EdgeInsets{});
+    uiTableView_->setDataSource(this);
+    uiTableView_->setTableDelegate(this);
+  }
+  list_.clear();
+  pageIndex_ = 1;
+  pageCout_ = 0;
+  if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
+
+  chrome::setNavigationBackground(*this);
+  chrome::setTitleLabel(*this, 100, localizedString("Command"));
+  auto back = chrome::makeImageBarButton("back.png");
+  back->setOutletName("back");
+  back->addTarget(this, &SettingRecordViewController::gotoBack, TouchUpInside);
+  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
+  auto refresh = chrome::makeImageBarButton("refresh_off.png");
+  refresh->setOutletName("refresh");
+  refresh->addTarget(this, &SettingRecordViewController::doRefresh, TouchUpInside);
+  navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(refresh));
+
+  // Each quick command is offered when its field of the capability flags is 1.
+  const std::pair<Label*, const char*> labels[] = {{uiLabel_OilOff_.get(), "oiloff"},
+                                                   {uiLabel_OilOn_.get(), "oilon"},
+                                                   {uiLabel_ARM_.get(), "setfence"},
+                                                   {uiLabel_DisARM_.get(), "removefence"}};
+  for (const auto& [label, key] : labels)
+    if (label) label->setText(localizedString(key));
+  const CapabilityFlags flags = CapabilityFlags::read(prefs::readText(keys::kSendCommand));
+  const std::pair<Button*, bool> buttons[] = {{uiButton_OilOff_.get(), flags.oilOff},
+                                              {uiButton_OilOn_.get(), flags.oilOn},
+                                              {uiButton_ARM_.get(), flags.arm},
+                                              {uiButton_DisARM_.get(), flags.disarm}};
+  for (const auto& [button, enabled] : buttons)
+    if (button) button->setEnabled(enabled);
+
+  poll_ = CommandPoll::make(
+      kPollInterval, {.ask =
+                          [this](const std::string& commandId) {
+                            sendRequest(Action::GetResponse, {commandId, parameter::timeZone()},
+                                        self(), CommandPoll::kRequestTag);
+                          },
+                      .report = [this](CommandPoll::Outcome o) { pollEnded(o); }});
+}
+
+void SettingRecordViewController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  loadFromFirstPage();
+}
+
+void SettingRecordViewController::doRefresh(Control*) {
+  loadFromFirstPage();
+}
+
+void SettingRecordViewController::loadFromFirstPage() {
+  pageIndex_ = 1;
+  list_.clear();
+  askedAtCount_ = 0;
+  if (uiTableView_) uiTableView_->reloadData();
+  loadData();
+}
+
+void SettingRecordViewController::loadData() {
+  auto request =
+      makeRequest(Action::GetCommandList,
+                  {"", parameter::deviceId(), std::to_string(pageIndex_), std::to_string(kPageSize),
+                   parameter::timeZone(), parameter::language()},
+                  self(), kPageTag);
+  if (!request) return;
+  LoadingView::sharedInstance().show();
+  request->getWebServiceResult(actionDescription(Action::GetCommandList).resultElement());
+}
+
+void SettingRecordViewController::doOilOn(Control*) {
+  confirm(kOilOn.tag);
+}
+void SettingRecordViewController::doOilOff(Control*) {
+  confirm(kOilOff.tag);
+}
+void SettingRecordViewController::doARM(Control*) {
+  confirm(kArm.tag);
+}
+void SettingRecordViewController::doDisARM(Control*) {
+  confirm(kDisarm.tag);
+}
+
+void SettingRecordViewController::confirm(int tag) {
+  auto alert = std::make_shared<AlertView>(
+      localizedString("sure_send_command"), "", this, std::nullopt,
+      std::vector<std::string>{localizedString("confirm"), localizedString("cancel")});
+  alert->setTag(tag);
+  alert->show();
+}
+
+void SettingRecordViewController::alertViewClickedButton(AlertView& alert, int buttonIndex) {
+  if (buttonIndex != 0) return;
+  for (const QuickCommand& command : kQuickCommands)
+    if (command.tag == alert.tag()) sendCommand(command.commandType);
+}
+
+void SettingRecordViewController::sendCommand(const std::string& commandType) {
+  auto request = makeRequest(Action::SendCommandByAPPFormA,
+                             {"", "", parameter::deviceId(), "0", commandType}, self(), kSendTag);
+  if (!request) return;
+  LoadingView::sharedInstance().show();
+  request->getWebServiceResult(actionDescription(Action::SendCommandByAPPFormA).resultElement());
+}
+
+void SettingRecordViewController::gotoBack() {
+  auto keep = shared_from_this();
+  if (NavigationController* nav = navigationController()) nav->popViewController(true);
+}
+
+void SettingRecordViewController::WebServiceGetCompleted(WebService& request) {
+  const std::string text = request.soapResults() ? *request.soapResults() : std::string();
+  switch (request.tag()) {
+    case kPageTag:
+      pageArrived(text);
+      break;
+    case kSendTag:
+      sendResultArrived(text);
+      break;
+    default:
+      if (poll_) poll_->handleReply(text);
+      break;
+  }
+}
+
+void SettingRecordViewController::pageArrived(const std::string& text) {
+  LoadingView::sharedInstance().hidden();
+  JsonReply reply = readJsonReply(text);
+  if (reply.outcome == ReplyOutcome::Ignored) return;
+  if (!reply.ok()) {
+    toast(reply.messageKey(), 3.0);
+    return;
+  }
+  JsonView records = reply.json["commandArr"];
+  if (records.exists() && !records.isArray()) {
+    log("command history: page ignored: \"commandArr\" is not a list");
+    return;
+  }
+  // Pages rounded up; a missing or negative count offers no further page.
+  const long long size = reply.json["resSize"].integer();
+  pageCout_ = size > 0 ? (size + kPageSize - 1) / kPageSize : 0;
+  for (JsonView record : records) list_.emplace_back(record);
+  if (uiTableView_) uiTableView_->reloadData();
+}
+
+void SettingRecordViewController::sendResultArrived(const std::string& text) {
+  LoadingView::sharedInstance().hidden();
+  const CommandResult result = readCommandResult(text, CommandScreens::ControlOther);
+  if (!result.accepted) {
+    toast(result.messageKey, 5.0);
+    return;
+  }
+  if (poll_) poll_->start(result.commandId, shared_from_this());
+}
+
+void SettingRecordViewController::pollEnded(CommandPoll::Outcome outcome) {
+  toast(messageKey(outcome), 3.0);
+  if (outcome == CommandPoll::Outcome::Answered) loadFromFirstPage();
+}
+
+void SettingRecordViewController::WebServiceGetError(WebService&, const std::string&) {
+  LoadingView::sharedInstance().hidden();
+  toast("waring_internet_error", 3.0);
+}
+
+int SettingRecordViewController::numberOfRows(TableView&, int) {
+  return static_cast<int>(list_.size());
+}
+
+std::shared_ptr<TableViewCell> SettingRecordViewController::cellForRow(TableView& table,
+                                                                       const IndexPath& path) {
+  auto cell = std::dynamic_pointer_cast<SettingRecordTableViewCell>(
+      table.dequeueReusableCell(SettingRecordTableViewCell::kReuseIdentifier));
+  if (!cell) cell = SettingRecordTableViewCell::makeWithLabels();
+  if (path.row >= 0 && path.row < static_cast<int>(list_.size()))
+    cell->show(list_[static_cast<size_t>(path.row)]);
+  return cell;
+}
+
+void SettingRecordViewController::willDisplayCell(TableView&, TableViewCell&,
+                                                  const IndexPath& path) {
+  const size_t count = list_.size();
+  if (count == 0 || static_cast<size_t>(path.row) + 1 != count) return;
+  if (pageIndex_ >= pageCout_ || askedAtCount_ == count) return;
+  askedAtCount_ = count;
+  ++pageIndex_;
+  loadData();
+}
+
+std::ostream& operator<<(std::ostream& out, const SettingRecordViewController& c) {
+  out << "SettingRecordViewController{rows=" << c.list().size() << ", page=" << c.pageIndex() << "/"
+      << c.pageCout();
+  if (c.poll() && c.poll()->isRunning()) out << ", polling=\"" << c.poll()->commandId() << "\"";
+  return out << "}";
+}
+
+}  // namespace tracker
