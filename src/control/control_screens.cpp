@@ -1,5 +1,7 @@
 #include "control/control_screens.h"
 
+#include "control/device_obd_check_view_controller.h"
+#include "control/device_obd_view_controller.h"
 #include "platform/ui/storyboard.h"
 
 namespace tracker {
@@ -7,6 +9,10 @@ namespace tracker {
 void registerControlScreens() {
   using platform::ControllerRegistry;
   using platform::ViewRegistry;
+  ControllerRegistry::add<DeviceOBDViewController>("DeviceOBDViewController");
+  ControllerRegistry::add<DeviceOBDCheckViewController>("DeviceOBDCheckViewController");
+  ViewRegistry::add<DeviceOBDTableViewCell>("DeviceOBDTableViewCell");
+  ViewRegistry::add<DeviceOBDCheckTableViewCell>("DeviceOBDCheckTableViewCell");
 }
 
 }  // namespace tracker
