@@ -55,6 +55,8 @@ TEST_F(ObdDemoTest, ShowsTheSummaryAndReplaysATripOfToday) {
   const auto& points = Config::sharedInstance().listHistory();
   ASSERT_TRUE(points.has_value());
   ASSERT_FALSE(points->empty());
+  // The whole trip, not only its first minute.
+  EXPECT_GT(points->back()["pt"].text().substr(0, 16), start);
   for (const auto& point : *points) {
     const std::string at = point["pt"].text();
     EXPECT_GE(at.substr(0, 16), start) << at;
