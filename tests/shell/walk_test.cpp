@@ -48,10 +48,11 @@ constexpr Stop kWalk[] = {
     {"sms-command-log", "back\ntap uiButton_History", "SMSDeviceLogViewController", false},
     {"signin-account", "back\nback\nback\nback\ntab 1", "LoginByUserNameViewController"},
     {"home",
-     "type uiTextField_Server $HOST\ntype uiTextFileld_UserName demo\n"
-     "type uiTextField_Password 123456\ntap uiButton_Login\nwait 1",
+     "tap map_select_Btn\nrow \"System map\"\ntype uiTextField_Server $HOST\n"
+     "type uiTextFileld_UserName demo\ntype uiTextField_Password 123456\ntap uiButton_Login\n"
+     "wait 1",
      "HomeViewController"},
-    {"tracking", "tap uiButton_Tracking\nwait 1", "DeviceTracking"},
+    {"tracking-system-map", "tap uiButton_Tracking\nwait 1", "DeviceTrackingIOSViewController"},
     {"account", "back\ntap uiButton_User\nwait 1", "UserViewController"},
     {"device-list", "back\ntab 1\nwait 1", "ListViewController"},
     // Placeholders until their screens land.
@@ -61,6 +62,11 @@ constexpr Stop kWalk[] = {
     {"obd-readings", "tap \"Mileage\"\nwait 1", "18800km"},
     {"signed-out", "back\nback\ntap uiButton_Logout\nalert 0\nwait 1",
      "screen: LoginViewController"},
+    {"tracking-map-kit",
+     "tab 1\ntap map_select_Btn\nrow \"Map kit\"\ntype uiTextField_Server $HOST\n"
+     "type uiTextFileld_UserName demo\ntype uiTextField_Password 123456\ntap uiButton_Login\n"
+     "wait 1\ntap uiButton_Tracking\nwait 1",
+     "DeviceTrackingViewController"},
 };
 
 std::string expand(std::string text, const std::string& host) {
