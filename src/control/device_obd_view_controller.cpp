@@ -118,6 +118,7 @@ void DeviceOBDViewController::declareBindings(Bindings& table) {
   table.outlet("uiLable_CurrentFault", uiLable_CurrentFault_);
   table.outlet("uiButton_Date", uiButton_Date_);
   table.outlet("uiButton_OneKey", uiButton_OneKey_);
+  table.outlet("uiButton_General", uiButton_General_);
   table.outlet("uiButton_Oil", uiButton_Oil_);
   table.outlet("uiButton_Mileage", uiButton_Mileage_);
   table.outlet("uiButton_Driving", uiButton_Driving_);
@@ -153,6 +154,7 @@ void DeviceOBDViewController::viewDidLoad() {
   if (uiLable_CurrentFault_) uiLable_CurrentFault_->setHidden(true);
   // The graph's buttons without a text of their own in the screen's description.
   if (uiButton_OneKey_) uiButton_OneKey_->setTitle(localizedString("obd_check"));
+  if (uiButton_General_) uiButton_General_->setTitle(localizedString("obd_category_general"));
   if (uiButton_Oil_) uiButton_Oil_->setTitle(localizedString("obd_category_oil"));
   if (uiButton_Mileage_) uiButton_Mileage_->setTitle(localizedString("obd_category_mileage"));
   if (uiButton_Driving_) uiButton_Driving_->setTitle(localizedString("obd_category_driving"));

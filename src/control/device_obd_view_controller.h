@@ -44,7 +44,8 @@ std::ostream& operator<<(std::ostream& out, const DeviceOBDTableViewCell& cell);
 // 0.075 s, the trips of a chosen day ("GetTrip", tag 100), and a tapped trip replayed in the
 // history playback of the current map back-end ("GetDevicesHistory", tag 10, points handed over
 // through `Config`). Its three category transitions store the reading category under "viewType"
-// for the readings screen. Main thread only.
+// for the readings screen; the general one ("identifier_obd_check") stores nothing, so it shows
+// the category "viewType" holds. Main thread only.
 class DeviceOBDViewController : public platform::ViewController,
                                 public platform::TableViewDataSource,
                                 public platform::TableViewDelegate,
@@ -135,6 +136,7 @@ class DeviceOBDViewController : public platform::ViewController,
   std::shared_ptr<platform::Label> uiLable_CurrentFault_;
   std::shared_ptr<platform::Button> uiButton_Date_;
   std::shared_ptr<platform::Button> uiButton_OneKey_;
+  std::shared_ptr<platform::Button> uiButton_General_;
   std::shared_ptr<platform::Button> uiButton_Oil_;
   std::shared_ptr<platform::Button> uiButton_Mileage_;
   std::shared_ptr<platform::Button> uiButton_Driving_;

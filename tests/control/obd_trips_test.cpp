@@ -195,14 +195,16 @@ TEST_F(ObdTest, ReplayWithoutPointsSaysSoAndOtherFailuresAreSilent) {
   }
 }
 
-TEST_F(ObdTest, CategoryTransitionsStoreTheReadingCategory) {
+TEST_F(ObdTest, CategoryTransitionsStoreTheReadingCategoryAndTheGeneralOneKeepsIt) {
   open();
   ASSERT_NE(obd(), nullptr);
   struct Case {
     const char* button;
     const char* viewType;
   };
-  const Case cases[] = {{"Fuel", "1"}, {"Mileage", "2"}, {"Driving", "3"}};
+  // The general control stores nothing: its screen shows the category stored last.
+  const Case cases[] = {
+      {"General", "0"}, {"Fuel", "1"}, {"Mileage", "2"}, {"Driving", "3"}, {"General", "3"}};
   for (const Case& c : cases) {
     run(std::string("tap \"") + c.button + "\"");
     settle();
