@@ -1,6 +1,8 @@
 #include "control/control_screens.h"
 
 #include "control/command_send_time_zone_view_controller.h"
+#include "control/device_obd_check_view_controller.h"
+#include "control/device_obd_view_controller.h"
 #include "control/setting_record_view_controller.h"
 #include "platform/ui/storyboard.h"
 
@@ -12,6 +14,10 @@ void registerControlScreens() {
   ControllerRegistry::add<SettingRecordViewController>("SettingRecordViewController");
   ControllerRegistry::add<CommandSendTimeZoneViewController>("CommandSendTimeZoneViewController");
   ViewRegistry::add<SettingRecordTableViewCell>("SettingRecordTableViewCell");
+  ControllerRegistry::add<DeviceOBDViewController>("DeviceOBDViewController");
+  ControllerRegistry::add<DeviceOBDCheckViewController>("DeviceOBDCheckViewController");
+  ViewRegistry::add<DeviceOBDTableViewCell>("DeviceOBDTableViewCell");
+  ViewRegistry::add<DeviceOBDCheckTableViewCell>("DeviceOBDCheckTableViewCell");
 }
 
 }  // namespace tracker
