@@ -61,7 +61,7 @@ TEST_F(WebPageLoader, AnHtmlPageFinishesWithItsTitleAndText) {
       "<!DOCTYPE html><html><head><meta charset='utf-8'><title> 停车场 </title>"
       "<style>p{color:red}</style><script>var x = '<p>not text</p>';</script></head>"
       "<body><h1>Parking  near\n you</h1><ol><li><b>东门</b> 225 米</li><li>North &amp; Co"
-      "</li></ol><p>one<br>two</p></body></html>",
+      "</li></ol><p>one<br>two</p><script>document.write('not text');</script></body></html>",
       "text/html; charset=utf-8"));
   load();
   EXPECT_EQ(watch.heard, (std::vector<std::string>{"start", "finish"}));
