@@ -34,7 +34,10 @@ done
 sms_password=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["smsModePassword"])' \
   resources/deployment.json)
 echo "SMS mode password (of resources/deployment.json): $sms_password"
+# The place-search page is the demo platform's too: a copy of the deployment that names it.
+python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); d["placeSearchHost"]=sys.argv[2]; json.dump(d,open(sys.argv[3],"w"),ensure_ascii=False)' \
+  resources/deployment.json "$host" "$fifo_dir/deployment.json"
 # Keep draining the platform's output so it never blocks on a full pipe.
 cat <&3 >/dev/null &
 
-build/bin/tracker "$@"
+build/bin/tracker --config "$fifo_dir/deployment.json" "$@"

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "demo/server/place_page.h"
 #include "demo/server/soap.h"
 
 namespace demo {
@@ -76,6 +77,14 @@ bool DemoPlatform::start(int port) {
 
   server.Get("/getapp.aspx", [this](const httplib::Request&, httplib::Response& res) {
     res.set_content(endpointUrl(), "text/plain; charset=utf-8");
+  });
+
+  server.Get("/place/search", [](const httplib::Request& req, httplib::Response& res) {
+    PlacePage page = placeSearchPage(req.get_param_value("query"),
+                                     req.get_param_value("location"),
+                                     req.get_param_value("radius"));
+    res.status = page.status;
+    res.set_content(std::move(page.html), "text/html; charset=utf-8");
   });
 
   // A body sent in chunks has no "Content-Length" and no size known in advance: refused before

@@ -2,6 +2,8 @@
 
 #include "map/device_tracking_ios_view_controller.h"
 #include "map/device_tracking_view_controller.h"
+#include "map/navi_view_controller.h"
+#include "map/offline_map_view_controller.h"
 #include "platform/maps/system_map_view.h"
 #include "platform/ui/storyboard.h"
 
@@ -12,6 +14,11 @@ void registerMapScreens() {
   ControllerRegistry::add<DeviceTrackingViewController>("DeviceTrackingViewController");
   ControllerRegistry::add<DeviceTrackingIOSViewController>("DeviceTrackingIOSViewController");
   platform::ViewRegistry::add<platform::SystemMapView>("SystemMapView");
+  ControllerRegistry::add<NaviViewController>("NaviViewController");
+  ControllerRegistry::add<NaviShowViewController>("NaviShowViewController");
+  ControllerRegistry::add<OfflineMapViewController>("OfflineMapViewController");
+  platform::ViewRegistry::add<CityTableViewCell>("CityTableViewCell");
+  platform::ViewRegistry::add<ManageTableViewCell>("ManageTableViewCell");
 }
 
 }  // namespace tracker

@@ -153,6 +153,23 @@ void writeTable(DumpWriter& w, const ShownView& sv) {
   }
 }
 
+// A web view: its address and load state, then the page's title and text, a line a block.
+void writeWebView(DumpWriter& w, const ShownView& sv) {
+  auto* web = static_cast<WebView*>(sv.view);
+  auto& o = w.out();
+  o << w.number(sv.view) << "WebView";
+  if (!sv.facts.outlet.empty()) o << " " << sv.facts.outlet;
+  o << describeFields(sv.facts) << "\n";
+  if (!web->pageTitle().empty()) o << "       page title " << quote(web->pageTitle()) << "\n";
+  const std::string& text = web->pageText();
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at) o << "       page " << quote(text.substr(at, end - at)) << "\n";
+    at = end + 1;
+  }
+}
+
 // Any other view: numbered when a user acts on it, has an outlet or shows something.
 void writePlainView(DumpWriter& w, const ShownView& sv) {
   const ViewFacts& f = sv.facts;
@@ -168,6 +185,7 @@ constexpr ViewWriter kViewWriters[] = {
     {isA<NavigationBar>, writeNavigationBar},
     {isA<TabBar>, writeTabBar},
     {isA<TableView>, writeTable},
+    {isA<WebView>, writeWebView},
 };
 
 const ViewWriter* writerFor(const View& view) {

@@ -13,6 +13,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/maps/map_manager.h"
 #include "platform/services/application_host.h"
+#include "platform/services/web_page_loader.h"
 #include "platform/ui/window.h"
 #include "shell/options.h"
 #include "store/config.h"
@@ -133,6 +134,7 @@ Status Session::start(const SessionSetup& setup) {
   ApplicationHost::reset();
   LocationFeed::reset();
   MapManager::resetKit();
+  WebView::setLoader(httpWebPageLoader());
   Config::sharedInstance().setDeviceList({});
   Config::sharedInstance().setListHistory(std::nullopt);
   if (setup.location) LocationFeed::shared().update(*setup.location);

@@ -625,7 +625,9 @@ void WebView::loadUrl(const std::string& url) {
   url_ = url;
   html_.clear();
   pageText_.clear();
+  pageTitle_.clear();
   loading_ = true;
+  ++loadSerial_;
   if (auto* d = delegate()) d->webViewDidStartLoad(*this);
   if (webLoader()) webLoader()(*this, url);
 }
@@ -634,18 +636,22 @@ void WebView::loadHtml(const std::string& html, const std::string& baseUrl) {
   url_ = baseUrl;
   html_ = html;
   pageText_.clear();
+  pageTitle_.clear();
   loading_ = false;
+  ++loadSerial_;
   if (auto* d = delegate()) d->webViewDidFinishLoad(*this);
 }
 
-void WebView::finishLoad(const std::string& pageText) {
+void WebView::finishLoad(const std::string& pageText, const std::string& pageTitle) {
   pageText_ = pageText;
+  pageTitle_ = pageTitle;
   loading_ = false;
   if (auto* d = delegate()) d->webViewDidFinishLoad(*this);
 }
 
 void WebView::failLoad(const std::string& error) {
   pageText_.clear();
+  pageTitle_.clear();
   loading_ = false;
   if (auto* d = delegate()) d->webViewDidFailLoad(*this, error);
 }
@@ -654,8 +660,14 @@ void WebView::draw(GraphicsContext& g) const {
   Rect b{0, 0, bounds().width(), bounds().height()};
   g.fillRect(b, Color::white());
   g.drawText(url_, Font::system(11), Color::gray(), {8, 6, b.width() - 16, 16});
-  g.drawText(pageText_, Font::system(14), Color::black(), {8, 26, b.width() - 16, b.height() - 32},
-             TextAlignment::Left, LineBreakMode::WordWrap, 0, false);
+  double top = 26;
+  if (!pageTitle_.empty()) {
+    g.drawText(pageTitle_, Font::boldSystem(17), Color::black(), {8, top, b.width() - 16, 22});
+    top += 28;
+  }
+  g.drawText(pageText_, Font::system(14), Color::black(),
+             {8, top, b.width() - 16, b.height() - top - 6}, TextAlignment::Left,
+             LineBreakMode::WordWrap, 0, false);
 }
 
 ViewFacts WebView::facts() const {

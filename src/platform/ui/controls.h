@@ -394,7 +394,7 @@ class WebViewDelegate {
 
 // A web page holder: records what it was asked to load. A loader (installed by the services
 // layer) fetches it and reports back with finishLoad()/failLoad(); without a loader nothing is
-// reported.
+// reported. Each load has a serial number, so a loader can tell an answer to an older load.
 class WebView : public View {
  public:
   WebView();
@@ -409,10 +409,14 @@ class WebView : public View {
   const std::string& url() const { return url_; }
   const std::string& html() const { return html_; }
   bool isLoading() const { return loading_; }
-  // What the loader found: page text (shown) or an error.
-  void finishLoad(const std::string& pageText = "");
+  // Counts the loads asked for; an answer for another serial than this one is stale.
+  unsigned long long loadSerial() const { return loadSerial_; }
+  // What the loader found: the page's text (blocks separated by line breaks) and title, or an
+  // error (the view is then empty).
+  void finishLoad(const std::string& pageText = "", const std::string& pageTitle = "");
   void failLoad(const std::string& error);
   const std::string& pageText() const { return pageText_; }
+  const std::string& pageTitle() const { return pageTitle_; }
   WebViewDelegate* delegate() const { return delegate_.get(); }
   void setDelegate(WebViewDelegate* d) { delegate_.reset(d); }
   void draw(GraphicsContext& g) const override;
@@ -422,7 +426,9 @@ class WebView : public View {
   std::string url_;
   std::string html_;
   std::string pageText_;
+  std::string pageTitle_;
   bool loading_ = false;
+  unsigned long long loadSerial_ = 0;
   WeakRef<WebViewDelegate> delegate_;
 };
 
