@@ -32,10 +32,17 @@ const std::string kPassword = "1234";
 const std::string kPhone = "13800000000";
 
 CommandInput typed(std::string first, std::string second = "") {
-  return {.first = std::move(first), .second = std::move(second)};
+  CommandInput in;
+  in.first = std::move(first);
+  in.second = std::move(second);
+  return in;
 }
-CommandInput picked(int row, std::string text = "") {
-  return {.row = row, .rowText = std::move(text)};
+CommandInput picked(int row, std::string text = "", std::string nxPassword = "") {
+  CommandInput in;
+  in.row = row;
+  in.rowText = std::move(text);
+  in.nxPassword = std::move(nxPassword);
+  return in;
 }
 PlatformPair pair(std::string type, std::string paramter) {
   return {std::move(type), std::move(paramter)};
@@ -165,14 +172,14 @@ const std::vector<KeyCase>& keyCases() {
        std::nullopt},
       {"device_timezone_NX",
        O::OneField,
-       CommandInput{.row = 20, .rowText = "8", .nxPassword = kPassword},
+       picked(20, "8", kPassword),
        "timezone1234 8",
        O::NotOffered,
        {},
        std::nullopt},
       {"device_language_NX",
        O::OneField,
-       CommandInput{.row = 0, .nxPassword = kPassword},
+       picked(0, "", kPassword),
        "LAG1234 1",
        O::NotOffered,
        {},

@@ -213,9 +213,9 @@ TEST_F(PlatformCommands, TheScreensSendTheirOwnCodesAndTheLogListsThemUntitled) 
   auto* vib = push<SMSDeviceCommandVIBViewController>("SMSDeviceCommandVIBViewController", kObd);
   ASSERT_NE(vib, nullptr);
   run("tap uiButton_Model\nalert-row 3\ntype uiTextField_Time 5\ntap uiButton_OK\nwait 0\nalert 0");
-  EXPECT_EQ(logged(), (Rows{{"868120145678903", "HTTP", "S7109", "S7109"},
+  EXPECT_EQ(logged(), (Rows{{"868120145678903", "HTTP", "S21", "S21"},
                             {"868120145678903", "HTTP", "S7116", "S7116"},
-                            {"868120145678903", "HTTP", "S21", "S21"}}));
+                            {"868120145678903", "HTTP", "S7109", "S7109"}}));
 
   auto* log = push<SMSDeviceLogViewController>("SMSDeviceLogViewController", kObd);
   ASSERT_NE(log, nullptr);
@@ -247,7 +247,8 @@ TEST_F(PlatformCommands, TheScreensPutTheirFieldsIntoTheParameter) {
        "<CommandType>S7109</CommandType><Model>72</Model><Paramter>0-</Paramter>"},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
-    prefs::writeText(keys::kServerUrl, demo_->endpointUrl());
+    // Each screen goes on top of the last: the home screen, shown again, would ask for its
+    // status.
     ASSERT_NE(push<SMSDeviceCommandScreen>(cases[i].scene, kObd), nullptr);
     prefs::writeText(keys::kServerUrl, peer.url());
     peer.answer(LoopbackPeer::response(
@@ -259,7 +260,7 @@ TEST_F(PlatformCommands, TheScreensPutTheirFieldsIntoTheParameter) {
               "<SN>868120145678903</SN><DeviceID>103</DeviceID>" + cases[i].parameters)
         << cases[i].scene;
     EXPECT_EQ(notice(), "The_device_is_off_line");
-    run("alert 0\nback");
+    run("alert 0");
   }
   EXPECT_TRUE(logged().empty());
 }

@@ -86,6 +86,7 @@ TEST(CommandSend, TheRowHoldsTheBodyAsSentAndOnlyASentMessageWritesOne) {
   ASSERT_TRUE(h.run(menuScript(1, true) + "row \"Shake_alarm_timespan\"").ok);
   EXPECT_EQ(placeholders(), std::vector<std::string>{"Time_1_30_minute"});
   EXPECT_EQ(Application::shared().topAlert()->className(), "SMSDeviceCommandText");
+  ASSERT_TRUE(h.run("alert 1").ok);
   for (std::string how : {"cancel", "fail"}) {
     ASSERT_TRUE(h.run("row \"Shake_alarm_timespan\"\nalert-type 0 15\nalert 0").ok) << how;
     ASSERT_NE(shownComposer(), nullptr) << how;
@@ -164,7 +165,9 @@ TEST(CommandSend, OilCommandsNeedTheSMSModePassword) {
   EXPECT_EQ(field->keyboardType(), platform::KeyboardType::Default);
   for (const std::string& wrong :
        std::vector<std::string>{"", "000000x", defaultPassword() + " "}) {
-    ASSERT_TRUE(h.run((wrong.empty() ? "" : "alert-type 0 " + wrong + "\n") + "alert 0").ok);
+    // Typed straight into the field: a script line would lose the trailing blank.
+    Application::shared().topAlert()->textFields().at(0)->setText(wrong);
+    ASSERT_TRUE(h.run("alert 0").ok);
     ASSERT_EQ(Application::shared().shownAlerts().size(), 1u) << wrong;
     field = Application::shared().topAlert()->textFields().at(0);
     EXPECT_EQ(field->placeholder(), "Password_error") << wrong;
@@ -232,7 +235,7 @@ TEST(CommandSend, NXTimeZoneKeepsTheDevicePasswordInTheCredentialStoreOnly) {
   auto* picker = dynamic_cast<platform::TableAlert*>(Application::shared().topAlert());
   ASSERT_NE(picker, nullptr);
   EXPECT_EQ(picker->title(), "set_device_timezone");
-  ASSERT_TRUE(h.run("alert-row \"8\"").ok);
+  ASSERT_TRUE(h.run("alert-row 20").ok);
   ASSERT_NE(shownComposer(), nullptr);
   EXPECT_EQ(shownComposer()->body(), "timezone" + std::string("pw7391") + " 8");
   ASSERT_TRUE(h.run("sms send\nwait 0").ok);
