@@ -7,6 +7,7 @@
 #include "platform/services/message_compose.h"
 #include "platform/ui/window.h"
 #include "sms/local_trackers.h"
+#include "sms/sms_device_command_text.h"
 #include "sms/sms_device_command_view_controller.h"
 #include "sms/sms_support.h"
 
@@ -273,6 +274,28 @@ TEST(CommandSend, NXTimeZoneKeepsTheDevicePasswordInTheCredentialStoreOnly) {
   EXPECT_NE(outbox.find("\"timezonepw7391 8\""), std::string::npos) << outbox;
   EXPECT_NE(outbox.find("\"adminpw5529 139\""), std::string::npos) << outbox;
   EXPECT_NE(outbox.find("\"666\""), std::string::npos) << outbox;
+}
+
+TEST(CommandDialog, TheOneFieldAlertPutsItsButtonsBelowTheField) {
+  Harness h({.language = "keys"});
+  auto alert = std::make_shared<SMSDeviceCommandText>("tim", "Time_1_30_minute", nullptr,
+                                                      std::string("confirm"),
+                                                      std::vector<std::string>{"cancel"});
+  alert->show();
+  alert->setNeedsLayout();
+  alert->layoutIfNeeded();
+  EXPECT_EQ(alert->message(), "") << "the message is not shown as text";
+  EXPECT_EQ(alert->text->placeholder(), "Time_1_30_minute");
+  EXPECT_EQ(alert->text->frame(), platform::Rect(12, 45, 260, 36));
+  EXPECT_EQ(alert->text->keyboardType(), platform::KeyboardType::NumberPad);
+  ASSERT_EQ(alert->numberOfButtons(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(alert->buttonAtIndex(i)->frame().y(), 88) << i;
+  EXPECT_EQ(alert->frame().height(), 160);
+  alert->setNeedsLayout();
+  alert->layoutIfNeeded();
+  EXPECT_EQ(alert->buttonAtIndex(1)->frame().y(), 88);
+  EXPECT_EQ(alert->frame().height(), 160);
+  alert->hide();
 }
 
 }  // namespace
