@@ -13,6 +13,11 @@ std::ostream& operator<<(std::ostream& out, Opening opening) {
   return out << kNames[static_cast<int>(opening)];
 }
 
+std::ostream& operator<<(std::ostream& out, const CommandInput& input) {
+  return out << "CommandInput{" << input.first.size() << " and " << input.second.size()
+             << " bytes typed, row " << input.row << "}";
+}
+
 std::ostream& operator<<(std::ostream& out, const PlatformPair& pair) {
   return out << "PlatformPair{\"" << pair.commandType << "\", \"" << pair.paramter << "\"}";
 }

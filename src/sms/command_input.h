@@ -43,6 +43,8 @@ struct CommandInput {
   std::string rowText;
   std::string nxPassword;
 };
+// Prints the row and the lengths of the typed texts only: they may be passwords.
+std::ostream& operator<<(std::ostream& out, const CommandInput& input);
 
 // What goes to the platform: "CommandType" and "Paramter".
 struct PlatformPair {
