@@ -181,9 +181,10 @@ const std::vector<MenuRow>& menuRows() {
   return kRows;
 }
 
-// Commands the platform path never lists (for every type but the person).
-constexpr std::array<std::string_view, 9> kNotOnPlatform{
-    "SOS", "123", "where", "t", "notn", "DOMAIN", "almcall", "STATUS", "gprs"};
+// Commands the platform path never lists (for every type but the person); the doors have no
+// platform command at all.
+constexpr std::array<std::string_view, 11> kNotOnPlatform{
+    "SOS", "123", "where", "t", "notn", "DOMAIN", "almcall", "STATUS", "gprs", "DC", "DO"};
 
 }  // namespace
 

@@ -18,6 +18,7 @@ inline constexpr size_t kCommandDeviceName = 1;
 inline constexpr size_t kCommandDeviceType = 2;
 inline constexpr size_t kCommandDeviceSerial = 3;
 inline constexpr size_t kCommandDevicePhone = 4;
+inline constexpr size_t kCommandDeviceModel = 5;
 
 // The entry at `index`, or "" when the record is shorter.
 std::string commandDeviceEntry(const CommandDevice& device, size_t index);

@@ -1,5 +1,8 @@
 #include "sms/local_trackers.h"
 
+#include "platform/foundation/dates.h"
+#include "platform/foundation/run_loop.h"
+
 namespace tracker::local {
 
 namespace {
@@ -58,6 +61,15 @@ void deleteTracker(const std::string& serial) {
 std::vector<DBRow> logRows(const std::string& serial) {
   Use use;
   return rowsOf(use.db().selectFrom(kLog, {kSerial, serial}));
+}
+
+void addLogRow(const std::string& serial, const std::string& commandType,
+               const std::string& command, const std::string& description) {
+  const std::string time =
+      platform::formatDate(platform::RunLoop::main().clock().wall(), "yyyy/MM/dd HH:mm:ss");
+  Use use;
+  use.db().insertInto(kLog, {kSerial, "time", "commandtype", "command", "description"},
+                      {serial, time, commandType, command, description});
 }
 
 }  // namespace tracker::local

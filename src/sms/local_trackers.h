@@ -26,5 +26,9 @@ void deleteTracker(const std::string& serial);
 // The log rows (id, serialnumber, time, commandtype, command, description) of `serial`, newest
 // first.
 std::vector<DBRow> logRows(const std::string& serial);
+// Adds a log row of a command that went out, stamped with the phone's local time now
+// ("yyyy/MM/dd HH:mm:ss").
+void addLogRow(const std::string& serial, const std::string& commandType,
+               const std::string& command, const std::string& description);
 
 }  // namespace tracker::local

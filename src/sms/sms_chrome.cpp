@@ -12,7 +12,7 @@ using namespace platform;
 std::shared_ptr<Button> setUpChromeBase(ViewController& screen, const std::string& titleKey) {
   if (DeviceFacts::current().osVersion >= 7.0) screen.extendedLayoutNone = true;
   chrome::setNavigationBackground(screen);
-  if (!titleKey.empty()) chrome::setTitleLabel(screen, 100, localizedString(titleKey));
+  if (!titleKey.empty()) setTitleText(screen, localizedString(titleKey));
   auto back = chrome::makeImageBarButton("back.png");
   back->setOutletName("back");
   screen.navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
@@ -20,7 +20,8 @@ std::shared_ptr<Button> setUpChromeBase(ViewController& screen, const std::strin
 }
 
 void setTitleText(ViewController& screen, const std::string& text) {
-  chrome::setTitleLabel(screen, 100, text);
+  // A title wider than the label shrinks to fit rather than being cut.
+  chrome::setTitleLabel(screen, 100, text)->adjustsFontSizeToFitWidth = true;
 }
 
 void showNotice(const std::string& messageKey) {

@@ -2,8 +2,12 @@
 
 #include "platform/foundation/text_tables.h"
 #include "platform/ui/containers.h"
+#include "sms/command_sending.h"
 #include "sms/local_trackers.h"
 #include "sms/sms_chrome.h"
+#include "sms/sms_password.h"
+#include "store/keys.h"
+#include "store/prefs.h"
 
 namespace tracker {
 
@@ -60,7 +64,184 @@ void SMSDeviceCommandViewController::viewDidLoad() {
   tableView().reloadData();
 }
 
-void SMSDeviceCommandViewController::commandSend(const std::string&) {}
+std::shared_ptr<WebServiceProtocol> SMSDeviceCommandViewController::self() {
+  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
+}
+
+void SMSDeviceCommandViewController::prepareForSegue(Segue& segue, Object*) {
+  if (segue.identifier == "identifier_APN" || segue.identifier == "identifier_Stockade" ||
+      segue.identifier == "identifier_SLP" || segue.identifier == "identifier_Vib")
+    segue.destination->setValue("device", device);
+}
+
+std::string SMSDeviceCommandViewController::currentKey() {
+  auto selected = tableView().indexPathForSelectedRow();
+  if (!selected || selected->row < 0 || selected->row >= static_cast<int>(commandList.size()))
+    return "";
+  return commandList[static_cast<size_t>(selected->row)];
+}
+
+void SMSDeviceCommandViewController::commandSend(const std::string& key) {
+  const CommandRule& rule = commandRule(key);
+  switch (rule.opening(platformPath())) {
+    case Opening::NotOffered:
+      return;
+    case Opening::SendNow:
+      send(key, {});
+      return;
+    case Opening::Confirm: {
+      auto confirm = std::make_shared<AlertView>(
+          localizedString("Notice"), localizedString("Are_you_sure_to_send_the_command"), this,
+          localizedString("confirm"), std::vector<std::string>{localizedString("cancel")});
+      confirm->show();
+      return;
+    }
+    case Opening::OneField:
+    case Opening::TwoFields:
+      showDialog(key, false);
+      return;
+    case Opening::Picker:
+      showPicker(key);
+      return;
+    case Opening::Screen:
+      performSegue(std::string(rule.segue), this);
+      return;
+  }
+}
+
+namespace {
+void setUpField(TextField& field, const InputField& input) {
+  field.setPlaceholder(localizedString(std::string(input.placeholderKey)) +
+                       std::string(input.suffix));
+  if (input.textKeyboard) field.setKeyboardType(KeyboardType::Default);
+  field.setSecureTextEntry(input.secure);
+}
+}  // namespace
+
+void SMSDeviceCommandViewController::showDialog(const std::string& key, bool passwordError) {
+  const std::string title = commandDictionary[key];
+  const auto& fields = commandRule(key).fields(platformPath());
+  const std::vector<std::string> cancel{localizedString("cancel")};
+  if (passwordError || fields.size() == 1) {
+    const InputField field =
+        passwordError ? InputField{"Password_error", "", true, true} : fields.front();
+    alertText =
+        std::make_shared<SMSDeviceCommandText>(title, "", this, localizedString("confirm"), cancel);
+    setUpField(*alertText->text, field);
+    alertText->show();
+  } else if (fields.size() == 2) {
+    alertTwoText = std::make_shared<SMSDeviceCommandTwoText>(title, "", this,
+                                                             localizedString("confirm"), cancel);
+    setUpField(*alertTwoText->text1, fields[0]);
+    setUpField(*alertTwoText->text2, fields[1]);
+    alertTwoText->show();
+  }
+}
+
+const std::vector<std::string>* SMSDeviceCommandViewController::pickerRows(
+    const std::string& key) const {
+  switch (commandRule(key).picker) {
+    case PickerList::Sos:
+      return &sosList;
+    case PickerList::Model:
+      return &modelList;
+    case PickerList::Language:
+      return &languageList;
+    case PickerList::TimeZone:
+      return &timeZoneList;
+    case PickerList::None:
+      break;
+  }
+  return nullptr;
+}
+
+void SMSDeviceCommandViewController::showPicker(const std::string& key) {
+  if (!pickerRows(key)) return;
+  auto picker =
+      std::make_shared<TableAlert>(commandDictionary[key], localizedString("cancel"), this, this);
+  picker->show();
+}
+
+void SMSDeviceCommandViewController::alertViewClickedButton(AlertView&, int buttonIndex) {
+  if (buttonIndex == 1) return;
+  const std::string key = currentKey();
+  if (key.empty()) return;
+  const CommandRule& rule = commandRule(key);
+  const Opening opening = rule.opening(platformPath());
+  CommandInput input;
+  if (opening == Opening::OneField) {
+    if (!alertText) return;
+    input.first = alertText->text->text();
+    if (rule.smsModePassword) {
+      if (!smsPasswordPasses(input.first)) return showDialog(key, true);
+    } else if (input.first.empty()) {
+      return showDialog(key, false);
+    }
+    if (rule.keepsNxPassword) {
+      prefs::writeText(keys::kNxPwd, input.first);
+      return showPicker(key);
+    }
+  } else if (opening == Opening::TwoFields) {
+    if (!alertTwoText) return;
+    input.first = alertTwoText->text1->text();
+    input.second = alertTwoText->text2->text();
+    if (!rule.emptyFieldsAllowed && (input.first.empty() || input.second.empty()))
+      return showDialog(key, false);
+  } else if (opening != Opening::Confirm) {
+    return;
+  }
+  if (!send(key, input)) showDialog(key, false);
+}
+
+int SMSDeviceCommandViewController::tableAlertNumberOfRows(TableAlert&, int) {
+  const auto* rows = pickerRows(currentKey());
+  return rows ? static_cast<int>(rows->size()) : 0;
+}
+
+std::shared_ptr<TableViewCell> SMSDeviceCommandViewController::tableAlertCellForRow(
+    TableAlert&, const IndexPath& path) {
+  auto cell = std::make_shared<TableViewCell>(CellStyle::Default, "identifier_PickerCell");
+  const auto* rows = pickerRows(currentKey());
+  if (rows && path.row >= 0 && path.row < static_cast<int>(rows->size()))
+    cell->textLabel().setText((*rows)[static_cast<size_t>(path.row)]);
+  return cell;
+}
+
+void SMSDeviceCommandViewController::tableAlertDidSelectRow(TableAlert&, const IndexPath& path) {
+  const std::string key = currentKey();
+  const auto* rows = pickerRows(key);
+  if (!rows || path.row < 0 || path.row >= static_cast<int>(rows->size())) return;
+  CommandInput input;
+  input.row = path.row;
+  input.rowText = (*rows)[static_cast<size_t>(path.row)];
+  if (commandRule(key).keepsNxPassword)
+    input.nxPassword = prefs::readText(keys::kNxPwd).value_or("");
+  send(key, input);
+}
+
+bool SMSDeviceCommandViewController::send(const std::string& key, const CommandInput& input) {
+  if (platformPath()) {
+    auto pair = commandPlatformPair(key, input);
+    if (!pair) return false;
+    sms::sendPlatformCommand(device, *pair, self());
+    return true;
+  }
+  auto text = commandSmsText(key, input);
+  if (!text) return false;
+  sms::presentComposer(*this, device, *text, this);
+  return true;
+}
+
+void SMSDeviceCommandViewController::messageComposeViewController(
+    MessageComposeViewController& controller, MessageComposeResult result) {
+  const std::string key = currentKey();
+  sms::composerFinished(result, device, key, asksForPassword(key) ? key : controller.body());
+  controller.dismissViewController(true);
+}
+
+void SMSDeviceCommandViewController::WebServiceGetCompleted(WebService& request) {
+  sms::platformReplied(request, device, currentKey());
+}
 
 void SMSDeviceCommandViewController::back() {
   if (auto* nav = navigationController()) nav->popViewController(true);

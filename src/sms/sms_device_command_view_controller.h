@@ -6,11 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/message_compose.h"
+#include "platform/ui/alerts.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
+#include "service/web_service.h"
 #include "sms/command_device.h"
+#include "sms/command_input.h"
+#include "sms/sms_device_command_text.h"
 #include "store/db_helper.h"
+#include "widgets/sms_device_command_two_text.h"
 
 namespace tracker {
 
@@ -28,14 +34,22 @@ class SMSDeviceCommandCell : public platform::TableViewCell {
 
 // The command menu of one tracker: the keys of its type, menu kind (`type`: "0" or none Common,
 // else General) and path (the record's length), titled from the vocabulary. `type` and `device`
-// are read once, when the screen loads. A tapped row stays selected and is handed to
-// commandSend.
+// are read once, when the screen loads. A tapped row stays selected: every later report (dialog,
+// picker, composer, service reply) acts for the key of the row selected at that moment. A
+// command opens as its rule says, then goes out as an SMS through the composer or as one
+// "SendCommandByAPP"; each one that went out leaves a row in the command log.
 class SMSDeviceCommandViewController : public platform::TableViewController,
-                                       public platform::TableViewDataSource {
+                                       public platform::TableViewDataSource,
+                                       public platform::AlertViewDelegate,
+                                       public platform::TableAlertDataSource,
+                                       public platform::TableAlertDelegate,
+                                       public platform::MessageComposeDelegate,
+                                       public WebServiceProtocol {
  public:
   std::string className() const override { return "SMSDeviceCommandViewController"; }
   void declareBindings(platform::Bindings& table) override;
   void viewDidLoad() override;
+  void prepareForSegue(platform::Segue& segue, platform::Object* sender) override;
 
   std::string type;
   CommandDevice device;
@@ -46,8 +60,11 @@ class SMSDeviceCommandViewController : public platform::TableViewController,
   std::vector<std::string> languageList;
   std::vector<std::string> modelList;
   std::vector<std::string> sosList;
+  // The input dialogs last shown.
+  std::shared_ptr<SMSDeviceCommandText> alertText;
+  std::shared_ptr<SMSDeviceCommandTwoText> alertTwoText;
 
-  // Runs the command of `key` for the tracker; nothing yet.
+  // Opens the command of `key`: its dialog, confirmation, picker or screen, or the composer.
   void commandSend(const std::string& key);
   void back();
 
@@ -55,6 +72,29 @@ class SMSDeviceCommandViewController : public platform::TableViewController,
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table,
                                                       const platform::IndexPath& path) override;
   void didSelectRow(platform::TableView& table, const platform::IndexPath& path) override;
+
+  // Index 1 ("cancel") does nothing; any other proceeds with the current key.
+  void alertViewClickedButton(platform::AlertView& alert, int buttonIndex) override;
+  int tableAlertNumberOfRows(platform::TableAlert& alert, int section) override;
+  std::shared_ptr<platform::TableViewCell> tableAlertCellForRow(
+      platform::TableAlert& alert, const platform::IndexPath& path) override;
+  void tableAlertDidSelectRow(platform::TableAlert& alert,
+                              const platform::IndexPath& path) override;
+  void messageComposeViewController(platform::MessageComposeViewController& controller,
+                                    platform::MessageComposeResult result) override;
+  void WebServiceGetCompleted(WebService& request) override;
+  void WebServiceGetError(WebService& request, const std::string& error) override {}
+
+ private:
+  // The key of the selected row; "" when none.
+  std::string currentKey();
+  bool platformPath() const { return usesPlatformPath(device); }
+  void showDialog(const std::string& key, bool passwordError);
+  void showPicker(const std::string& key);
+  const std::vector<std::string>* pickerRows(const std::string& key) const;
+  // Builds the command of `key` from `input` and sends it; false when the input makes none.
+  bool send(const std::string& key, const CommandInput& input);
+  std::shared_ptr<WebServiceProtocol> self();
 };
 std::ostream& operator<<(std::ostream& out, const SMSDeviceCommandViewController& controller);
 

@@ -1,6 +1,7 @@
 #include "sms/sms_screens.h"
 
 #include "platform/ui/storyboard.h"
+#include "sms/command_screens.h"
 #include "sms/sms_device_command_view_controller.h"
 #include "sms/sms_home_view_controller.h"
 #include "sms/sms_login_view_controller.h"
@@ -18,6 +19,11 @@ void registerSMSScreens() {
   ControllerRegistry::add<SMSDeviceViewController>("SMSDeviceViewController");
   ControllerRegistry::add<SMSDeviceCommandViewController>("SMSDeviceCommandViewController");
   ControllerRegistry::add<SMSDeviceLogViewController>("SMSDeviceLogViewController");
+  ControllerRegistry::add<SMSDeviceCommandStockadeViewController>(
+      "SMSDeviceCommandStockadeViewController");
+  ControllerRegistry::add<SMSDeviceCommandAPNViewController>("SMSDeviceCommandAPNViewController");
+  ControllerRegistry::add<SMSDeviceCommandSLPViewController>("SMSDeviceCommandSLPViewController");
+  ControllerRegistry::add<SMSDeviceCommandVIBViewController>("SMSDeviceCommandVIBViewController");
   ViewRegistry::add<SMSHomeCell>("SMSHomeCell");
   ViewRegistry::add<SMSDeviceCommandCell>("SMSDeviceCommandCell");
   ViewRegistry::add<SMSDeviceLogCell>("SMSDeviceLogCell");

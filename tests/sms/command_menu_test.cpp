@@ -103,12 +103,12 @@ TEST(CommandMenus, EveryTypeKindAndPathListsItsKeys) {
        {"format"},
        {"apn", "PARAM1"}},
       {"OBD Common SMS", smsRecord("3"), MenuKind::Common, 24, {"SOS", "DC", "DO"}, {}},
-      {"OBD Common platform",
+      {"OBD Common platform (no doors)",
        platformRecord("3"),
        MenuKind::Common,
-       21,
+       19,
        {"stockade"},
-       {"SOS", "123", "where"}},
+       {"SOS", "123", "where", "DC", "DO"}},
       {"OBD General SMS", smsRecord("3"), MenuKind::General, 21, {"gprs", "almcall", "STATUS"}, {}},
       {"OBD General platform",
        platformRecord("3"),
@@ -180,7 +180,7 @@ TEST(CommandRecord, LengthChoosesThePathAndTextsReadAsNumbers) {
 }
 
 // The menu screen as the tracker menu opens it.
-TEST(CommandMenuScreen, ShowsTheTitlesOfItsKindAndATapChangesNothingYet) {
+TEST(CommandMenuScreen, ShowsTheTitlesOfItsKindAndATappedRowStaysSelected) {
   struct Case {
     const char* what;
     int typeRow;
@@ -188,10 +188,26 @@ TEST(CommandMenuScreen, ShowsTheTitlesOfItsKindAndATapChangesNothingYet) {
     const char* title;
     size_t rows;
     std::vector<std::string> shown;
+    int tapped;          // a row whose command asks for input
+    const char* cancel;  // the cancel button of what it shows
   } cases[] = {
-      {"car Common", 1, "uiButton_CommonCommands", "Common", 18, {"\"Disable_sleep\""}},
-      {"car General", 1, "uiButton_OrdinaryCommands", "General", 16, {"\"Check_other_parameter\""}},
-      {"person Common", 0, "uiButton_CommonCommands", "Common", 14, {"\"upload_frequency\""}},
+      {"car Common", 1, "uiButton_CommonCommands", "Common", 18, {"\"Disable_sleep\""}, 0, "1"},
+      {"car General",
+       1,
+       "uiButton_OrdinaryCommands",
+       "General",
+       16,
+       {"\"Check_other_parameter\""},
+       1,
+       "0"},
+      {"person Common",
+       0,
+       "uiButton_CommonCommands",
+       "Common",
+       14,
+       {"\"upload_frequency\""},
+       0,
+       "1"},
   };
   for (const auto& c : cases) {
     Harness h({.language = "keys"});
@@ -205,9 +221,11 @@ TEST(CommandMenuScreen, ShowsTheTitlesOfItsKindAndATapChangesNothingYet) {
     EXPECT_TRUE(h.dumpContains(std::string("nav bar  title \"") + c.title + "\"")) << c.what;
     ASSERT_TRUE(h.run("scroll " + std::to_string(c.rows - 1)).ok) << c.what;
     for (const auto& text : c.shown) EXPECT_TRUE(h.dumpContains(text)) << c.what << ": " << text;
-    ASSERT_TRUE(h.run("row 0").ok) << c.what;
+    ASSERT_TRUE(h.run("row " + std::to_string(c.tapped)).ok) << c.what;
     EXPECT_EQ(shown<SMSDeviceCommandViewController>(), menu) << c.what;
-    EXPECT_EQ(menu->tableView().indexPathForSelectedRow(), (platform::IndexPath{0, 0}));
+    EXPECT_EQ(menu->tableView().indexPathForSelectedRow(), (platform::IndexPath{0, c.tapped}));
+    ASSERT_TRUE(h.run(std::string("alert ") + c.cancel).ok) << c.what;
+    EXPECT_EQ(menu->tableView().indexPathForSelectedRow(), (platform::IndexPath{0, c.tapped}));
     EXPECT_TRUE(tableRows("log").empty()) << c.what;
     ASSERT_TRUE(h.run("back").ok);
     EXPECT_TRUE(h.dumpContains("> SMSDeviceViewController")) << c.what;
