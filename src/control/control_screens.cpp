@@ -1,5 +1,8 @@
 #include "control/control_screens.h"
 
+#include "control/alarm_setting_table_view_controller.h"
+#include "control/device_info_view_controller.h"
+#include "control/message_view_controller.h"
 #include "platform/ui/storyboard.h"
 
 namespace tracker {
@@ -7,6 +10,11 @@ namespace tracker {
 void registerControlScreens() {
   using platform::ControllerRegistry;
   using platform::ViewRegistry;
+  ControllerRegistry::add<AlarmSettingTableViewController>("AlarmSettingTableViewController");
+  ControllerRegistry::add<MessageViewController>("MessageViewController");
+  ControllerRegistry::add<DeviceMessageViewController>("DeviceMessageViewController");
+  ViewRegistry::add<MessageViewCell>("MessageViewCell");
+  ControllerRegistry::add<DeviceInfoViewController>("DeviceInfoViewController");
 }
 
 }  // namespace tracker
