@@ -66,7 +66,8 @@ void AlarmSettingTableViewController::viewDidLoad() {
   TableViewController::viewDidLoad();
   if (DeviceFacts::current().osVersion >= 7.0) tableView().setSeparatorInset(EdgeInsets{});
   chrome::setNavigationBackground(*this);
-  chrome::setTitleLabel(*this, 100, localizedString("AlarmSetting"));
+  // Wider than the other screens' titles: the title is longer than 100 points in English.
+  chrome::setTitleLabel(*this, 200, localizedString("AlarmSetting"));
   auto back = chrome::makeImageBarButton("back.png");
   back->setOutletName("back");
   back->addTarget(this, &AlarmSettingTableViewController::gotoBack, TouchUpInside);
