@@ -17,6 +17,11 @@ DeviceInfoViewController* detailsScreen() {
   return nav ? dynamic_cast<DeviceInfoViewController*>(nav->topViewController()) : nullptr;
 }
 
+bool editing() {
+  auto* screen = detailsScreen();
+  return screen && screen->isEdit();
+}
+
 std::string toastText() {
   auto* toast = platform::Toast::current();
   return toast ? toast->text() : "";
@@ -57,14 +62,14 @@ TEST_F(HomeTest, DeviceDetailsShowTheDemoDeviceAndSaveAnEdit) {
   EXPECT_EQ(shown[1], "868120145678901");
   EXPECT_EQ(shown[3], "粤B12345");
   EXPECT_EQ(shown[5], "13712340101");
-  EXPECT_FALSE(detailsScreen()->isEdit());
+  EXPECT_FALSE(editing());
 
   // Edit, change the contact, save: the platform keeps it, and the next opening shows it.
   run("tap nav.right");
-  EXPECT_TRUE(detailsScreen()->isEdit());
+  EXPECT_TRUE(editing());
   run("type uiTextField_Contact Zhang Wei\ntap nav.right\nwait 1");
   EXPECT_EQ(toastText(), "Saved");
-  EXPECT_FALSE(detailsScreen()->isEdit());
+  EXPECT_FALSE(editing());
   EXPECT_EQ(values()[6], "Zhang Wei");
   run("back\nwait 1\ntap uiButton_Device\nwait 1");
   EXPECT_EQ(values()[6], "Zhang Wei");
@@ -72,7 +77,7 @@ TEST_F(HomeTest, DeviceDetailsShowTheDemoDeviceAndSaveAnEdit) {
   // Another device's plate number is refused.
   run("wait 4\ntap nav.right\ntype uiTextField_DeviceCarNo 粤B20002\ntap nav.right\nwait 1");
   EXPECT_EQ(toastText(), "This plate number is already in use");
-  EXPECT_TRUE(detailsScreen()->isEdit());
+  EXPECT_TRUE(editing());
 }
 
 class DeviceInfoOnPeerTest : public HomeTest {
@@ -90,6 +95,7 @@ class DeviceInfoOnPeerTest : public HomeTest {
     EXPECT_EQ(LoadingView::sharedInstance().shownMessage(), "Loading…");
     run("wait 1");
     EXPECT_EQ(LoadingView::sharedInstance().waittingAlert(), nullptr);
+    ASSERT_NE(detailsScreen(), nullptr);
   }
   // "Action: parameters" of the requests after the first `skip`.
   std::vector<std::string> requestsAfter(size_t skip) {
@@ -158,7 +164,7 @@ TEST_F(DeviceInfoOnPeerTest, SavingTwiceWithoutChangesSendsTheReplysValuesBack) 
                 "UpdateDevice: <DeviceID>101</DeviceID><DeviceName>N</DeviceName><CarNum>C</CarNum>"
                 "<PhoneNumbe>P</PhoneNumbe><CarUserName>U</CarUserName><CellPhone>M</CellPhone>"}));
   EXPECT_EQ(toastText(), "Saved");
-  EXPECT_FALSE(detailsScreen()->isEdit());
+  EXPECT_FALSE(editing());
   EXPECT_EQ(fields(), (std::vector<std::string>{"N", "C", "P", "U", "M"}));
   dump = run("show");
   EXPECT_NE(dump.find("nav.right:  image \"edit.png\""), std::string::npos) << dump;
@@ -188,7 +194,7 @@ TEST_F(DeviceInfoOnPeerTest, RefusedSavesKeepEditModeAndTheTypedTexts) {
     peer_.answer(c.reply);
     run("tap nav.right\nwait 1");
     EXPECT_EQ(toastText(), c.toast);
-    EXPECT_TRUE(detailsScreen()->isEdit());
+    EXPECT_TRUE(editing());
     EXPECT_EQ(fields(), (std::vector<std::string>{"N (shown)", "X1 (shown)", "P (shown)",
                                                   "Wang (shown)", "M (shown)"}));
     EXPECT_EQ(values(),
@@ -209,7 +215,7 @@ TEST_F(DeviceInfoOnPeerTest, AnEmptyContactIsSentEmptyAndShownEmpty) {
   ASSERT_EQ(sentNow.size(), 1u);
   EXPECT_NE(sentNow[0].find("<CarUserName></CarUserName>"), std::string::npos) << sentNow[0];
   EXPECT_EQ(values(), (std::vector<std::string>{"N", "S", "2027/01/01", "C", "T", "P", "", "M"}));
-  EXPECT_FALSE(detailsScreen()->isEdit());
+  EXPECT_FALSE(editing());
 }
 
 }  // namespace

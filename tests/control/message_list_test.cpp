@@ -325,13 +325,13 @@ TEST_F(HomeTest, AlarmListsAgainstTheDemoPlatform) {
   EXPECT_EQ(screen->alarms().size(), 30u);
   EXPECT_EQ(screen->pageCout(), 3);
   run("scroll 29\nwait 1\nscroll 59\nwait 1\nscroll 63\nwait 1");
-  EXPECT_EQ(screen->alarms().size(), 64u);
+  ASSERT_EQ(screen->alarms().size(), 64u);
   EXPECT_EQ(sent("GetWarnList"), 3);
   std::string first = screen->alarms()[0]["id"].text();
   run("scroll 0\nlongpress 0\nalert 0\nwait 1");
   EXPECT_EQ(screen->alarms().size(), 63u);
   run("tap nav.right\nwait 1");
-  EXPECT_EQ(screen->alarms().size(), 30u);
+  ASSERT_EQ(screen->alarms().size(), 30u);
   EXPECT_NE(screen->alarms()[0]["id"].text(), first);
   run("back\nwait 1");
 
