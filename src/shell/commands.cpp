@@ -211,8 +211,16 @@ Outcome runRow(Driver& d, const CommandLine& c) {
   const std::string& how = c.name;
   if (c.words.empty() || c.words.size() > 2) return usageError(c);
   int row = 0;
+  int section = 0;
   const Word& which = c.words.back();
-  if (!which.quoted && !parseIndex(which.text, row)) return usageError(c);
+  // "S.N": row N of section S; a plain N is a row of section 0.
+  if (auto dot = which.text.find('.'); !which.quoted && dot != std::string::npos) {
+    if (!parseIndex(which.text.substr(0, dot), section) ||
+        !parseIndex(which.text.substr(dot + 1), row))
+      return usageError(c);
+  } else if (!which.quoted && !parseIndex(which.text, row)) {
+    return usageError(c);
+  }
   TableView* table = nullptr;
   if (c.words.size() == 2) {
     auto view = d.resolve(c.words[0]);
@@ -229,11 +237,15 @@ Outcome runRow(Driver& d, const CommandLine& c) {
     if (!found.ok()) return fail(how + ": " + found.message());
     row = *found;
   }
-  IndexPath path{0, row};
-  if (row >= table->numberOfRows(0))
+  IndexPath path{section, row};
+  if (section >= table->numberOfSections())
+    return fail(how + ": no section " + std::to_string(section) + " (the table has " +
+                std::to_string(table->numberOfSections()) + ")");
+  if (row >= table->numberOfRows(section))
     return fail(how + ": no row " + std::to_string(row) + " (the table has " +
-                std::to_string(table->numberOfRows(0)) + ")");
-  std::string what = how + " " + std::to_string(row);
+                std::to_string(table->numberOfRows(section)) + ")");
+  std::string what =
+      how + " " + (section ? std::to_string(section) + "." : std::string()) + std::to_string(row);
   if (how == "row") return fromAct(user::tapRow(*table, path), what);
   if (how == "scroll") return fromAct(user::scrollToRow(*table, path), what);
   // Held a little longer than the longest minimum duration of the recognisers in the way.

@@ -58,7 +58,7 @@ TEST_F(HomeTest, ASecondTapOnMonitoringWhileItShowsDoesNothing) {
   EXPECT_NE(again.error.find("not selected"), std::string::npos) << again;
   EXPECT_EQ(mainTabBar()->selectedIndex(), 2);
   // Every other tab, and Monitoring from another tab, is selected as usual.
-  run("tab 3\ntab 3\ntab 1\ntab 2\ntab 0");
+  run("tab 3\nwait 1\ntab 3\ntab 1\ntab 2\ntab 0");
   EXPECT_EQ(mainTabBar()->selectedIndex(), 0);
 }
 

@@ -366,6 +366,30 @@ int main(int argc, char** argv) {
     cairo_close_path(cr);
     cairo_fill(cr);
   });
+  picture("save", 30, 30, [](cairo_t* cr, double, double) {
+    set(cr, kWhite);
+    cairo_set_line_width(cr, 2.2);
+    roundRect(cr, 6, 6, 18, 18, 2.5);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 10, 6, 10, 6);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 10, 16, 10, 6);
+    cairo_stroke(cr);
+  });
+  picture("edit", 30, 30, [](cairo_t* cr, double, double) {
+    set(cr, kWhite);
+    cairo_set_line_width(cr, 2.2);
+    cairo_move_to(cr, 8, 22);
+    cairo_line_to(cr, 9, 18);
+    cairo_line_to(cr, 19.5, 7.5);
+    cairo_line_to(cr, 22.5, 10.5);
+    cairo_line_to(cr, 12, 21);
+    cairo_close_path(cr);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 17, 10);
+    cairo_line_to(cr, 20, 13);
+    cairo_stroke(cr);
+  });
   picture("tab_bg_normal", 320, 49, [](cairo_t* cr, double w, double h) {
     verticalGradient(cr, w, h, {0.22, 0.22, 0.24}, {0.1, 0.1, 0.11});
     cairo_rectangle(cr, 0, 0, w, 1);

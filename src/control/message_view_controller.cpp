@@ -1,0 +1,274 @@
+#include "control/message_view_controller.h"
+
+#include <algorithm>
+
+#include "platform/foundation/device.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/text_tables.h"
+#include "platform/ui/containers.h"
+#include "service/catalogue.h"
+#include "service/replies.h"
+#include "signin/home_chrome.h"
+#include "store/keys.h"
+#include "store/prefs.h"
+#include "widgets/loading_view.h"
+
+namespace tracker {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kPageTag = 0;
+constexpr int kDeleteTag = 1;
+
+}  // namespace
+
+// ---- MessageViewCell ----
+
+MessageViewCell::MessageViewCell() : TableViewCell(CellStyle::Default, kReuseIdentifier) {}
+
+void MessageViewCell::declareBindings(Bindings& table) {
+  TableViewCell::declareBindings(table);
+  table.outlet("uiLabel_Name", uiLabel_Name);
+  table.outlet("uiLabel_Time", uiLabel_Time);
+  table.outlet("uiLabel_Type", uiLabel_Type);
+}
+
+std::shared_ptr<MessageViewCell> MessageViewCell::makeWithLabels() {
+  auto cell = std::make_shared<MessageViewCell>();
+  cell->setFrame(Rect(0, 0, 320, 60));
+  auto add = [&](const char* outlet, Rect frame, double size) {
+    auto label = std::make_shared<Label>(frame);
+    label->setOutletName(outlet);
+    label->setFont(Font::system(size));
+    cell->contentView()->addSubview(label);
+    return label;
+  };
+  cell->uiLabel_Name = add("uiLabel_Name", Rect(15, 6, 150, 22), 16);
+  cell->uiLabel_Time = add("uiLabel_Time", Rect(165, 6, 145, 22), 13);
+  cell->uiLabel_Type = add("uiLabel_Type", Rect(15, 32, 295, 20), 13);
+  return cell;
+}
+
+// ---- MessageViewController ----
+
+void MessageViewController::declareBindings(Bindings& table) {
+  ViewController::declareBindings(table);
+  table.outlet("uiTableView", uiTableView_);
+  table.action("doRefresh:", this, &MessageViewController::doRefresh);
+}
+
+std::shared_ptr<WebServiceProtocol> MessageViewController::self() {
+  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
+}
+
+std::string MessageViewController::listId() const {
+  return parameter::accountId();
+}
+
+std::string MessageViewController::listTypeId() const {
+  return "0";
+}
+
+std::string MessageViewController::deleteId() const {
+  return parameter::accountId();
+}
+
+void MessageViewController::viewDidLoad() {
+  ViewController::viewDidLoad();
+  if (uiTableView_) {
+    uiTableView_->setSeparatorInset(EdgeInsets{});
+    uiTableView_->setDataSource(this);
+    uiTableView_->setTableDelegate(this);
+  }
+  alarms_.clear();
+  pageIndex_ = 1;
+  pageSize_ = kPageSize;
+  pageCout_ = 0;
+  if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
+
+  chrome::setNavigationBackground(*this);
+  chrome::setTitleLabel(*this, 100, localizedString("Message"));
+  auto refresh = chrome::makeImageBarButton("refresh_off.png");
+  refresh->setOutletName("refresh");
+  refresh->addTarget(this, &MessageViewController::doRefresh, TouchUpInside);
+  navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(refresh));
+
+  if (uiTableView_) {
+    auto press = std::make_shared<LongPressGestureRecognizer>();
+    press->minimumPressDuration = 1.0;
+    press->addTarget(this, &MessageViewController::handleLongPress);
+    uiTableView_->addGestureRecognizer(press);
+  }
+}
+
+void MessageViewController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  loadFirstPage();
+}
+
+void MessageViewController::doRefresh(Control*) {
+  loadFirstPage();
+}
+
+void MessageViewController::loadFirstPage() {
+  pageIndex_ = 1;
+  alarms_.clear();
+  pagesInFlight_.clear();
+  if (uiTableView_) uiTableView_->reloadData();
+  loadData();
+}
+
+void MessageViewController::loadData() {
+  auto request = makeRequest(Action::GetWarnList,
+                             {listId(), std::to_string(pageIndex_), std::to_string(pageSize_),
+                              listTypeId(), parameter::timeZone(), parameter::language()},
+                             self(), kPageTag);
+  if (!request) return;
+  pagesInFlight_.push_back(request);
+  LoadingView::sharedInstance().show();
+  request->getWebServiceResult(actionDescription(Action::GetWarnList).resultElement());
+}
+
+void MessageViewController::WebServiceGetCompleted(WebService& request) {
+  LoadingView::sharedInstance().hidden();
+  if (request.tag() != kPageTag) return;
+  auto current = std::find_if(pagesInFlight_.begin(), pagesInFlight_.end(),
+                              [&](const std::weak_ptr<WebService>& w) {
+                                auto kept = w.lock();
+                                return kept.get() == &request;
+                              });
+  if (current == pagesInFlight_.end()) return;  // a page of a load started again since
+  pagesInFlight_.erase(current);
+  const std::string& text = request.soapResults() ? *request.soapResults() : std::string();
+  JsonReply reply = readJsonReply(text);
+  if (reply.outcome == ReplyOutcome::Ignored) return;
+  if (!reply.ok()) {
+    Toast::show(localizedString(reply.messageKey()), 50, 3.0);
+    return;
+  }
+  // Only objects are alarms: any other entry is left out rather than shown as a blank row.
+  JsonView arr = reply.json["arr"];
+  if (arr.exists() && !arr.isArray()) log(logName() + ": \"arr\" is not a list");
+  long long size = std::max(0LL, reply.json["resSize"].integer());
+  long long pages = (size + pageSize_ - 1) / pageSize_;
+  pageCout_ = static_cast<int>(std::min<long long>(pages, 1 << 20));
+  size_t skipped = 0;
+  for (JsonView entry : arr) {
+    if (entry.isObject())
+      alarms_.emplace_back(entry);
+    else
+      ++skipped;
+  }
+  if (skipped) log(logName() + ": " + std::to_string(skipped) + " entries are not alarms");
+  if (uiTableView_) uiTableView_->reloadData();
+}
+
+void MessageViewController::WebServiceGetError(WebService& request, const std::string&) {
+  LoadingView::sharedInstance().hidden();
+  pagesInFlight_.erase(std::remove_if(pagesInFlight_.begin(), pagesInFlight_.end(),
+                                      [&](const std::weak_ptr<WebService>& w) {
+                                        auto kept = w.lock();
+                                        return !kept || kept.get() == &request;
+                                      }),
+                       pagesInFlight_.end());
+}
+
+int MessageViewController::numberOfRows(TableView&, int) {
+  return static_cast<int>(alarms_.size());
+}
+
+std::shared_ptr<TableViewCell> MessageViewController::cellForRow(TableView& table,
+                                                                 const IndexPath& path) {
+  auto cell = std::dynamic_pointer_cast<MessageViewCell>(
+      table.dequeueReusableCell(MessageViewCell::kReuseIdentifier));
+  if (!cell || !cell->uiLabel_Name || !cell->uiLabel_Time || !cell->uiLabel_Type)
+    cell = MessageViewCell::makeWithLabels();
+  if (path.row < 0 || path.row >= static_cast<int>(alarms_.size())) return cell;
+  const ExceptionMessage& entry = alarms_[static_cast<size_t>(path.row)];
+  auto shown = [](JsonView v) { return v.isNull() ? std::string() : v.text(); };
+  cell->uiLabel_Name->setText(shown(entry["name"]));
+  cell->uiLabel_Time->setText(shown(entry["createDate"]));
+  cell->uiLabel_Type->setText(shown(entry["warn"]));
+  return cell;
+}
+
+void MessageViewController::willDisplayCell(TableView&, TableViewCell&, const IndexPath& path) {
+  if (alarms_.empty() || path.row + 1 != static_cast<int>(alarms_.size())) return;
+  if (pageIndex_ >= pageCout_) return;
+  ++pageIndex_;
+  loadData();
+}
+
+void MessageViewController::handleLongPress(GestureRecognizer* recognizer) {
+  if (!recognizer || !uiTableView_) return;
+  auto path = uiTableView_->indexPathForRowAtPoint(recognizer->locationInView(uiTableView_.get()));
+  if (!path || path->row < 0 || path->row >= static_cast<int>(alarms_.size())) return;
+  log("long press on table view at row " + std::to_string(path->row));
+  if (alertDialog_) return;
+  alertDialog_ = std::make_shared<AlertView>(
+      "", localizedString("sure_to_delete"), this, std::nullopt,
+      std::vector<std::string>{localizedString("confirm"), localizedString("cancel")});
+  alertDialog_->setTag(path->row);
+  questionAlarmId_ = alarms_[static_cast<size_t>(path->row)]["id"].text();
+  alertDialog_->show();
+}
+
+void MessageViewController::alertViewClickedButton(AlertView& alert, int buttonIndex) {
+  if (&alert != alertDialog_.get()) return;
+  std::string alarmId = questionAlarmId_;
+  alertDialog_.reset();
+  questionAlarmId_.clear();
+  if (buttonIndex == 0) deleteAlarm(alarmId);
+}
+
+void MessageViewController::deleteAlarm(const std::string& alarmId) {
+  // The alarm asked about, wherever it stands now; gone from the list: nothing is deleted.
+  auto it = std::find_if(alarms_.begin(), alarms_.end(),
+                         [&](const ExceptionMessage& e) { return e["id"].text() == alarmId; });
+  if (alarmId.empty() || it == alarms_.end()) return;
+  auto request = makeRequest(Action::ClearExceptionMessageByID,
+                             {deleteId(), parameter::loginType(), alarmId}, self(), kDeleteTag);
+  if (!request) return;
+  LoadingView::sharedInstance().show();
+  request->getWebServiceResult(
+      actionDescription(Action::ClearExceptionMessageByID).resultElement());
+  // Not awaited: the row goes at once.
+  alarms_.erase(it);
+  if (uiTableView_) uiTableView_->reloadData();
+}
+
+std::ostream& operator<<(std::ostream& out, const MessageViewController& c) {
+  return out << c.className() << "{rows=" << c.alarms().size() << ", page=" << c.pageIndex() << "/"
+             << c.pageCout() << (c.alertDialog() ? ", asking" : "") << "}";
+}
+
+// ---- DeviceMessageViewController ----
+
+void DeviceMessageViewController::declareBindings(Bindings& table) {
+  MessageViewController::declareBindings(table);
+  table.action("gotoBack", this, &DeviceMessageViewController::gotoBack);
+}
+
+void DeviceMessageViewController::viewDidLoad() {
+  MessageViewController::viewDidLoad();
+  auto back = chrome::makeImageBarButton("back.png");
+  back->setOutletName("back");
+  back->addTarget(this, &DeviceMessageViewController::gotoBack, TouchUpInside);
+  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
+}
+
+void DeviceMessageViewController::gotoBack() {
+  dismissViewController(true);
+}
+
+std::string DeviceMessageViewController::listId() const {
+  return parameter::deviceId();
+}
+
+std::string DeviceMessageViewController::deleteId() const {
+  return parameter::accountOrDeviceId();
+}
+
+}  // namespace tracker
