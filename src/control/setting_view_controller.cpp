@@ -110,7 +110,7 @@ void SettingViewController::viewDidLoad() {
   }
 
   chrome::setNavigationBackground(*this);
-  chrome::setTitleLabel(*this, 100, localizedString("Command"));
+  chrome::setTitleLabel(*this, 180, localizedString("Command"));
   auto back = chrome::makeImageBarButton("back.png");
   back->setOutletName("back");
   back->addTarget(this, &SettingViewController::gotoBack, TouchUpInside);
@@ -462,7 +462,7 @@ void ControlViewController::viewDidLoad() {
   if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
   view()->setBackgroundColor(Color::rgba(237.0 / 255, 237.0 / 255, 237.0 / 255, 1.0));
   chrome::setNavigationBackground(*this);
-  chrome::setTitleLabel(*this, 100, localizedString("control"));
+  chrome::setTitleLabel(*this, 180, localizedString("control"));
   auto back = chrome::makeImageBarButton("back.png");
   back->setOutletName("back");
   back->addTarget(this, &ControlViewController::gotoBack, TouchUpInside);
