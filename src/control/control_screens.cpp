@@ -1,5 +1,6 @@
 #include "control/control_screens.h"
 
+#include "control/control_view_controller.h"
 #include "control/setting_view_controller.h"
 #include "platform/ui/storyboard.h"
 

@@ -132,16 +132,4 @@ class SettingViewController : public platform::ViewController,
 };
 std::ostream& operator<<(std::ostream& out, const SettingViewController& controller);
 
-// The small control menu: its buttons are transitions of the screen graph; back dismisses it.
-class ControlViewController : public platform::ViewController {
- public:
-  std::string className() const override { return "ControlViewController"; }
-  void declareBindings(platform::Bindings& table) override;
-  void viewDidLoad() override;
-  void gotoBack();
-
-  std::shared_ptr<platform::Button> uiButton_Command;
-  std::shared_ptr<platform::Label> uiLabel_Command;
-};
-
 }  // namespace tracker

@@ -36,6 +36,7 @@ TEST_F(CatalogueDialogs, WorkingHoursAreCheckedAndSentAsTyped) {
   for (const char* refused : {"4", "", "4321", "x"}) {
     SCOPED_TRACE(refused);
     run("row \"GPS_work_hours\"");
+    ASSERT_NE(topAlert(), nullptr);
     ASSERT_EQ(topAlert()->title(), "GPS_work_hours");
     EXPECT_EQ(fieldTexts(), std::vector<std::string>{""});
     if (*refused) run(std::string("alert-type 0 ") + refused);
@@ -70,6 +71,8 @@ TEST_F(CatalogueDialogs, UploadIntervalLimitsGoByModel) {
     SetUp();
     openModel(c.model);
     run("row \"upload_interval\"");
+    ASSERT_NE(topAlert(), nullptr);
+    ASSERT_EQ(topAlert()->textFields().size(), 1u);
     EXPECT_EQ(topAlert()->textFields()[0]->placeholder(),
               c.model == 127 ? "time_1_240_hour" : "time_2_48_hour");
     run(std::string("alert-type 0 ") + c.typed + "\nalert 0\nwait 0.1");
@@ -122,6 +125,8 @@ TEST_F(CatalogueDialogs, SosNumbersArePrefilledAndAnEmptyMiddleStaysEmpty) {
   openModel(150);
   run("row \"sosnumber\"");
   EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"111", "222", "333"}));
+  ASSERT_NE(topAlert(), nullptr);
+  ASSERT_EQ(topAlert()->textFields().size(), 3u);
   EXPECT_EQ(topAlert()->textFields()[1]->placeholder(), "sosnumber");
   run("alert-type 1 \nalert 0\nwait 0.1");
   EXPECT_EQ(service().last("SendCommandByAPP"), sentForm("111,,333", "SOS"));
@@ -195,6 +200,7 @@ TEST_F(CatalogueDialogs, FactoryResetAsksTheSmsModePassword) {
 TEST_F(CatalogueDialogs, ConfirmationsAndTheLanguageEntry) {
   openModel(151);
   run("row \"location\"");
+  ASSERT_NE(topAlert(), nullptr);
   EXPECT_EQ(topAlert()->title(), "location");
   EXPECT_EQ(topAlert()->buttonTitleAtIndex(0), "confirm");
   EXPECT_EQ(topAlert()->buttonTitleAtIndex(1), "cancel");

@@ -112,6 +112,7 @@ TEST_F(CatalogueTest, HandOverThroughThePlatformAndBySms) {
   open({std::nullopt, 99});
   // An empty SIM number refuses the SMS path.
   run("tap uiButton_BtnSMS");
+  ASSERT_NE(topAlert(), nullptr);
   EXPECT_EQ(alertMessage(), "Phone_Number_Null");
   EXPECT_EQ(topAlert()->title(), "notice");
   EXPECT_EQ(nav().viewControllers().size(), 1u);
@@ -249,7 +250,7 @@ TEST_F(CatalogueSendTest, FailingPollsGiveUpOnTheEleventhTickWithAToast) {
   EXPECT_TRUE(screen().poll()->isRunning());
   EXPECT_EQ(toastText(), "");
   run("wait 2");
-  EXPECT_EQ(toastText(), "commandsendtimeout");
+  ASSERT_EQ(toastText(), "commandsendtimeout");
   EXPECT_EQ(platform::Toast::current()->duration(), 3.0);
   EXPECT_EQ(platform::Toast::current()->pointsAboveBottom(), 50);
   EXPECT_FALSE(screen().poll()->isRunning());
