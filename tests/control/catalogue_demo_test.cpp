@@ -48,7 +48,7 @@ TEST_F(CatalogueOnDemo, AWatchWithVehicleFlagsIsCommandedAndAnswers) {
   EXPECT_EQ(h().defaults("centerPhone"), "13900000000");  // the demo's stored settings
 
   confirm("Arm");
-  EXPECT_TRUE(h().dumpContains("Waiting for the device to answer")) << h().dump();
+  EXPECT_TRUE(h().dumpContains("Waiting for the answer")) << h().dump();
   run("wait 4");  // the demo answers at the second poll
   EXPECT_EQ(alertMessage(), "The device answered.");
   EXPECT_EQ(sent("GetResponse"), 2);
