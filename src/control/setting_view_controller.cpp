@@ -333,20 +333,20 @@ void SettingViewController::showInputDialog(const EntryDialog& dialog, const std
     preset = {timing.substr(0, comma), comma == std::string::npos ? "" : timing.substr(comma + 1)};
   }
   for (size_t n = 0; n < count; ++n) {
-    const DialogField& spec = dialog.fields[n];
+    const DialogField& shape = dialog.fields[n];
     const Rect frame(0, 5 + 40.0 * static_cast<double>(n), width, 35);
     auto field = std::make_shared<TextField>(frame);
     field->setOutletName("field" + std::to_string(n));
     field->setBorderStyle(BorderStyle::Bezel);
     field->setFont(Font::system(16));
-    field->setKeyboardType(spec.keyboard);
+    field->setKeyboardType(shape.keyboard);
     field->setDelegate(this);
-    if (!spec.promptKey.empty()) field->setPlaceholder(localizedString(spec.promptKey));
-    if (spec.prefill) field->setText(prefs::readText(*spec.prefill).value_or(""));
+    if (!shape.promptKey.empty()) field->setPlaceholder(localizedString(shape.promptKey));
+    if (shape.prefill) field->setText(prefs::readText(*shape.prefill).value_or(""));
     if (n < preset.size()) field->setText(preset[n]);
     content->addSubview(field);
     fields.push_back(field);
-    if (spec.pickedTime) {
+    if (shape.pickedTime) {
       auto cover = std::make_shared<Button>(frame);
       cover->setOutletName("time" + std::to_string(n + 1));
       cover->setTag(static_cast<int>(n + 1));
