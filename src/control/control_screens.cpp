@@ -2,11 +2,13 @@
 
 #include "control/alarm_setting_table_view_controller.h"
 #include "control/command_send_time_zone_view_controller.h"
+#include "control/control_view_controller.h"
 #include "control/device_info_view_controller.h"
 #include "control/device_obd_check_view_controller.h"
 #include "control/device_obd_view_controller.h"
 #include "control/message_view_controller.h"
 #include "control/setting_record_view_controller.h"
+#include "control/setting_view_controller.h"
 #include "platform/ui/storyboard.h"
 
 namespace tracker {
@@ -26,6 +28,9 @@ void registerControlScreens() {
   ControllerRegistry::add<DeviceMessageViewController>("DeviceMessageViewController");
   ViewRegistry::add<MessageViewCell>("MessageViewCell");
   ControllerRegistry::add<DeviceInfoViewController>("DeviceInfoViewController");
+  ControllerRegistry::add<ControlViewController>("ControlViewController");
+  ControllerRegistry::add<SettingViewController>("SettingViewController");
+  ViewRegistry::add<SettingTableViewCell>("SettingTableViewCell");
 }
 
 }  // namespace tracker

@@ -238,7 +238,6 @@ Drawing circlePicture(Glyph glyph, Rgb colour) {
   };
 }
 
-
 // ---- Map pictures ----
 
 // A car seen from above, nose up before `degrees` of clockwise turn, in a 32 x 32 box.
@@ -553,6 +552,34 @@ int main(int argc, char** argv) {
   picture("map_type_satellite", 38, 38, mapButton(glyphSatellite, kDark));
   picture("zoom_in", 38, 38, mapButton(glyphPlus, kDark));
   picture("zoom_out", 38, 38, mapButton(glyphMinus, kDark));
+
+  // The command catalogue: its bar button and the icons of its entries.
+  picture("list_normal", 30, 30, [](cairo_t* cr, double w, double h) {
+    cairo_translate(cr, (w - 24) / 2, (h - 24) / 2);
+    set(cr, kWhite);
+    cairo_set_line_width(cr, 2.2);
+    glyphList(cr);
+  });
+  const Circle commandIcons[] = {
+      {"oiloff_icon", glyphPower, {0.85, 0.3, 0.3}},
+      {"oilon_icon", glyphPower, {0.3, 0.7, 0.35}},
+      {"setfence_icon", glyphFence, {0.95, 0.6, 0.1}},
+      {"removefence_icon", glyphFence, {0.5, 0.5, 0.55}},
+      {"center_number_icon", glyphTarget, {0.2, 0.6, 0.95}},
+      {"boot_time_icon", glyphClock, {0.35, 0.75, 0.35}},
+      {"work_pattern_icon", glyphSliders, {0.55, 0.45, 0.85}},
+      {"gps_close_icon", glyphSatellite, {0.5, 0.5, 0.55}},
+      {"gps_on_icon", glyphSatellite, {0.2, 0.6, 0.95}},
+      {"shutdown_icon", glyphPower, {0.5, 0.5, 0.55}},
+      {"alarmdisplacement_icon", glyphInfo, {0.95, 0.75, 0.1}},
+      {"languageandtimezone_icon", glyphClock, {0.2, 0.7, 0.7}},
+      {"centernumber_icon", glyphPerson, {0.2, 0.6, 0.95}},
+      {"alarmvibration_icon", glyphBell, {0.9, 0.35, 0.35}},
+      {"family_number_icon", glyphPerson, {0.9, 0.35, 0.35}},
+      {"monitor_number_icon", glyphEnvelope, {0.3, 0.5, 0.9}},
+      {"removealert_icon", glyphBell, {0.5, 0.5, 0.55}},
+  };
+  for (auto& c : commandIcons) picture(c.name, 32, 32, circlePicture(c.glyph, c.colour));
 
   (void)kDark;
   return 0;

@@ -209,12 +209,14 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     top->beginAppearanceTransition(false, animated);
     presenter->beginAppearanceTransition(true, animated);
   }
-  // Unlink the whole chain above the presenter.
+  // Unlink the whole chain above the presenter; each screen of it is kept until its appearance
+  // calls are over (a screen in the middle of the chain has no other owner).
+  std::vector<std::shared_ptr<ViewController>> unlinked;
   for (ViewController* v = presenter; v->presented_;) {
-    auto next = v->presented_;
+    unlinked.push_back(v->presented_);
     v->presented_.reset();
-    next->presenting_ = nullptr;
-    v = next.get();
+    unlinked.back()->presenting_ = nullptr;
+    v = unlinked.back().get();
   }
   if (window) window->showTopScreen();
   if (visible) {
