@@ -2,6 +2,9 @@
 
 #include "map/device_tracking_ios_view_controller.h"
 #include "map/device_tracking_view_controller.h"
+#include "map/monitor_ios_view_controller.h"
+#include "map/monitor_selected_view_controller.h"
+#include "map/monitor_view_controller.h"
 #include "platform/maps/system_map_view.h"
 #include "platform/ui/storyboard.h"
 
@@ -11,6 +14,9 @@ void registerMapScreens() {
   using platform::ControllerRegistry;
   ControllerRegistry::add<DeviceTrackingViewController>("DeviceTrackingViewController");
   ControllerRegistry::add<DeviceTrackingIOSViewController>("DeviceTrackingIOSViewController");
+  ControllerRegistry::add<MonitorSelectedViewController>("MonitorSelectedViewController");
+  ControllerRegistry::add<MonitorViewController>("MonitorViewController");
+  ControllerRegistry::add<MonitorIOSViewController>("MonitorIOSViewController");
   platform::ViewRegistry::add<platform::SystemMapView>("SystemMapView");
 }
 

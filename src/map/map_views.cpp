@@ -148,7 +148,8 @@ bool KYBubbleView::showFromRect(const Rect&) {
 
 // ---- The kit marker ----
 
-KitMarker kitMarkerImage(const std::string& icon, const std::optional<std::string>& name) {
+std::shared_ptr<View> kitMarkerCanvas(const std::string& icon,
+                                      const std::optional<std::string>& name) {
   auto canvas = std::make_shared<View>(Rect(0, 0, 186, 32));
   canvas->setBackgroundColor(Color::clear());
   auto picture = std::make_shared<ImageView>(Rect(0, 0, 32, 32));
@@ -166,6 +167,11 @@ KitMarker kitMarkerImage(const std::string& icon, const std::optional<std::strin
     box->addSubview(label);
     canvas->addSubview(box);
   }
+  return canvas;
+}
+
+KitMarker kitMarkerImage(const std::string& icon, const std::optional<std::string>& name) {
+  auto canvas = kitMarkerCanvas(icon, name);
   const DeviceFacts& facts = DeviceFacts::current();
   return {getImageFromView(*canvas), kitMarkerOffset(facts.osVersion, facts.nativeScale)};
 }

@@ -114,5 +114,8 @@ struct KitMarker {
   int offset = 0;
 };
 KitMarker kitMarkerImage(const std::string& icon, const std::optional<std::string>& name = {});
+// The 186 x 32 view that kitMarkerImage renders, for a marker drawn when it is shown.
+std::shared_ptr<platform::View> kitMarkerCanvas(const std::string& icon,
+                                                const std::optional<std::string>& name = {});
 
 }  // namespace tracker
