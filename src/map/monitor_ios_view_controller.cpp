@@ -93,6 +93,9 @@ AnnotationView* MonitorIOSViewController::followedView() const {
 }
 
 void MonitorIOSViewController::afterMarkers(bool moved) {
+  // The open pop-up stays above the markers put on the map after it.
+  if (CustomAnnotationView* open = viewAnnotation(); open && mapVIew)
+    mapVIew->bringSubviewToFront(open);
   if (moved && mapVIew) {
     if (const MonitorEntry* entry = entryOf(*viewDeviceId_)) {
       locationCar_ = monitorEntryPosition(*entry);
@@ -130,6 +133,7 @@ void MonitorIOSViewController::didSelectAnnotation(CustomAnnotationView& view) {
     viewDeviceIndex_ = -1;
   }
   viewAnnotation_ = std::static_pointer_cast<CustomAnnotationView>(view.shared());
+  if (mapVIew) mapVIew->bringSubviewToFront(&view);
   viewDeviceId_ = std::to_string(view.annotationId);
   trackingType_ = 2;
   setFollowPicture("location_car.png");
