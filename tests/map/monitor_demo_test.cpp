@@ -280,8 +280,6 @@ TEST_F(MonitorDemoTest, ZoomMapTypeAndTheCountdown) {
   EXPECT_EQ(sent("GetMonitorByUserID"), before_ + 1);
   wait(1);
   EXPECT_EQ(sent("GetMonitorByUserID"), before_ + 2);
-  // Later requests go without the busy indicator.
-  EXPECT_EQ(LoadingView::sharedInstance().waittingAlert(), nullptr);
   // The refresh button asks at once.
   run("tap nav.right");
   EXPECT_EQ(sent("GetMonitorByUserID"), before_ + 3);

@@ -142,6 +142,11 @@ TEST_F(MonitorPeerTest, RepliesThatFailChangeNothingButTheFirstLoad) {
     EXPECT_FALSE(s->fistLoad());
     EXPECT_TRUE(s->map()->annotations().empty());
   }
+  // Once the first load is over, requests go without the busy indicator.
+  peer_.answerNever();
+  run("wait 15");
+  EXPECT_EQ(LoadingView::sharedInstance().waittingAlert(), nullptr);
+  run("wait 21");
   refreshWith(reply({device("7", 30.5, 104.0), device("8", 31.5, 105.0)}));
   EXPECT_EQ(s->map()->annotations().size(), 2u);
   run("wait 1");
@@ -209,8 +214,8 @@ TEST_F(MonitorPeerTest, ShowAllLeavesOutZeroPositionsAndCapsTheSystemMapsSpans) 
   const Case cases[] = {
       {"zero latitude or longitude left out",
        1,
-       {device("1", 0, 114.0), device("2", 22.0, 0), device("3", 20.0, 100.0),
-        device("4", 24.0, 104.0)},
+       {device("3", 20.0, 100.0), device("4", 24.0, 104.0), device("1", 0, 114.0),
+        device("2", 22.0, 0)},
        true,
        {22.0, 102.0},
        0,
