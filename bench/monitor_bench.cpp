@@ -177,7 +177,7 @@ void FirstReply(benchmark::State& state) {
     auto screen = client().screen(scene);
     state.ResumeTiming();
     screen->handleMonitorReply(text);
-    benchmark::DoNotOptimize(screen->map()->annotations().size());
+    benchmark::DoNotOptimize(screen->list().size());
     state.PauseTiming();
     screen.reset();
     state.ResumeTiming();
@@ -194,7 +194,7 @@ void NextReply(benchmark::State& state) {
   int round = 1;
   for (auto _ : state) {
     screen->handleMonitorReply(reply(round++));
-    benchmark::DoNotOptimize(screen->map()->annotations().size());
+    benchmark::DoNotOptimize(screen->list().size());
   }
   state.counters["devices"] = kDevices;
 }

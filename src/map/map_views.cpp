@@ -45,6 +45,18 @@ std::shared_ptr<CustomAnnotationView> CustomAnnotationView::initWithAnnotation(
 }
 
 void CustomAnnotationView::setNeedsDisplay() {
+  // The name box and the marker button depend on the name alone: kept while it is the same.
+  if (!viewForLabel || drawnName_ != name) rebuildNameBox();
+  if (!isShowPOP) uiButton_pop->setHidden(true);
+  if (drawnIcon_ != icon) {
+    drawnIcon_ = icon;
+    uiButton_icon->setBackgroundImage(Image::named(icon));
+  }
+  uiLabel_popMessage->setText(popMessage);
+}
+
+void CustomAnnotationView::rebuildNameBox() {
+  drawnName_ = name;
   if (viewForLabel) viewForLabel->removeFromSuperview();
   if (uiButton_marker) uiButton_marker->removeFromSuperview();
   const Font font = Font::named("Arial", 12);
@@ -62,9 +74,6 @@ void CustomAnnotationView::setNeedsDisplay() {
   void (CustomAnnotationView::*show)(Control*) = &CustomAnnotationView::showPOP;
   uiButton_marker->addTarget(this, show, TouchUpInside);
   addSubview(uiButton_marker);
-  if (!isShowPOP) uiButton_pop->setHidden(true);
-  uiButton_icon->setBackgroundImage(Image::named(icon));
-  uiLabel_popMessage->setText(popMessage);
 }
 
 void CustomAnnotationView::showPOP() {

@@ -76,7 +76,10 @@ class CustomAnnotationView : public platform::AnnotationView {
   std::shared_ptr<platform::Button> uiButton_marker;
 
  private:
+  void rebuildNameBox();
   platform::WeakRef<CustomAnnotationViewDelegate> delegate_;
+  std::string drawnName_;
+  std::string drawnIcon_;
 };
 
 // The map kit's point annotation with the playback's index.

@@ -42,17 +42,25 @@ void MonitorIOSViewController::centreOn(const Coordinate& at, bool animated) {
 
 void MonitorIOSViewController::replaceMarkers(const std::vector<MarkerUpdate>& updates) {
   if (!mapVIew) return;
+  // One look-up per device: the slot found here takes the new annotation below.
+  std::vector<std::shared_ptr<CustomAnnotation>*> slots;
   std::vector<const Annotation*> taken;
+  slots.reserve(updates.size());
   taken.reserve(updates.size());
-  for (const MarkerUpdate& u : updates)
-    if (auto it = listAnnotation_.find(u.id); it != listAnnotation_.end())
-      taken.push_back(it->second.get());
-  mapVIew->removeAnnotations(taken);
   for (const MarkerUpdate& u : updates) {
+    std::shared_ptr<CustomAnnotation>& slot = listAnnotation_[u.id];
+    if (slot) taken.push_back(slot.get());
+    slots.push_back(&slot);
+  }
+  mapVIew->removeAnnotations(taken);
+  for (size_t i = 0; i < updates.size(); ++i) {
+    const MarkerUpdate& u = updates[i];
     auto annotation = CustomAnnotation::initWithCoordinate(u.at);
     annotation->annotationId = static_cast<int>(integerValue(u.id));
-    listAnnotation_[u.id] = annotation;
+    *slots[i] = annotation;
+    adding_ = u.entry;
     mapVIew->addAnnotation(annotation);
+    adding_ = nullptr;
   }
 }
 
@@ -60,7 +68,16 @@ std::shared_ptr<AnnotationView> MonitorIOSViewController::viewForAnnotation(
     MapView&, const std::shared_ptr<Annotation>& annotation) {
   auto custom = std::dynamic_pointer_cast<CustomAnnotation>(annotation);
   if (!custom) return nullptr;
-  auto view = CustomAnnotationView::initWithAnnotation(annotation, "CustomAnnotation");
+  // A device keeps its marker view from one refresh to the next: only its texts change.
+  std::shared_ptr<CustomAnnotationView>& view = views_[custom->annotationId];
+  // A view still on the map belongs to another device with the same id value.
+  if (view && !view->superview()) {
+    view->setAnnotation(annotation);
+    view->isShowPOP = false;
+    view->setSelected(false);
+  } else {
+    view = CustomAnnotationView::initWithAnnotation(annotation, "CustomAnnotation");
+  }
   view->coordinate = custom->coordinate();
   view->setDelegate(this);
   view->annotationId = custom->annotationId;
@@ -72,7 +89,7 @@ std::shared_ptr<AnnotationView> MonitorIOSViewController::viewForAnnotation(
     view->isShowPOP = true;
     view->setSelected(true);
   }
-  const MonitorEntry* entry = entryOf(std::to_string(custom->annotationId));
+  const MonitorEntry* entry = adding_ ? adding_ : entryOf(std::to_string(custom->annotationId));
   Json none;
   JsonView e = entry ? JsonView(*entry) : JsonView(none);
   view->name = e["name"].text();

@@ -136,8 +136,8 @@ bool MonitorScreen::readDevices(const std::string& text, std::vector<MarkerUpdat
     if (followed && *followed == entry["id"].integer())
       viewDeviceIndex_ = static_cast<int>(list_.size());
     list_.emplace_back(entry);
-    listDevice_.insert_or_assign(id, list_.back());
-    updates.push_back({std::move(id), at});
+    auto kept = listDevice_.insert_or_assign(id, list_.back()).first;
+    updates.push_back({std::move(id), at, &kept->second});
   }
   if (dropped) log("monitor: " + std::to_string(dropped) + " entries without id or position");
   return true;

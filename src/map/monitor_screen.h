@@ -83,6 +83,7 @@ class MonitorScreen : public platform::ViewController,
   struct MarkerUpdate {
     std::string id;
     platform::Coordinate at;
+    const MonitorEntry* entry = nullptr;  // its `listDevice` entry
   };
   // Sends "GetMonitorByUserID", with the busy indicator until the first reply.
   void sendMonitor();

@@ -112,6 +112,35 @@ TEST_F(MonitorPeerTest, DevicesMissingFromALaterReplyKeepTheirMarkers) {
   EXPECT_EQ(s->trackingType(), 0);
 }
 
+TEST_F(MonitorPeerTest, SystemMapPopUpClosedByATapStaysClosedAndNamesFollowTheReply) {
+  open(1, reply({device("7", 22.50, 114.00, "1", "Van"), device("8", 22.60, 114.10)}));
+  auto* s = system();
+  ASSERT_NE(s, nullptr);
+  peer_.answer(soapReply("GetAddressByLatlng", "Keyuan Road 1"));
+  tapMarker("7");
+  ASSERT_NE(s->viewAnnotation(), nullptr);
+  EXPECT_TRUE(s->viewAnnotation()->isPopShown());
+  EXPECT_FALSE(s->map()->isScrollEnabled());
+  // A tap on the open pop-up closes it and frees the map, without show-all.
+  const platform::CoordinateRegion region = s->map()->region();
+  CustomAnnotationView* marker = s->viewAnnotation();
+  marker->hidePOP(nullptr);
+  EXPECT_FALSE(marker->isPopShown());
+  EXPECT_EQ(s->trackingType(), 0);
+  EXPECT_EQ(s->viewAnnotation(), nullptr);
+  EXPECT_FALSE(s->isShowAddress());
+  EXPECT_TRUE(s->map()->isScrollEnabled());
+  // The next reply renames the device: its marker shows the new name, and its pop-up stays shut.
+  refreshWith(reply({device("7", 22.50, 114.00, "1", "Van 2"), device("8", 22.60, 114.10)}));
+  auto view = s->annotationOf("7")->annotationView.lock();
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->isPopShown());
+  ASSERT_NE(view->uiLabel_name, nullptr);
+  EXPECT_EQ(view->uiLabel_name->text(), "Van 2");
+  EXPECT_NE(view->popMessage.find("Van 2  "), std::string::npos);
+  EXPECT_EQ(s->map()->region().center, region.center);
+}
+
 TEST_F(MonitorPeerTest, RepliesThatFailChangeNothingButTheFirstLoad) {
   // An empty first reply leaves the first load pending: the next request shows the busy
   // indicator again.

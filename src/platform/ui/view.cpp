@@ -209,9 +209,14 @@ void View::removeSubviews(const std::vector<View*>& views) {
         responder->resignFirstResponder();
         break;
       }
-  auto keep = subviews_;  // the views may have no other owner
-  std::erase_if(subviews_, [&](const std::shared_ptr<View>& v) { return gone.count(v.get()); });
-  for (const View* v : gone) const_cast<View*>(v)->superview_ = nullptr;
+  std::vector<std::shared_ptr<View>> removed;  // the views may have no other owner
+  removed.reserve(gone.size());
+  std::erase_if(subviews_, [&](const std::shared_ptr<View>& v) {
+    if (!gone.count(v.get())) return false;
+    removed.push_back(v);
+    return true;
+  });
+  for (const auto& v : removed) v->superview_ = nullptr;
   setNeedsLayout();
 }
 
