@@ -2,6 +2,9 @@
 
 #include "map/device_tracking_ios_view_controller.h"
 #include "map/device_tracking_view_controller.h"
+#include "map/monitor_ios_view_controller.h"
+#include "map/monitor_selected_view_controller.h"
+#include "map/monitor_view_controller.h"
 #include "map/navi_view_controller.h"
 #include "map/offline_map_view_controller.h"
 #include "platform/maps/system_map_view.h"
@@ -13,6 +16,9 @@ void registerMapScreens() {
   using platform::ControllerRegistry;
   ControllerRegistry::add<DeviceTrackingViewController>("DeviceTrackingViewController");
   ControllerRegistry::add<DeviceTrackingIOSViewController>("DeviceTrackingIOSViewController");
+  ControllerRegistry::add<MonitorSelectedViewController>("MonitorSelectedViewController");
+  ControllerRegistry::add<MonitorViewController>("MonitorViewController");
+  ControllerRegistry::add<MonitorIOSViewController>("MonitorIOSViewController");
   platform::ViewRegistry::add<platform::SystemMapView>("SystemMapView");
   ControllerRegistry::add<NaviViewController>("NaviViewController");
   ControllerRegistry::add<NaviShowViewController>("NaviShowViewController");

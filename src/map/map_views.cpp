@@ -45,6 +45,18 @@ std::shared_ptr<CustomAnnotationView> CustomAnnotationView::initWithAnnotation(
 }
 
 void CustomAnnotationView::setNeedsDisplay() {
+  // The name box and the marker button depend on the name alone: kept while it is the same.
+  if (!viewForLabel || drawnName_ != name) rebuildNameBox();
+  if (!isShowPOP) uiButton_pop->setHidden(true);
+  if (drawnIcon_ != icon) {
+    drawnIcon_ = icon;
+    uiButton_icon->setBackgroundImage(Image::named(icon));
+  }
+  uiLabel_popMessage->setText(popMessage);
+}
+
+void CustomAnnotationView::rebuildNameBox() {
+  drawnName_ = name;
   if (viewForLabel) viewForLabel->removeFromSuperview();
   if (uiButton_marker) uiButton_marker->removeFromSuperview();
   const Font font = Font::named("Arial", 12);
@@ -62,9 +74,6 @@ void CustomAnnotationView::setNeedsDisplay() {
   void (CustomAnnotationView::*show)(Control*) = &CustomAnnotationView::showPOP;
   uiButton_marker->addTarget(this, show, TouchUpInside);
   addSubview(uiButton_marker);
-  if (!isShowPOP) uiButton_pop->setHidden(true);
-  uiButton_icon->setBackgroundImage(Image::named(icon));
-  uiLabel_popMessage->setText(popMessage);
 }
 
 void CustomAnnotationView::showPOP() {
@@ -148,7 +157,8 @@ bool KYBubbleView::showFromRect(const Rect&) {
 
 // ---- The kit marker ----
 
-KitMarker kitMarkerImage(const std::string& icon, const std::optional<std::string>& name) {
+std::shared_ptr<View> kitMarkerCanvas(const std::string& icon,
+                                      const std::optional<std::string>& name) {
   auto canvas = std::make_shared<View>(Rect(0, 0, 186, 32));
   canvas->setBackgroundColor(Color::clear());
   auto picture = std::make_shared<ImageView>(Rect(0, 0, 32, 32));
@@ -166,6 +176,11 @@ KitMarker kitMarkerImage(const std::string& icon, const std::optional<std::strin
     box->addSubview(label);
     canvas->addSubview(box);
   }
+  return canvas;
+}
+
+KitMarker kitMarkerImage(const std::string& icon, const std::optional<std::string>& name) {
+  auto canvas = kitMarkerCanvas(icon, name);
   const DeviceFacts& facts = DeviceFacts::current();
   return {getImageFromView(*canvas), kitMarkerOffset(facts.osVersion, facts.nativeScale)};
 }

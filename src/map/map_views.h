@@ -76,7 +76,10 @@ class CustomAnnotationView : public platform::AnnotationView {
   std::shared_ptr<platform::Button> uiButton_marker;
 
  private:
+  void rebuildNameBox();
   platform::WeakRef<CustomAnnotationViewDelegate> delegate_;
+  std::string drawnName_;
+  std::string drawnIcon_;
 };
 
 // The map kit's point annotation with the playback's index.
@@ -114,5 +117,8 @@ struct KitMarker {
   int offset = 0;
 };
 KitMarker kitMarkerImage(const std::string& icon, const std::optional<std::string>& name = {});
+// The 186 x 32 view that kitMarkerImage renders, for a marker drawn when it is shown.
+std::shared_ptr<platform::View> kitMarkerCanvas(const std::string& icon,
+                                                const std::optional<std::string>& name = {});
 
 }  // namespace tracker

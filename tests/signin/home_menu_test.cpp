@@ -52,6 +52,8 @@ TEST_F(HomeTest, ASecondTapOnMonitoringWhileItShowsDoesNothing) {
   start();
   signIn({});
   run("tab 2");
+  // The monitor's first request shows the busy indicator until its reply.
+  run("wait 0.5");
   EXPECT_EQ(mainTabBar()->selectedIndex(), 2);
   auto again = h().run("tab 2");
   EXPECT_FALSE(again.ok);

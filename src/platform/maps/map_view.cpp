@@ -182,15 +182,17 @@ void MapView::showUserLocationAt(const Coordinate& c) {
 }
 
 const MapView::Entry* MapView::entryOf(const Annotation* a) const {
-  for (const auto& [id, e] : entries_)
-    if (e.annotation.get() == a) return &e;
-  return nullptr;
+  auto id = ids_.find(a);
+  if (id == ids_.end()) return nullptr;
+  auto it = entries_.find(id->second);
+  return it == entries_.end() ? nullptr : &it->second;
 }
 
 void MapView::addAnnotation(const std::shared_ptr<Annotation>& annotation) {
   if (!annotation || entryOf(annotation.get())) return;
   int id = nextId_++;
   entries_[id] = Entry{annotation, nullptr};
+  ids_[annotation.get()] = id;
   auto keep = shared();
   std::shared_ptr<AnnotationView> view;
   if (MapViewDelegate* d = delegate()) view = d->viewForAnnotation(*this, annotation);
@@ -202,23 +204,39 @@ void MapView::addAnnotation(const std::shared_ptr<Annotation>& annotation) {
   it->second.view = view;
   std::erase(reusePool_, view);
   addSubview(view);
-  placeViews();
+  placeView(it->second);
 }
 
 void MapView::removeAnnotation(const Annotation* annotation) {
-  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-    if (it->second.annotation.get() != annotation) continue;
+  removeAnnotations({&annotation, 1});
+}
+
+void MapView::removeAnnotations(std::span<const Annotation* const> annotations) {
+  std::vector<std::shared_ptr<AnnotationView>> views;
+  for (const Annotation* annotation : annotations) {
+    auto id = ids_.find(annotation);
+    if (id == ids_.end()) continue;
+    auto it = entries_.find(id->second);
+    ids_.erase(id);
+    if (it == entries_.end()) continue;
     if (selectedId_ == it->first) selectedId_ = 0;
-    if (auto view = it->second.view) {
-      view->removeFromSuperview();
-      view->setSelected(false);
-      view->prepareForReuse();
-      reusePool_.push_back(view);
-      if (reusePool_.size() > 32) reusePool_.erase(reusePool_.begin());
-    }
+    if (auto view = it->second.view) views.push_back(std::move(view));
     entries_.erase(it);
-    return;
   }
+  if (views.empty()) return;
+  std::vector<View*> gone;
+  gone.reserve(views.size());
+  for (const auto& view : views) gone.push_back(view.get());
+  removeSubviews(gone);
+  for (auto& view : views) {
+    view->setSelected(false);
+    view->prepareForReuse();
+  }
+  // Only the last views removed stay for reuse.
+  const size_t keep = std::min<size_t>(views.size(), kReusePoolSize);
+  reusePool_.insert(reusePool_.end(), views.end() - static_cast<long>(keep), views.end());
+  if (reusePool_.size() > kReusePoolSize)
+    reusePool_.erase(reusePool_.begin(), reusePool_.end() - static_cast<long>(kReusePoolSize));
 }
 
 std::vector<std::shared_ptr<Annotation>> MapView::annotations() const {
@@ -228,9 +246,8 @@ std::vector<std::shared_ptr<Annotation>> MapView::annotations() const {
 }
 
 int MapView::annotationId(const Annotation* annotation) const {
-  for (const auto& [id, e] : entries_)
-    if (e.annotation.get() == annotation) return id;
-  return 0;
+  auto id = ids_.find(annotation);
+  return id == ids_.end() ? 0 : id->second;
 }
 
 std::shared_ptr<Annotation> MapView::annotationWithId(int id) const {
@@ -327,14 +344,15 @@ std::shared_ptr<Annotation> MapView::tapAt(Point p) {
 }
 
 void MapView::placeViews() {
-  for (const auto& [id, e] : entries_) {
-    if (!e.view) continue;
-    Point p = geo::toScreen(camera_, e.annotation->coordinate());
-    Point off = e.view->centerOffset();
-    Size s = e.view->frame().size;
-    e.view->setFrame(
-        Rect(p.x + off.x - s.width / 2, p.y + off.y - s.height / 2, s.width, s.height));
-  }
+  for (const auto& [id, e] : entries_) placeView(e);
+}
+
+void MapView::placeView(const Entry& e) {
+  if (!e.view) return;
+  Point p = geo::toScreen(camera_, e.annotation->coordinate());
+  Point off = e.view->centerOffset();
+  Size s = e.view->frame().size;
+  e.view->setFrame(Rect(p.x + off.x - s.width / 2, p.y + off.y - s.height / 2, s.width, s.height));
 }
 
 void MapView::setFrame(const Rect& frame) {

@@ -5,7 +5,9 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/maps/geodesy.h"
@@ -214,6 +216,9 @@ class MapView : public View {
   void addAnnotation(const std::shared_ptr<Annotation>& annotation);
   // Removes it; its view goes back to the reuse pool.
   void removeAnnotation(const Annotation* annotation);
+  // Removes several in one pass (linear in the annotations on the map); the last views removed
+  // go back to the reuse pool.
+  void removeAnnotations(std::span<const Annotation* const> annotations);
   std::vector<std::shared_ptr<Annotation>> annotations() const;
   int annotationId(const Annotation* annotation) const;  // 0 when not on the map
   std::shared_ptr<Annotation> annotationWithId(int id) const;
@@ -262,7 +267,9 @@ class MapView : public View {
     std::shared_ptr<AnnotationView> view;
   };
   void queueRegionChange(bool animated);
+  static constexpr size_t kReusePoolSize = 32;
   void placeViews();
+  void placeView(const Entry& e);
   const Entry* entryOf(const Annotation* a) const;
 
   MapKind kind_;
@@ -275,6 +282,7 @@ class MapView : public View {
   std::optional<Coordinate> userLocation_;
   WeakRef<MapViewDelegate> delegate_;
   std::map<int, Entry> entries_;
+  std::unordered_map<const Annotation*, int> ids_;
   int nextId_ = 1;
   int selectedId_ = 0;
   std::vector<std::shared_ptr<AnnotationView>> reusePool_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <unordered_set>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/window.h"
@@ -195,6 +196,28 @@ void View::removeFromSuperview() {
   auto& s = parent->subviews_;
   s.erase(std::remove_if(s.begin(), s.end(), [this](auto& v) { return v.get() == this; }), s.end());
   parent->setNeedsLayout();
+}
+
+void View::removeSubviews(const std::vector<View*>& views) {
+  std::unordered_set<const View*> gone;
+  for (View* v : views)
+    if (v && v->superview_ == this) gone.insert(v);
+  if (gone.empty()) return;
+  if (View* responder = currentFirstResponder())
+    for (const View* v = responder; v; v = v->superview_)
+      if (gone.count(v)) {
+        responder->resignFirstResponder();
+        break;
+      }
+  std::vector<std::shared_ptr<View>> removed;  // the views may have no other owner
+  removed.reserve(gone.size());
+  std::erase_if(subviews_, [&](const std::shared_ptr<View>& v) {
+    if (!gone.count(v.get())) return false;
+    removed.push_back(v);
+    return true;
+  });
+  for (const auto& v : removed) v->superview_ = nullptr;
+  setNeedsLayout();
 }
 
 void View::bringSubviewToFront(View* view) {

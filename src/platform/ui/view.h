@@ -120,6 +120,8 @@ class View : public Object, public Bindable {
   void addSubview(std::shared_ptr<View> view);
   void insertSubview(std::shared_ptr<View> view, size_t index);
   void removeFromSuperview();
+  // Takes these subviews out in one pass (others in the list are ignored).
+  void removeSubviews(const std::vector<View*>& views);
   void bringSubviewToFront(View* view);
   void sendSubviewToBack(View* view);
   bool isDescendantOf(const View* other) const;

@@ -206,6 +206,41 @@ TEST_F(MapModel, AViewIsAskedWhileAddedAndReusedAfterRemoval) {
   EXPECT_EQ(map->annotations().size(), 1u);
 }
 
+TEST_F(MapModel, ManyRemovedAtOnceLeaveTheRestInOrder) {
+  auto map = std::make_shared<KitMapView>(Rect(0, 0, 320, 400));
+  map->setDelegate(recorder_.get());
+  map->setCenterCoordinate({22.5, 114}, false);
+  std::vector<std::shared_ptr<PointAnnotation>> points;
+  for (const char* name : {"a", "b", "c", "d", "e"}) {
+    points.push_back(point(name, {22.5, 114}));
+    map->addAnnotation(points.back());
+  }
+  map->selectAnnotation(points[3].get(), false);
+  AnnotationView* viewOfB = map->viewForAnnotation(points[1].get());
+  ASSERT_NE(viewOfB, nullptr);
+  auto stranger = point("x", {22.5, 114});
+  // One that is not on the map and one named twice change nothing more.
+  const Annotation* gone[] = {points[1].get(), stranger.get(), points[3].get(), points[1].get()};
+  map->removeAnnotations(gone);
+  std::vector<std::string> left;
+  for (const auto& a : map->annotations()) left.push_back(a->subtitle());
+  EXPECT_EQ(left, (std::vector<std::string>{"a", "c", "e"}));
+  EXPECT_EQ(map->subviews().size(), 3u);
+  EXPECT_EQ(viewOfB->superview(), nullptr);
+  EXPECT_EQ(map->annotationId(points[1].get()), 0);
+  EXPECT_EQ(map->viewForAnnotation(points[3].get()), nullptr);
+  EXPECT_EQ(map->selectedAnnotation(), nullptr);
+  EXPECT_EQ(map->annotationId(points[4].get()), 5);
+  // Put back, they come last, with new ids and fresh views placed on their point.
+  map->addAnnotation(points[1]);
+  EXPECT_EQ(map->annotationId(points[1].get()), 6);
+  EXPECT_EQ(map->annotations().back(), points[1]);
+  AnnotationView* again = map->viewForAnnotation(points[1].get());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->superview(), map.get());
+  EXPECT_NEAR(again->frame().midX(), 160, 1e-6);
+}
+
 TEST_F(MapModel, SelectionAndTapsTopmostFirst) {
   auto map = std::make_shared<KitMapView>(Rect(0, 0, 320, 400));
   map->setDelegate(recorder_.get());

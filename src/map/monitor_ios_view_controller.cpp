@@ -1,0 +1,218 @@
+#include "map/monitor_ios_view_controller.h"
+
+#include <algorithm>
+
+#include "platform/foundation/text_values.h"
+
+namespace tracker {
+
+using namespace platform;
+
+MonitorIOSViewController::MonitorIOSViewController() : MonitorScreen(MapBackend::SystemMap) {}
+
+void MonitorIOSViewController::declareBindings(Bindings& table) {
+  MonitorScreen::declareBindings(table);
+  table.outlet("mapVIew", mapVIew);
+}
+
+void MonitorIOSViewController::setUpMap() {
+  refresh_.fistLoadAddress = true;
+  if (!mapVIew) return;
+  mapVIew->setZoomEnabled(true);
+  mapVIew->setScrollEnabled(true);
+}
+
+void MonitorIOSViewController::viewWillAppear(bool animated) {
+  MonitorScreen::viewWillAppear(animated);
+  if (mapVIew) mapVIew->setDelegate(this);
+}
+
+void MonitorIOSViewController::viewWillDisappear(bool animated) {
+  MonitorScreen::viewWillDisappear(animated);
+}
+
+CustomAnnotation* MonitorIOSViewController::annotationOf(const std::string& id) const {
+  auto it = listAnnotation_.find(id);
+  return it == listAnnotation_.end() ? nullptr : it->second.get();
+}
+
+void MonitorIOSViewController::centreOn(const Coordinate& at, bool animated) {
+  mapVIew->setRegion({at, mapVIew->region().span}, animated);
+}
+
+void MonitorIOSViewController::replaceMarkers(const std::vector<MarkerUpdate>& updates) {
+  if (!mapVIew) return;
+  // One look-up per device: the slot found here takes the new annotation below.
+  std::vector<std::shared_ptr<CustomAnnotation>*> slots;
+  std::vector<const Annotation*> taken;
+  slots.reserve(updates.size());
+  taken.reserve(updates.size());
+  for (const MarkerUpdate& u : updates) {
+    std::shared_ptr<CustomAnnotation>& slot = listAnnotation_[u.id];
+    if (slot) taken.push_back(slot.get());
+    slots.push_back(&slot);
+  }
+  mapVIew->removeAnnotations(taken);
+  for (size_t i = 0; i < updates.size(); ++i) {
+    const MarkerUpdate& u = updates[i];
+    auto annotation = CustomAnnotation::initWithCoordinate(u.at);
+    annotation->annotationId = static_cast<int>(integerValue(u.id));
+    *slots[i] = annotation;
+    adding_ = u.entry;
+    mapVIew->addAnnotation(annotation);
+    adding_ = nullptr;
+  }
+}
+
+std::shared_ptr<AnnotationView> MonitorIOSViewController::viewForAnnotation(
+    MapView&, const std::shared_ptr<Annotation>& annotation) {
+  auto custom = std::dynamic_pointer_cast<CustomAnnotation>(annotation);
+  if (!custom) return nullptr;
+  // A device keeps its marker view from one refresh to the next: only its texts change.
+  std::shared_ptr<CustomAnnotationView>& view = views_[custom->annotationId];
+  // A view still on the map belongs to another device with the same id value.
+  if (view && !view->superview()) {
+    view->setAnnotation(annotation);
+    view->isShowPOP = false;
+    view->setSelected(false);
+  } else {
+    view = CustomAnnotationView::initWithAnnotation(annotation, "CustomAnnotation");
+  }
+  view->coordinate = custom->coordinate();
+  view->setDelegate(this);
+  view->annotationId = custom->annotationId;
+  const CustomAnnotationView* open = viewAnnotation();
+  const auto followed = followedId();
+  if ((open && open->annotationId == custom->annotationId) ||
+      (followed && *followed == custom->annotationId)) {
+    viewAnnotation_ = view;
+    view->isShowPOP = true;
+    view->setSelected(true);
+  }
+  const MonitorEntry* entry = adding_ ? adding_ : entryOf(std::to_string(custom->annotationId));
+  Json none;
+  JsonView e = entry ? JsonView(*entry) : JsonView(none);
+  view->name = e["name"].text();
+  view->popMessage = view->name + "  " + locationSourceText(e["isGPS"].integer()) + " " +
+                     mapStatusText(e["status"]).text + "\n" +
+                     positionDetailsText(e, RecordForm::Live);
+  view->icon = markerIcon(e);
+  view->setNeedsDisplay();
+  custom->annotationView = view;
+  return view;
+}
+
+AnnotationView* MonitorIOSViewController::followedView() const {
+  if (CustomAnnotationView* open = viewAnnotation()) return open;
+  if (!viewDeviceId_ || !mapVIew) return nullptr;
+  CustomAnnotation* annotation = annotationOf(*viewDeviceId_);
+  return annotation ? mapVIew->viewForAnnotation(annotation) : nullptr;
+}
+
+void MonitorIOSViewController::afterMarkers(bool moved) {
+  // The open pop-up stays above the markers put on the map after it.
+  if (CustomAnnotationView* open = viewAnnotation(); open && mapVIew)
+    mapVIew->bringSubviewToFront(open);
+  if (moved && mapVIew) {
+    if (const MonitorEntry* entry = entryOf(*viewDeviceId_)) {
+      locationCar_ = monitorEntryPosition(*entry);
+      centreOn(locationCar_);
+    }
+  }
+}
+
+void MonitorIOSViewController::closeDevicePop() {
+  if (CustomAnnotationView* open = viewAnnotation()) open->hidePOP();
+  viewAnnotation_.reset();
+}
+
+void MonitorIOSViewController::showStep() {
+  CustomAnnotation* annotation = annotationOf(*viewDeviceId_);
+  if (!annotation || !mapVIew) return;
+  locationCar_ = annotation->coordinate();
+  centreOn(locationCar_);
+  auto view = annotation->annotationView.lock();
+  if (!view) return;
+  view->setSelected(true);
+  if (CustomAnnotationView* open = viewAnnotation()) open->hidePOP();
+  viewAnnotation_ = view;
+  view->showPOP();
+}
+
+void MonitorIOSViewController::didSelectAnnotationView(MapView&, AnnotationView& view) {
+  if (auto* custom = dynamic_cast<CustomAnnotationView*>(&view)) custom->showPOP();
+}
+
+void MonitorIOSViewController::didSelectAnnotation(CustomAnnotationView& view) {
+  CustomAnnotationView* open = viewAnnotation();
+  if (open != &view) {
+    if (open) open->hidePOP();
+    viewDeviceIndex_ = -1;
+  }
+  viewAnnotation_ = std::static_pointer_cast<CustomAnnotationView>(view.shared());
+  if (mapVIew) mapVIew->bringSubviewToFront(&view);
+  viewDeviceId_ = std::to_string(view.annotationId);
+  trackingType_ = 2;
+  setFollowPicture("location_car.png");
+  writeSelectedDevice();
+  locationCar_ = view.coordinate;
+  if (mapVIew) centreOn(locationCar_);
+  refresh_.fistLoadAddress = true;
+  if (mapVIew) mapVIew->setScrollEnabled(false);
+  loadAddress();
+  showAddress();
+}
+
+void MonitorIOSViewController::didClickAnnotationPop(CustomAnnotationView&) {
+  trackingType_ = 0;
+  setFollowPicture("location_normal.png");
+  viewDeviceIndex_ = -1;
+  deselectFollowed(true);
+  viewDeviceId_.reset();
+  viewAnnotation_.reset();
+  if (mapVIew) mapVIew->setScrollEnabled(true);
+  hideAddress();
+}
+
+void MonitorIOSViewController::regionDidChange(MapView&, bool) {
+  if (!mapVIew) return;
+  const Coordinate centre = mapVIew->centerCoordinate();
+  if (trackingType_ == 2 && viewAnnotation() && differs(centre, locationCar_))
+    centreOn(locationCar_);
+  else if (trackingType_ == 1 && isLocationPerson_ && differs(centre, locationPerson_))
+    centreOn(locationPerson_);
+}
+
+void MonitorIOSViewController::didUpdateUserLocation(MapView&, const Coordinate& location) {
+  userMoved(location);
+}
+
+void MonitorIOSViewController::fitRegion(const CoordinateRegion& region) {
+  if (!mapVIew) return;
+  CoordinateRegion capped = region;
+  capped.span.latitudeDelta = std::min(capped.span.latitudeDelta, 30.0);
+  capped.span.longitudeDelta = std::min(capped.span.longitudeDelta, 180.0);
+  mapVIew->setRegion(capped, true);
+}
+
+void MonitorIOSViewController::setSatellite(bool on) {
+  if (mapVIew) mapVIew->setMapType(on ? SystemMapType::Satellite : SystemMapType::Standard);
+}
+
+void MonitorIOSViewController::doZoomIn(Control*) {
+  if (!mapVIew) return;
+  CoordinateRegion r = mapVIew->region();
+  r.span = systemZoomIn(r.span);
+  mapVIew->setRegion(r, false);
+}
+
+void MonitorIOSViewController::doZoomOut(Control*) {
+  if (!mapVIew) return;
+  CoordinateRegion r = mapVIew->region();
+  auto span = systemZoomOut(r.span);
+  if (!span) return;
+  r.span = *span;
+  mapVIew->setRegion(r, false);
+}
+
+}  // namespace tracker

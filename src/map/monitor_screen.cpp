@@ -1,0 +1,341 @@
+#include "map/monitor_screen.h"
+
+#include <cmath>
+
+#include "platform/foundation/device.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/text_tables.h"
+#include "platform/foundation/text_values.h"
+#include "service/catalogue.h"
+#include "signin/home_chrome.h"
+#include "store/config.h"
+#include "store/keys.h"
+#include "store/prefs.h"
+#include "widgets/loading_view.h"
+
+namespace tracker {
+
+using namespace platform;
+
+namespace {
+bool isTextLike(JsonView v) {
+  return v.isString() || v.isNumber();
+}
+void synchronize() {
+  if (!prefs::synchronize()) log("monitor: the settings could not be written");
+}
+}  // namespace
+
+std::string monitorEntryId(JsonView entry) {
+  JsonView id = entry["id"];
+  return isTextLike(id) ? id.text() : std::string();
+}
+
+Coordinate monitorEntryPosition(JsonView entry) {
+  return {static_cast<float>(entry["lat"].number()), static_cast<float>(entry["lng"].number())};
+}
+
+MonitorScreen::MonitorScreen(MapBackend backend)
+    : refresh_(*this, [this] { sendMonitor(); }), backend_(backend) {}
+
+MonitorScreen::~MonitorScreen() = default;
+
+std::shared_ptr<WebServiceProtocol> MonitorScreen::self() {
+  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
+}
+
+void MonitorScreen::declareBindings(Bindings& table) {
+  ViewController::declareBindings(table);
+  table.outlet("uiLabel_Timeout", uiLabel_Timeout);
+  table.outlet("uiButton_MapType", uiButton_MapType);
+  table.outlet("uiButton_ZoomIn", uiButton_ZoomIn);
+  table.outlet("uiButton_ZoomOut", uiButton_ZoomOut);
+  table.outlet("uiButton_Tracking", uiButton_Tracking);
+  table.outlet("uiTextView_Address", uiTextView_Address);
+  table.outlet("uiView_Main", uiView_Main);
+  table.action("doRefresh:", this, &MonitorScreen::doRefresh);
+  table.action("doTracking:", this, &MonitorScreen::doTracking);
+  table.action("doZoomIn:", this, &MonitorScreen::doZoomIn);
+  table.action("doZoomOut:", this, &MonitorScreen::doZoomOut);
+  table.action("doMapType:", this, &MonitorScreen::doMapType);
+}
+
+void MonitorScreen::viewDidLoad() {
+  ViewController::viewDidLoad();
+  refresh_.cutdown = refresh_.cutdowntime = kCutdownTime;
+  refresh_.fistLoadAddress = true;
+  refresh_.label = uiLabel_Timeout;
+  refresh_.addressView = uiTextView_Address;
+  fistLoad_ = true;
+
+  chrome::setNavigationBackground(*this);
+  chrome::setTitleLabel(*this, 100, localizedString("Monitoring"));
+  if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
+  auto refresh = chrome::makeImageBarButton("refresh_off.png");
+  refresh->setOutletName("refresh");
+  refresh->addTarget(this, &MonitorScreen::doRefresh, TouchUpInside);
+  navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(refresh));
+  // No way back to the router: an empty, hidden button of the same size.
+  auto none =
+      std::make_shared<Button>(Rect(0, 0, refresh->frame().width(), refresh->frame().height()));
+  none->setHidden(true);
+  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(none));
+
+  setUpMap();
+  isShowAddress_ = true;
+  hideAddress();
+}
+
+void MonitorScreen::viewDidAppear(bool animated) {
+  ViewController::viewDidAppear(animated);
+  refresh_.start();
+}
+
+void MonitorScreen::viewDidDisappear(bool animated) {
+  ViewController::viewDidDisappear(animated);
+  refresh_.stop();
+}
+
+void MonitorScreen::sendMonitor() {
+  if (fistLoad_) LoadingView::sharedInstance().show();
+  sendRequest(Action::GetMonitorByUserID,
+              {parameter::accountId(), parameter::timeZone(), mapTypeValue(backend_),
+               parameter::language()},
+              self(), kMonitorTag);
+}
+
+void MonitorScreen::doRefresh(Control*) {
+  LoadingView::sharedInstance().show();
+  refresh_.restart();
+}
+
+bool MonitorScreen::readDevices(const std::string& text, std::vector<MarkerUpdate>& updates) {
+  Json reply = Json::parse(text);
+  if (!reply.isObject()) return false;
+  JsonView state = reply["state"];
+  if (!isTextLike(state) || state.integer() != 0) return false;
+  JsonView devices = reply["devices"];
+  const std::optional<long long> followed = followedId();
+  list_.clear();
+  list_.reserve(devices.size());
+  updates.reserve(devices.size());
+  viewDeviceIndex_ = -1;
+  size_t dropped = 0;
+  // An entry without an id or a position has no marker and cannot be stepped to.
+  for (JsonView entry : devices) {
+    std::string id = monitorEntryId(entry);
+    if (id.empty() || !isTextLike(entry["lat"]) || !isTextLike(entry["lng"])) {
+      ++dropped;
+      continue;
+    }
+    const Coordinate at = monitorEntryPosition(entry);
+    if (!at.isValid()) {
+      ++dropped;
+      continue;
+    }
+    if (followed && *followed == entry["id"].integer())
+      viewDeviceIndex_ = static_cast<int>(list_.size());
+    list_.emplace_back(entry);
+    auto kept = listDevice_.insert_or_assign(id, list_.back()).first;
+    updates.push_back({std::move(id), at, &kept->second});
+  }
+  if (dropped) log("monitor: " + std::to_string(dropped) + " entries without id or position");
+  return true;
+}
+
+void MonitorScreen::WebServiceGetCompleted(WebService& request) {
+  LoadingView::sharedInstance().hidden();
+  const std::string text = request.soapResults() ? *request.soapResults() : std::string();
+  if (text.empty()) return;
+  if (refresh_.handleAddressReply(request)) return;
+  if (request.tag() != kMonitorTag) return;
+  handleMonitorReply(text);
+}
+
+void MonitorScreen::handleMonitorReply(const std::string& text) {
+  if (text.empty()) return;
+  std::vector<MarkerUpdate> updates;
+  if (readDevices(text, updates)) {
+    replaceMarkers(updates);
+    bool moved = false;
+    if (auto id = followedId(); id && *id >= 0) {
+      if (const MonitorEntry* entry = entryOf(*viewDeviceId_)) {
+        JsonView e = *entry;
+        moved = locationCar_.latitude != static_cast<float>(e["lat"].number()) ||
+                locationCar_.longitude != static_cast<float>(e["lng"].number());
+      }
+    }
+    afterMarkers(moved);
+    if (fistLoad_) showAll();
+    if (moved) loadAddress();
+  }
+  fistLoad_ = false;
+}
+
+void MonitorScreen::WebServiceGetError(WebService&, const std::string&) {
+  LoadingView::sharedInstance().hidden();
+}
+
+std::optional<long long> MonitorScreen::followedId() const {
+  if (!viewDeviceId_) return std::nullopt;
+  return integerValue(*viewDeviceId_);
+}
+
+const MonitorEntry* MonitorScreen::entryOf(const std::string& id) const {
+  auto it = listDevice_.find(id);
+  return it == listDevice_.end() ? nullptr : &it->second;
+}
+
+std::string MonitorScreen::markerIcon(JsonView entry) {
+  return returnIconInt(static_cast<float>(entry["course"].number()),
+                       mapStatusText(entry["status"]).code);
+}
+
+bool MonitorScreen::differs(const Coordinate& a, const Coordinate& b) {
+  return std::abs(a.latitude - b.latitude) > 1e-9 || std::abs(a.longitude - b.longitude) > 1e-9;
+}
+
+void MonitorScreen::writeSelectedDevice() {
+  const MonitorEntry* entry = viewDeviceId_ ? entryOf(*viewDeviceId_) : nullptr;
+  if (!entry) return;
+  JsonView e = *entry;
+  const long long id = e["id"].integer();
+  prefs::writeInteger(keys::kSelectedDevice, id);
+  prefs::writeText(keys::kSelectedDeviceName, e["name"].text());
+  synchronize();
+  const long long stored = prefs::readInteger(keys::kSelectedDevice);
+  std::string flags = "0-0-0-0-0";
+  for (const DeviceListEntry& d : Config::sharedInstance().deviceList()) {
+    JsonView listed = d;
+    if (listed["id"].integer() != stored) continue;
+    flags = listed["sendCommand"].text();
+    break;
+  }
+  prefs::writeText(keys::kSendCommand, flags);
+  synchronize();
+}
+
+void MonitorScreen::setFollowPicture(const char* name) {
+  if (uiButton_Tracking) uiButton_Tracking->setImage(Image::named(name));
+}
+
+void MonitorScreen::deselectFollowed(bool animated) {
+  if (AnnotationView* view = followedView()) {
+    if (MapView* m = map(); m && view->annotation())
+      m->deselectAnnotation(view->annotation().get(), animated);
+    view->setSelected(false, animated);
+  }
+}
+
+void MonitorScreen::leaveDevice() {
+  hideAddress();
+  viewDeviceIndex_ = -1;
+  deselectFollowed(false);
+  viewDeviceId_.reset();
+  closeDevicePop();
+}
+
+void MonitorScreen::stepTo(size_t k) {
+  showAddress();
+  viewDeviceIndex_ = static_cast<int>(k);
+  viewDeviceId_ = monitorEntryId(list_[k]);
+  if (MapView* m = map()) m->setUserTrackingMode(UserTrackingMode::None);
+  trackingType_ = 2;
+  if (MapView* m = map()) m->setScrollEnabled(false);
+  setFollowPicture("location_car.png");
+  showStep();
+}
+
+void MonitorScreen::doTracking(Control*) {
+  MapView* m = map();
+  const size_t count = list_.size();
+  if (trackingType_ == 0) {
+    leaveDevice();
+    if (m) {
+      m->setShowsUserLocation(false);
+      m->setUserTrackingMode(UserTrackingMode::Follow);
+      m->setShowsUserLocation(true);
+    }
+    trackingType_ = 1;
+    if (m) m->setScrollEnabled(false);
+    setFollowPicture("location_person.png");
+  } else if (trackingType_ == 1 && count > 0 && viewDeviceIndex_ == -1) {
+    stepTo(0);
+  } else if (trackingType_ == 2 && viewDeviceIndex_ >= 0 &&
+             static_cast<size_t>(viewDeviceIndex_) + 1 < count) {
+    stepTo(static_cast<size_t>(viewDeviceIndex_) + 1);
+  } else {
+    leaveDevice();
+    if (m) {
+      m->setUserTrackingMode(UserTrackingMode::None);
+      m->setScrollEnabled(true);
+    }
+    trackingType_ = 0;
+    setFollowPicture("location_normal.png");
+    showAll();
+  }
+  afterFollowTap();
+}
+
+void MonitorScreen::doMapType(Control*) {
+  const bool toSatellite = mapType_ == 0;
+  mapType_ = toSatellite ? 1 : 0;
+  if (uiButton_MapType)
+    uiButton_MapType->setImage(
+        Image::named(toSatellite ? "map_type_satellite.png" : "map_type_normal.png"));
+  setSatellite(toSatellite);
+}
+
+void MonitorScreen::loadAddress() {
+  refresh_.loadAddress(locationCar_, backend_, self());
+}
+
+void MonitorScreen::showAddress() {
+  if (isShowAddress_) return;
+  isShowAddress_ = true;
+  if (uiTextView_Address) uiTextView_Address->setHidden(false);
+  const Rect f = view()->frame();
+  if (uiView_Main) uiView_Main->setFrame(Rect(0, 40, f.width(), f.height() - 40));
+}
+
+void MonitorScreen::hideAddress() {
+  if (!isShowAddress_) return;
+  isShowAddress_ = false;
+  if (uiTextView_Address) uiTextView_Address->setHidden(true);
+  const Rect f = view()->frame();
+  if (uiView_Main) uiView_Main->setFrame(Rect(0, 0, f.width(), f.height()));
+}
+
+void MonitorScreen::showAll() {
+  double minLat = 0, maxLat = 0, minLng = 0, maxLng = 0;
+  if (isLocationPerson_) {
+    minLat = maxLat = locationPerson_.latitude;
+    minLng = maxLng = locationPerson_.longitude;
+  }
+  for (const MonitorEntry& kept : list_) {
+    JsonView entry = kept;
+    const double lat = entry["lat"].number(), lng = entry["lng"].number();
+    if (lat == 0 || lng == 0) continue;
+    if (minLat == 0 && minLng == 0) {
+      minLat = maxLat = lat;
+      minLng = maxLng = lng;
+    } else {
+      minLat = std::min(minLat, lat);
+      maxLat = std::max(maxLat, lat);
+      minLng = std::min(minLng, lng);
+      maxLng = std::max(maxLng, lng);
+    }
+  }
+  if (minLat == 0 || minLng == 0) return;
+  CoordinateRegion region;
+  region.center = {(minLat + maxLat) / 2, (minLng + maxLng) / 2};
+  region.span = {(maxLat - minLat) * 1.5, (maxLng - minLng) * 1.5};
+  fitRegion(region);
+}
+
+void MonitorScreen::userMoved(const Coordinate& at) {
+  locationPerson_ = at;
+  isLocationPerson_ = true;
+}
+
+}  // namespace tracker

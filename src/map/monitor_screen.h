@@ -1,0 +1,150 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "map/live_refresh.h"
+#include "map/marker_rules.h"
+#include "platform/foundation/json.h"
+#include "platform/maps/map_view.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/view_controller.h"
+#include "service/web_service.h"
+
+namespace tracker {
+
+// One device of the "GetMonitorByUserID" reply, kept as the reply gives it.
+using MonitorEntry = platform::Json;
+
+// The id text of an entry ("" when it has none usable) and its position as the monitor plots it:
+// the float values of "lat" and "lng".
+std::string monitorEntryId(platform::JsonView entry);
+platform::Coordinate monitorEntryPosition(platform::JsonView entry);
+
+// The monitor map as both back-ends share it: the countdown and "GetMonitorByUserID", markers
+// for every device kept across replies, the follow button's steps in reply order, the selected
+// device written to the settings, the address line and its frame change, show-all, zoom and map
+// type. Each back-end places its own markers and bubble or pop-up (the hooks below). Main thread
+// only.
+class MonitorScreen : public platform::ViewController,
+                      public WebServiceProtocol,
+                      public platform::MapViewDelegate {
+ public:
+  static constexpr int kMonitorTag = 0;
+  static constexpr int kCutdownTime = 15;
+
+  ~MonitorScreen() override;
+  void declareBindings(platform::Bindings& table) override;
+  void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+
+  void WebServiceGetCompleted(WebService& request) override;
+  void WebServiceGetError(WebService& request, const std::string& error) override;
+  // A reply text of the monitor request: markers, the followed device, show-all on the first
+  // load. An empty text changes nothing; any other that fails ends only the first load.
+  void handleMonitorReply(const std::string& text);
+
+  void doRefresh(platform::Control* sender);
+  void doTracking(platform::Control* sender);
+  void doMapType(platform::Control* sender);
+  virtual void doZoomIn(platform::Control* sender) = 0;
+  virtual void doZoomOut(platform::Control* sender) = 0;
+
+  void loadAddress();
+  void showAddress();
+  void hideAddress();
+  // Fits the map to every device of the latest reply with a position (and the user's).
+  void showAll();
+
+  // The map shown (nullptr when it could not be made).
+  virtual platform::MapView* map() const = 0;
+  MapBackend backend() const { return backend_; }
+  const std::vector<MonitorEntry>& list() const { return list_; }
+  const std::unordered_map<std::string, MonitorEntry>& listDevice() const { return listDevice_; }
+  int trackingType() const { return trackingType_; }
+  const std::optional<std::string>& viewDeviceId() const { return viewDeviceId_; }
+  int viewDeviceIndex() const { return viewDeviceIndex_; }
+  const platform::Coordinate& locationCar() const { return locationCar_; }
+  bool isLocationPerson() const { return isLocationPerson_; }
+  bool fistLoad() const { return fistLoad_; }
+  bool isShowAddress() const { return isShowAddress_; }
+  int mapType() const { return mapType_; }
+  const LiveRefresh& refresh() const { return refresh_; }
+
+ protected:
+  explicit MonitorScreen(MapBackend backend);
+  std::shared_ptr<WebServiceProtocol> self();
+
+  // Where a device's marker goes this reply.
+  struct MarkerUpdate {
+    std::string id;
+    platform::Coordinate at;
+    const MonitorEntry* entry = nullptr;  // its `listDevice` entry
+  };
+  // Sends "GetMonitorByUserID", with the busy indicator until the first reply.
+  void sendMonitor();
+  // The followed device as an integer id, when one is followed.
+  std::optional<long long> followedId() const;
+  const MonitorEntry* entryOf(const std::string& id) const;
+  // Writes "selectedDevice", "selectedDeviceName" and "sendCommand" for the followed device.
+  void writeSelectedDevice();
+  // The follow button's "leave the device".
+  void leaveDevice();
+  // The follow button's step to position `k` of `list`.
+  void stepTo(size_t k);
+  void setFollowPicture(const char* name);
+  void userMoved(const platform::Coordinate& at);
+  // The marker picture and the texts of an entry.
+  static std::string markerIcon(platform::JsonView entry);
+  static bool differs(const platform::Coordinate& a, const platform::Coordinate& b);
+
+  // Back-end hooks.
+  virtual void setUpMap() = 0;
+  // Takes the listed markers off the map and puts them back at their new positions, in order.
+  virtual void replaceMarkers(const std::vector<MarkerUpdate>& updates) = 0;
+  // After the markers of a successful reply; `moved` tells whether the followed device moved.
+  virtual void afterMarkers(bool moved) = 0;
+  // The part of "leave the device" that closes the bubble or pop-up.
+  virtual void closeDevicePop() = 0;
+  // The part of a step that shows the device, once `viewDeviceId` names it.
+  virtual void showStep() = 0;
+  // Sets the fitted region of show-all.
+  virtual void fitRegion(const platform::CoordinateRegion& region) = 0;
+  virtual void afterFollowTap() {}
+  virtual void setSatellite(bool on) = 0;
+  // Deselects the followed device's marker view.
+  void deselectFollowed(bool animated);
+  virtual platform::AnnotationView* followedView() const = 0;
+
+  LiveRefresh refresh_;
+  std::vector<MonitorEntry> list_;
+  std::unordered_map<std::string, MonitorEntry> listDevice_;
+  int trackingType_ = 0;
+  std::optional<std::string> viewDeviceId_;
+  int viewDeviceIndex_ = -1;
+  platform::Coordinate locationCar_;
+  platform::Coordinate locationPerson_;
+  bool isLocationPerson_ = false;
+  bool fistLoad_ = true;
+  bool isShowAddress_ = false;
+  int mapType_ = 0;
+
+  std::shared_ptr<platform::Label> uiLabel_Timeout;
+  std::shared_ptr<platform::Button> uiButton_MapType;
+  std::shared_ptr<platform::Button> uiButton_ZoomIn;
+  std::shared_ptr<platform::Button> uiButton_ZoomOut;
+  std::shared_ptr<platform::Button> uiButton_Tracking;
+  std::shared_ptr<platform::TextView> uiTextView_Address;
+  std::shared_ptr<platform::View> uiView_Main;
+
+ private:
+  // Reads a reply of tag 0; false when it is not an object with "state" 0.
+  bool readDevices(const std::string& text, std::vector<MarkerUpdate>& updates);
+  MapBackend backend_;
+};
+
+}  // namespace tracker

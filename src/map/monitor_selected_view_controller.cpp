@@ -1,0 +1,20 @@
+#include "map/monitor_selected_view_controller.h"
+
+#include "platform/foundation/device.h"
+#include "platform/foundation/text_tables.h"
+#include "signin/home_chrome.h"
+#include "store/keys.h"
+#include "store/prefs.h"
+
+namespace tracker {
+
+void MonitorSelectedViewController::viewDidLoad() {
+  ViewController::viewDidLoad();
+  chrome::setNavigationBackground(*this);
+  chrome::setTitleLabel(*this, 100, platform::localizedString("Monitoring"));
+  if (platform::DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
+  performSegue(prefs::readInteger(keys::kMapType) == 1 ? "identifier_IMap" : "identifier_BMap",
+               this);
+}
+
+}  // namespace tracker

@@ -1,0 +1,301 @@
+#include "map/monitor_view_controller.h"
+
+#include "platform/foundation/device.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/text_values.h"
+#include "platform/ui/render.h"
+
+namespace tracker {
+
+using namespace platform;
+
+namespace {
+
+// The kit marker of the monitor: the picture of kitMarkerImage with the name box, drawn when the
+// map is drawn rather than kept as pixels, so a fleet of thousands costs no picture memory.
+class MonitorMarkerView : public PinAnnotationView {
+ public:
+  MonitorMarkerView(std::shared_ptr<Annotation> annotation, std::string icon, std::string name)
+      : PinAnnotationView(std::move(annotation), "myAnnotation"),
+        icon_(std::move(icon)),
+        name_(std::move(name)) {
+    setFrame(Rect(0, 0, 186, 32));
+    setPictureName(icon_);
+  }
+  std::string className() const override { return "PinAnnotationView"; }
+  void draw(GraphicsContext& g) const override {
+    auto canvas = kitMarkerCanvas(icon_, name_);
+    drawViewTree(*canvas, g);
+  }
+
+ private:
+  std::string icon_;
+  std::string name_;
+};
+
+}  // namespace
+
+MonitorViewController::MonitorViewController() : MonitorScreen(MapBackend::MapKit) {}
+
+MonitorViewController::~MonitorViewController() {
+  if (timerMove_) timerMove_->invalidate();
+}
+
+void MonitorViewController::declareBindings(Bindings& table) {
+  MonitorScreen::declareBindings(table);
+  table.outlet("uiView_Map", uiView_Map);
+}
+
+void MonitorViewController::setUpMap() {
+  const double height = uiView_Map ? uiView_Map->frame().height() : view()->frame().height();
+  const Rect frame(0, 0, 320, height);
+  auto made = KitMapView::create(frame);
+  if (!made.ok()) {
+    log("Exception: " + made.status().message());
+    made = KitMapView::create(frame);
+  }
+  if (made.ok()) {
+    mapView_ = *made;
+    mapView_->setAutoresizingMask(AutoresizeFlexibleHeight | AutoresizeFlexibleTopMargin |
+                                  AutoresizeFlexibleBottomMargin);
+    mapView_->setZoomLevel(5);
+    mapView_->showsScaleBar = true;
+    mapView_->scaleBarOrigin = {260, 2};
+    mapView_->zoomEnabledWithTap = false;
+    if (uiView_Map) uiView_Map->addSubview(mapView_);
+  } else {
+    log("monitor: no map view: " + made.status().message());
+  }
+  locService_ = std::make_unique<KitLocationService>();
+  bubbleView_ = std::make_shared<KYBubbleView>(Rect(0, 0, 160, 40));
+  bubbleView_->setHidden(true);
+  bubbleView_->viewButton->setHidden(true);
+  bubbleView_->naviButton->setHidden(true);
+  bubbleView_->button->addTarget(this, &MonitorViewController::tochPop, TouchUpInside);
+}
+
+void MonitorViewController::viewWillAppear(bool animated) {
+  MonitorScreen::viewWillAppear(animated);
+  if (mapView_) {
+    mapView_->viewWillAppear();
+    mapView_->setDelegate(this);
+  }
+  locService_->setDelegate(this);
+  locService_->startUserLocationService();
+  if (mapView_) {
+    mapView_->setShowsUserLocation(false);
+    mapView_->setUserTrackingMode(UserTrackingMode::None);
+    mapView_->setShowsUserLocation(true);
+  }
+}
+
+void MonitorViewController::viewWillDisappear(bool animated) {
+  MonitorScreen::viewWillDisappear(animated);
+  if (mapView_) {
+    mapView_->setShowsUserLocation(false);
+    mapView_->viewWillDisappear();
+    mapView_->setDelegate(nullptr);
+  }
+  locService_->stopUserLocationService();
+  locService_->setDelegate(nullptr);
+}
+
+void MonitorViewController::viewDidDisappear(bool animated) {
+  MonitorScreen::viewDidDisappear(animated);
+  if (timerMove_) timerMove_->invalidate();
+  timerMove_.reset();
+}
+
+PointAnnotation* MonitorViewController::annotationOf(const std::string& id) const {
+  auto it = listOvery_.find(id);
+  return it == listOvery_.end() ? nullptr : it->second.get();
+}
+
+void MonitorViewController::replaceMarkers(const std::vector<MarkerUpdate>& updates) {
+  if (!mapView_) return;
+  std::vector<const Annotation*> taken;
+  taken.reserve(updates.size());
+  for (const MarkerUpdate& u : updates)
+    if (auto it = listOvery_.find(u.id); it != listOvery_.end()) taken.push_back(it->second.get());
+  mapView_->removeAnnotations(taken);
+  for (const MarkerUpdate& u : updates) {
+    std::shared_ptr<PointAnnotation>& annotation = listOvery_[u.id];
+    if (!annotation) annotation = std::make_shared<PointAnnotation>();
+    annotation->setCoordinate(u.at);
+    annotation->setSubtitle(u.id);
+    mapView_->addAnnotation(annotation);
+  }
+}
+
+std::shared_ptr<AnnotationView> MonitorViewController::viewForAnnotation(
+    MapView&, const std::shared_ptr<Annotation>& annotation) {
+  auto point = std::dynamic_pointer_cast<PointAnnotation>(annotation);
+  if (!point) return nullptr;
+  const std::string id = point->subtitle();
+  const MonitorEntry* entry = entryOf(id);
+  if (!entry) return nullptr;
+  JsonView e = *entry;
+  const DeviceFacts& facts = DeviceFacts::current();
+  offsetY_ = kitMarkerOffset(facts.osVersion, facts.nativeScale);
+  auto view = std::make_shared<MonitorMarkerView>(annotation, markerIcon(e), e["name"].text());
+  view->setCenterOffset({static_cast<double>(offsetY_), 0});
+  view->canShowCallout = false;
+  view->setSelected(false);
+  view->setTag(static_cast<int>(integerValue(id)));
+  listAnnotationView_[id] = view;
+  return view;
+}
+
+std::shared_ptr<OverlayView> MonitorViewController::viewForOverlay(
+    MapView&, const std::shared_ptr<Overlay>& overlay) {
+  auto line = std::make_shared<PolylineView>(overlay);
+  line->strokeColor = Color::rgba(0, 1, 0, 1);
+  line->lineWidth = 2.0;
+  return line;
+}
+
+AnnotationView* MonitorViewController::followedView() const {
+  if (!viewDeviceId_) return nullptr;
+  auto it = listAnnotationView_.find(*viewDeviceId_);
+  return it == listAnnotationView_.end() ? nullptr : it->second.lock().get();
+}
+
+void MonitorViewController::showDevicePop() {
+  const auto id = followedId();
+  if (!id || *id < 0) return;
+  const MonitorEntry* entry = entryOf(*viewDeviceId_);
+  if (!entry) return;
+  AnnotationView* marker = followedView();
+  if (!bubbleView_->superview() && marker && marker->superview())
+    marker->superview()->addSubview(bubbleView_);
+  // The bubble stays above the markers.
+  if (View* parent = bubbleView_->superview()) parent->bringSubviewToFront(bubbleView_.get());
+  JsonView e = *entry;
+  locationCar_ = monitorEntryPosition(e);
+  if (trackingType_ == 2 && mapView_) mapView_->setCenterCoordinate(locationCar_, true);
+  const MapStatus status = mapStatusText(e["status"]);
+  bubbleView_->titleLabel->setText(e["name"].text() + "  " +
+                                   locationSourceText(e["isGPS"].integer()) + " " + status.text);
+  bubbleView_->contentLabel->setText(positionDetailsText(e, RecordForm::Live));
+  showBubble(true);
+  changeBubblePosition();
+}
+
+void MonitorViewController::showBubble(bool show) {
+  if (show) {
+    AnnotationView* marker = followedView();
+    bubbleView_->showFromRect(marker ? marker->frame() : Rect());
+    bubbleView_->setHidden(false);
+  } else {
+    View::animate(0.15, [this] { bubbleView_->setHidden(true); });
+  }
+}
+
+void MonitorViewController::changeBubblePosition() {
+  const auto id = followedId();
+  if (!id || *id < 0) return;
+  AnnotationView* marker = followedView();
+  if (!marker || !marker->superview()) return;
+  const Rect f = marker->frame();
+  bubbleView_->setCenter(
+      {f.x() + f.width() * 0.5 - offsetY_, f.y() - bubbleView_->frame().height() * 0.5});
+}
+
+void MonitorViewController::afterMarkers(bool) {
+  showDevicePop();
+}
+
+void MonitorViewController::closeDevicePop() {
+  showBubble(false);
+}
+
+void MonitorViewController::showStep() {
+  showDevicePop();
+  writeSelectedDevice();
+  refresh_.fistLoadAddress = true;
+  loadAddress();
+}
+
+void MonitorViewController::didSelectAnnotationView(MapView&, AnnotationView& view) {
+  if (view.tag() < 1) {
+    tochPop();
+    return;
+  }
+  showAddress();
+  viewDeviceIndex_ = -1;
+  viewDeviceId_ = std::to_string(view.tag());
+  if (mapView_) mapView_->setUserTrackingMode(UserTrackingMode::None);
+  trackingType_ = 2;
+  if (mapView_) mapView_->setScrollEnabled(false);
+  setFollowPicture("location_car.png");
+  showDevicePop();
+  writeSelectedDevice();
+  refresh_.fistLoadAddress = true;
+  loadAddress();
+  startTimerMove();
+}
+
+void MonitorViewController::tochPop() {
+  if (mapView_) {
+    mapView_->setUserTrackingMode(UserTrackingMode::None);
+    mapView_->setScrollEnabled(true);
+  }
+  trackingType_ = 0;
+  setFollowPicture("location_normal.png");
+  leaveDevice();
+}
+
+void MonitorViewController::regionDidChange(MapView&, bool) {
+  changeBubblePosition();
+}
+
+void MonitorViewController::mapStatusDidChange(MapView&) {
+  if (mapView_) {
+    const Coordinate centre = mapView_->centerCoordinate();
+    if (trackingType_ == 2 && differs(centre, locationCar_))
+      mapView_->setCenterCoordinate(locationCar_, false);
+    else if (trackingType_ == 1 && isLocationPerson_ && differs(centre, locationPerson_))
+      mapView_->setCenterCoordinate(locationPerson_, false);
+  }
+  changeBubblePosition();
+}
+
+void MonitorViewController::didUpdateUserLocation(const Coordinate& location) {
+  userMoved(location);
+  if (mapView_) mapView_->updateLocationData(location);
+}
+
+void MonitorViewController::fitRegion(const CoordinateRegion& region) {
+  if (mapView_) mapView_->setRegion(mapView_->regionThatFits(region), true);
+}
+
+void MonitorViewController::startTimerMove() {
+  if (timerMove_) timerMove_->invalidate();
+  std::weak_ptr<Object> weak = weak_from_this();
+  timerMove_ = RunLoop::main().schedule(0.3, true, [weak](Timer& timer) {
+    timer.invalidate();
+    if (auto strong = weak.lock()) {
+      log("timerMoveDo");
+      static_cast<MonitorViewController&>(*strong).changeBubblePosition();
+    }
+  });
+}
+
+void MonitorViewController::afterFollowTap() {
+  startTimerMove();
+}
+
+void MonitorViewController::setSatellite(bool on) {
+  if (mapView_) mapView_->setMapType(on ? KitMapView::kSatellite : KitMapView::kStandard);
+}
+
+void MonitorViewController::doZoomIn(Control*) {
+  if (mapView_) mapView_->zoomIn();
+}
+
+void MonitorViewController::doZoomOut(Control*) {
+  if (mapView_) mapView_->zoomOut();
+}
+
+}  // namespace tracker

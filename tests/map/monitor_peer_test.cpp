@@ -1,0 +1,296 @@
+// The monitor map against a scripted platform: the exact requests, replies that must change
+// nothing, devices that leave the reply, taps that cannot select and the show-all rules.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "map/monitor_fixture.h"
+#include "platform/maps/system_map_view.h"
+#include "support/loopback_peer.h"
+#include "widgets/loading_view.h"
+
+namespace tracker::test {
+namespace {
+
+// A device entry as the platform sends it.
+std::string device(const std::string& id, double lat, double lng, const std::string& status = "1",
+                   const std::string& name = "") {
+  char text[400];
+  std::snprintf(text, sizeof text,
+                R"({"id":"%s","name":"%s","lat":"%.6f","lng":"%.6f","status":"%s","isGPS":"1",)"
+                R"("positionTime":"2026/12/14 16:00:00","speed":"30","course":"90",)"
+                R"("isStop":"0","stm":"0"})",
+                id.c_str(), (name.empty() ? "Dev " + id : name).c_str(), lat, lng, status.c_str());
+  return text;
+}
+std::string reply(const std::vector<std::string>& devices) {
+  std::string out = R"({"state":0,"devices":[)";
+  for (size_t i = 0; i < devices.size(); ++i) out += (i ? "," : "") + devices[i];
+  return out + "]}";
+}
+std::string monitorReply(const std::string& result) {
+  return soapReply("GetMonitorByUserID", result);
+}
+
+class MonitorPeerTest : public MonitorFixture {
+ protected:
+  // Signs in against the peer on `mapType` and opens the Monitoring tab; the peer answers the
+  // home screen's status request and then `first`.
+  void open(int mapType, const std::string& first) {
+    start();
+    peer_.answer(soapReply("GetDeviceStatus", R"({"state":0,"status":"1"})"));
+    SignedIn s;
+    s.mapType = mapType;
+    s.serverUrl = peer_.url();
+    signIn(s);
+    run("wait 0.5");
+    if (first.empty())
+      peer_.answer(soapReply("GetMonitorByUserID", ""));
+    else
+      peer_.answer(monitorReply(first));
+    run("tab 2");
+    run("wait 0.5");
+    ASSERT_NE(screen(), nullptr) << h().dump();
+  }
+  // Answers the next monitor request with `result` and lets the countdown send it.
+  void refreshWith(const std::string& result) {
+    peer_.answer(monitorReply(result));
+    run("wait 15");
+  }
+  std::string lastParameters(const std::string& action) {
+    std::string found;
+    for (const auto& r : peer_.requests())
+      if (requestName(r) == action) found = parametersOf(r);
+    return found;
+  }
+  int requestsOf(const std::string& action) {
+    int n = 0;
+    for (const auto& r : peer_.requests()) n += requestName(r) == action;
+    return n;
+  }
+
+  LoopbackPeer peer_;
+};
+
+TEST_F(MonitorPeerTest, EachBackEndAsksForItsOwnDatum) {
+  struct Case {
+    int mapType;
+    const char* wire;
+  };
+  for (const Case c : {Case{2, "Baidu"}, Case{1, "Google"}}) {
+    SCOPED_TRACE(c.wire);
+    open(c.mapType, reply({device("7", 22.5, 114.0)}));
+    EXPECT_EQ(lastParameters("GetMonitorByUserID"),
+              std::string("<UserID>1001</UserID><TimeZones>8</TimeZones><MapType>") + c.wire +
+                  "</MapType><Language>en</Language>");
+    EXPECT_EQ(screen()->map()->annotations().size(), 1u);
+  }
+}
+
+TEST_F(MonitorPeerTest, DevicesMissingFromALaterReplyKeepTheirMarkers) {
+  open(1,
+       reply({device("1", 22.50, 114.00), device("2", 22.60, 114.10), device("3", 22.70, 114.20)}));
+  auto* s = system();
+  ASSERT_NE(s, nullptr);
+  refreshWith(reply({device("3", 22.71, 114.21), device("1", 22.51, 114.01)}));
+  EXPECT_EQ(s->list().size(), 2u);
+  EXPECT_EQ(s->listDevice().size(), 3u);
+  EXPECT_EQ(s->map()->annotations().size(), 3u);
+  ASSERT_NE(s->annotationOf("2"), nullptr);
+  EXPECT_NEAR(s->annotationOf("2")->coordinate().latitude, 22.60, 1e-5);
+  EXPECT_NEAR(s->annotationOf("3")->coordinate().latitude, 22.71, 1e-5);
+  // Positions are plotted as the float values of the reply.
+  EXPECT_EQ(s->annotationOf("1")->coordinate().latitude, static_cast<double>(22.51f));
+  // Stepping visits only the devices of the latest reply, in its order.
+  s->doTracking(nullptr);
+  s->doTracking(nullptr);
+  EXPECT_EQ(s->viewDeviceId(), "3");
+  s->doTracking(nullptr);
+  EXPECT_EQ(s->viewDeviceId(), "1");
+  s->doTracking(nullptr);
+  EXPECT_EQ(s->trackingType(), 0);
+}
+
+TEST_F(MonitorPeerTest, SystemMapPopUpClosedByATapStaysClosedAndNamesFollowTheReply) {
+  open(1, reply({device("7", 22.50, 114.00, "1", "Van"), device("8", 22.60, 114.10)}));
+  auto* s = system();
+  ASSERT_NE(s, nullptr);
+  peer_.answer(soapReply("GetAddressByLatlng", "Keyuan Road 1"));
+  tapMarker("7");
+  ASSERT_NE(s->viewAnnotation(), nullptr);
+  EXPECT_TRUE(s->viewAnnotation()->isPopShown());
+  EXPECT_FALSE(s->map()->isScrollEnabled());
+  // A tap on the open pop-up closes it and frees the map, without show-all.
+  const platform::CoordinateRegion region = s->map()->region();
+  CustomAnnotationView* marker = s->viewAnnotation();
+  marker->hidePOP(nullptr);
+  EXPECT_FALSE(marker->isPopShown());
+  EXPECT_EQ(s->trackingType(), 0);
+  EXPECT_EQ(s->viewAnnotation(), nullptr);
+  EXPECT_FALSE(s->isShowAddress());
+  EXPECT_TRUE(s->map()->isScrollEnabled());
+  // The next reply renames the device: its marker shows the new name, and its pop-up stays shut.
+  refreshWith(reply({device("7", 22.50, 114.00, "1", "Van 2"), device("8", 22.60, 114.10)}));
+  auto view = s->annotationOf("7")->annotationView.lock();
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->isPopShown());
+  ASSERT_NE(view->uiLabel_name, nullptr);
+  EXPECT_EQ(view->uiLabel_name->text(), "Van 2");
+  EXPECT_NE(view->popMessage.find("Van 2  "), std::string::npos);
+  EXPECT_EQ(s->map()->region().center, region.center);
+}
+
+TEST_F(MonitorPeerTest, RepliesThatFailChangeNothingButTheFirstLoad) {
+  // An empty first reply leaves the first load pending: the next request shows the busy
+  // indicator again.
+  open(2, "");
+  auto* s = kit();
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->fistLoad());
+  peer_.answerNever();
+  run("wait 15");
+  EXPECT_NE(LoadingView::sharedInstance().waittingAlert(), nullptr);
+  run("wait 21");
+  EXPECT_EQ(LoadingView::sharedInstance().waittingAlert(), nullptr);
+  EXPECT_TRUE(s->fistLoad());
+
+  // A failed reply that is not empty ends the first load: the good reply after it does not fit
+  // the map to the fleet.
+  const platform::CoordinateRegion region = s->map()->region();
+  const char* bad[] = {R"({"state":1})",
+                       "not json",
+                       "[1,2]",
+                       R"({"state":"x"})",
+                       R"({"state":0,"devices":{"id":"1"}})",
+                       R"({"state":0,"devices":[1,"a",null,{"id":[1],"lat":"1","lng":"2"},)"
+                       R"({"id":"5","lat":{"a":1},"lng":"2"},{"id":"6","lat":"95","lng":"2"}]})"};
+  for (const char* text : bad) {
+    SCOPED_TRACE(text);
+    refreshWith(text);
+    EXPECT_FALSE(s->fistLoad());
+    EXPECT_TRUE(s->map()->annotations().empty());
+  }
+  // Once the first load is over, requests go without the busy indicator.
+  peer_.answerNever();
+  run("wait 15");
+  EXPECT_EQ(LoadingView::sharedInstance().waittingAlert(), nullptr);
+  run("wait 21");
+  refreshWith(reply({device("7", 30.5, 104.0), device("8", 31.5, 105.0)}));
+  EXPECT_EQ(s->map()->annotations().size(), 2u);
+  run("wait 1");
+  EXPECT_EQ(s->map()->region().center, region.center);
+  EXPECT_EQ(s->trackingType(), 0);
+}
+
+TEST_F(MonitorPeerTest, KitTapOnADeviceWithoutAPositiveIdReturnsToTheFreeMap) {
+  open(2, reply({device("0", 22.50, 114.00), device("7", 22.60, 114.10),
+                 device("-3", 22.70, 114.20)}));
+  auto* s = kit();
+  ASSERT_NE(s, nullptr);
+  peer_.answer(soapReply("GetAddressByLatlng", "Keyuan Road 1"));
+  tapMarker("7");
+  EXPECT_EQ(s->trackingType(), 2);
+  EXPECT_EQ(stored("selectedDevice"), "selectedDevice = 7\n");
+  for (const char* id : {"0", "-3"}) {
+    SCOPED_TRACE(id);
+    tapMarker(id);
+    EXPECT_EQ(s->trackingType(), 0);
+    EXPECT_FALSE(s->viewDeviceId().has_value());
+    EXPECT_FALSE(s->isShowAddress());
+    EXPECT_EQ(stored("selectedDevice"), "selectedDevice = 7\n");
+  }
+}
+
+TEST_F(MonitorPeerTest, AFollowedDeviceThatMovedAsksItsAddressWithoutTheLoadingText) {
+  open(1, reply({device("7", 22.50, 114.00, "1", "Van"), device("8", 22.60, 114.10)}));
+  auto* s = system();
+  ASSERT_NE(s, nullptr);
+  peer_.answer(soapReply("GetAddressByLatlng", "Keyuan Road 1"));
+  tapMarker("7");
+  run("wait 0.5");
+  EXPECT_EQ(lastParameters("GetAddressByLatlng"),
+            "<Lat>22.500000</Lat><Lng>114.000000</Lng><MapType>Google</MapType>"
+            "<Language>en</Language>");
+  EXPECT_TRUE(h().dumpContains("Van:Keyuan Road 1")) << h().dump();
+  // Not moved: no address request.
+  refreshWith(reply({device("7", 22.50, 114.00, "1", "Van"), device("8", 22.60, 114.10)}));
+  EXPECT_EQ(requestsOf("GetAddressByLatlng"), 1);
+  // Moved: a request for the new position, the old address stays until it comes.
+  peer_.answer(monitorReply(reply({device("7", 22.55, 114.05, "1", "Van")})));
+  peer_.answerNever();
+  run("wait 15");
+  EXPECT_EQ(requestsOf("GetAddressByLatlng"), 2);
+  EXPECT_EQ(lastParameters("GetAddressByLatlng"),
+            "<Lat>22.549999</Lat><Lng>114.050003</Lng><MapType>Google</MapType>"
+            "<Language>en</Language>");
+  EXPECT_TRUE(h().dumpContains("Van:Keyuan Road 1")) << h().dump();
+  EXPECT_FALSE(h().dumpContains("Van:Loading")) << h().dump();
+  // The map went along with the device.
+  EXPECT_NEAR(s->map()->centerCoordinate().latitude, 22.55, 1e-5);
+}
+
+TEST_F(MonitorPeerTest, ShowAllLeavesOutZeroPositionsAndCapsTheSystemMapsSpans) {
+  struct Case {
+    const char* name;
+    int mapType;
+    std::vector<std::string> devices;
+    bool fits;
+    platform::Coordinate centre;
+    double latitudeSpan;   // the map's span afterwards; 0: not checked
+    double longitudeSpan;  // likewise
+  };
+  const Case cases[] = {
+      {"zero latitude or longitude left out",
+       1,
+       {device("3", 20.0, 100.0), device("4", 24.0, 104.0), device("1", 0, 114.0),
+        device("2", 22.0, 0)},
+       true,
+       {22.0, 102.0},
+       0,
+       0},
+      {"nothing to show", 1, {device("1", 0, 114.0), device("2", 22.0, 0)}, false, {}, 0, 0},
+      {"latitude span capped at 30",
+       1,
+       {device("1", -40.0, 100.0), device("2", 40.0, 101.0)},
+       true,
+       {0, 100.5},
+       30,
+       0},
+      {"longitude span capped at 180",
+       1,
+       {device("1", 10.0, -170.0), device("2", 11.0, 170.0)},
+       true,
+       {10.5, 0},
+       0,
+       180},
+      {"map kit fits the box",
+       2,
+       {device("3", 20.0, 100.0), device("4", 24.0, 104.0)},
+       true,
+       {22.0, 102.0},
+       0,
+       0},
+  };
+  const platform::Coordinate untouched =
+      platform::SystemMapView(platform::Rect(0, 0, 320, 367)).region().center;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(c.mapType, reply(c.devices));
+    auto* s = screen();
+    run("wait 1");
+    const platform::CoordinateRegion r = s->map()->region();
+    if (!c.fits) {
+      EXPECT_EQ(r.center, untouched);
+      continue;
+    }
+    EXPECT_NEAR(r.center.latitude, c.centre.latitude, 0.05);
+    EXPECT_NEAR(r.center.longitude, c.centre.longitude, 0.05);
+    if (c.latitudeSpan) EXPECT_NEAR(r.span.latitudeDelta, c.latitudeSpan, c.latitudeSpan * 0.05);
+    if (c.longitudeSpan)
+      EXPECT_NEAR(r.span.longitudeDelta, c.longitudeSpan, c.longitudeSpan * 0.01);
+  }
+}
+
+}  // namespace
+}  // namespace tracker::test
