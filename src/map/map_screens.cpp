@@ -1,5 +1,8 @@
 #include "map/map_screens.h"
 
+#include "map/device_history_show_ios_view_controller.h"
+#include "map/device_history_show_view_controller.h"
+#include "map/device_history_view_controller.h"
 #include "map/device_tracking_ios_view_controller.h"
 #include "map/device_tracking_view_controller.h"
 #include "platform/maps/system_map_view.h"
@@ -12,6 +15,9 @@ void registerMapScreens() {
   ControllerRegistry::add<DeviceTrackingViewController>("DeviceTrackingViewController");
   ControllerRegistry::add<DeviceTrackingIOSViewController>("DeviceTrackingIOSViewController");
   platform::ViewRegistry::add<platform::SystemMapView>("SystemMapView");
+  ControllerRegistry::add<DeviceHistoryViewController>("DeviceHistoryViewController");
+  ControllerRegistry::add<DeviceHistoryShowViewController>("DeviceHistoryShowViewController");
+  ControllerRegistry::add<DeviceHistoryShowIOSViewController>("DeviceHistoryShowIOSViewController");
 }
 
 }  // namespace tracker
