@@ -13,6 +13,7 @@
 #include "platform/foundation/text_values.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/storyboard.h"
+#include "platform/ui/window.h"
 #include "shell/session.h"
 #include "store/config.h"
 

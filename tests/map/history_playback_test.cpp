@@ -213,13 +213,14 @@ TEST_P(EachBackend, TheTrackLineIsDrawnOncePerAppearance) {
   EXPECT_EQ(playback()->trackLine(), line) << "not rebuilt while playing";
   EXPECT_EQ(playback()->map()->overlays().size(), 1u);
   // Leaving stops the timer; coming back draws the line anew, still one line.
+  auto* screen = playback();
+  const int shown = markerIndex();
   auto other = std::make_shared<platform::ViewController>();
   nav_->pushViewController(other, false);
   run("wait 0.1");
-  EXPECT_EQ(playback()->timerInterval(), 0);
-  const int shown = markerIndex();
+  EXPECT_EQ(screen->timerInterval(), 0);
   run("wait 2");
-  EXPECT_EQ(markerIndex(), shown);
+  EXPECT_EQ(screen->index(), shown);
   nav_->popViewController(false);
   run("wait 0.1");
   EXPECT_NE(playback()->trackLine(), line);
@@ -243,7 +244,7 @@ TEST_P(EachBackend, MarkerPictureAndTextsFollowThePoint) {
       {R"({"lat":"22.54","lng":"114.05","pt":"p","s":"0","c":"200","stop":"1","stm":"59","g":"2"})",
        "online_180",
        {"Shuttle 01  WIFI\n", parked + "59" + platform::localizedString("minute")},
-       {platform::localizedString("hour")}},
+       {platform::localizedString("hour") + "59"}},
       {R"({"lat":"22.54","lng":"114.05","stop":1,"stm":1440,"g":0,"c":10})",
        "online_0",
        {"Shuttle 01  LBS\n", parked + "1" + platform::localizedString("day") + "0" +

@@ -204,6 +204,7 @@ TEST_F(HistoryQueryTest, RepliesWithoutPointsShowNoResultOrNothing) {
     EXPECT_EQ(title("uiButton_Start"), "2026/12/14 00:00");
   }
   // A lost connection only hides the busy indicator.
+  peer_.answer("");
   run("tap uiButton_Search");
   run("wait 1");
   EXPECT_EQ(LoadingView::sharedInstance().waittingAlert(), nullptr);
