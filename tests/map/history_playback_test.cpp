@@ -173,7 +173,7 @@ TEST_P(EachBackend, TheIndexSliderJumpsWhileStoppedOnly) {
   run("slide uiSlider_Main 2.7");
   EXPECT_EQ(playback()->index(), 2);
   EXPECT_EQ(markerIndex(), 2);
-  run("slide uiSlider_Main 1");
+  run("slide uiSlider_Main 1.7");
   EXPECT_EQ(markerIndex(), 1);
   run("tap uiButton_Play");
   EXPECT_FALSE(h().run("slide uiSlider_Main 0").ok);
