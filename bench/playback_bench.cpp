@@ -14,6 +14,7 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/window.h"
+#include "service/deployment.h"
 #include "shell/session.h"
 #include "store/config.h"
 
@@ -44,10 +45,17 @@ class Playback {
     setup.dataDir = dir_;
     setup.virtualTime = true;
     setup.memoryCredentials = true;
-    if (!session_.start(setup).ok()) return;
+    setup.configFile = tracker::Deployment::defaultFile();
+    if (auto started = session_.start(setup); !started.ok()) {
+      error_ = "the client did not start: " + started.message();
+      return;
+    }
     tracker::Config::sharedInstance().setListHistory(track(points));
     auto graph = platform::Storyboard::load("history");
-    if (!graph.ok()) return;
+    if (!graph.ok()) {
+      error_ = "no screen graph: " + graph.status().message();
+      return;
+    }
     auto screen = (*graph)->instantiateViewController(scene);
     nav_ = std::make_shared<platform::NavigationController>(
         std::make_shared<platform::ViewController>());
@@ -62,12 +70,14 @@ class Playback {
     std::filesystem::remove_all(dir_, ignored);
   }
   tracker::DeviceHistoryShowScreen* screen() const { return screen_; }
+  const std::string& error() const { return error_; }
 
  private:
   std::filesystem::path dir_;
   tracker::shell::Session session_;
   std::shared_ptr<platform::NavigationController> nav_;
   tracker::DeviceHistoryShowScreen* screen_ = nullptr;
+  std::string error_ = "the playback did not open";
 };
 
 const char* sceneOf(int64_t backend) {
@@ -79,7 +89,7 @@ const char* sceneOf(int64_t backend) {
 void BM_AppearWithTrackLine(benchmark::State& state) {
   Playback p(sceneOf(state.range(0)), static_cast<int>(state.range(1)));
   if (!p.screen() || p.screen()->trackLine() == nullptr) {
-    state.SkipWithError("the playback did not open");
+    state.SkipWithError(p.error().c_str());
     return;
   }
   for (auto _ : state) {
@@ -94,7 +104,7 @@ BENCHMARK(BM_AppearWithTrackLine)->ArgsProduct({{0, 1}, {10000}})->Unit(benchmar
 void BM_Step(benchmark::State& state) {
   Playback p(sceneOf(state.range(0)), static_cast<int>(state.range(1)));
   if (!p.screen()) {
-    state.SkipWithError("the playback did not open");
+    state.SkipWithError(p.error().c_str());
     return;
   }
   for (auto _ : state) {
