@@ -104,9 +104,10 @@ class HistoryPlaybackTest : public HomeTest {
   std::shared_ptr<platform::NavigationController> nav_;
 };
 
-class EachBackend : public HistoryPlaybackTest, public ::testing::WithParamInterface<Backend> {};
+class HistoryOnEachBackend : public HistoryPlaybackTest,
+                             public ::testing::WithParamInterface<Backend> {};
 
-TEST_P(EachBackend, TheSpeedSliderSetsTheStepInterval) {
+TEST_P(HistoryOnEachBackend, TheSpeedSliderSetsTheStepInterval) {
   open(GetParam());
   struct Case {
     float slider;
@@ -126,7 +127,7 @@ TEST_P(EachBackend, TheSpeedSliderSetsTheStepInterval) {
   }
 }
 
-TEST_P(EachBackend, PlayStepsToTheEndStopsAndStartsOver) {
+TEST_P(HistoryOnEachBackend, PlayStepsToTheEndStopsAndStartsOver) {
   open(GetParam());
   auto* play = outlet<platform::Button>("uiButton_Play");
   auto* slider = outlet<platform::Slider>("uiSlider_Main");
@@ -168,7 +169,7 @@ TEST_P(EachBackend, PlayStepsToTheEndStopsAndStartsOver) {
   EXPECT_EQ(playback()->map()->annotations().size(), 1u);
 }
 
-TEST_P(EachBackend, TheIndexSliderJumpsWhileStoppedOnly) {
+TEST_P(HistoryOnEachBackend, TheIndexSliderJumpsWhileStoppedOnly) {
   open(GetParam());
   run("slide uiSlider_Main 2.7");
   EXPECT_EQ(playback()->index(), 2);
@@ -180,7 +181,7 @@ TEST_P(EachBackend, TheIndexSliderJumpsWhileStoppedOnly) {
   EXPECT_EQ(playback()->index(), 1);
 }
 
-TEST_P(EachBackend, AOnePointListStopsOnTheFirstTick) {
+TEST_P(HistoryOnEachBackend, AOnePointListStopsOnTheFirstTick) {
   open(GetParam(), R"([{"lat":"22.54","lng":"114.05","pt":"2026/12/14 08:00:00"}])");
   auto* slider = outlet<platform::Slider>("uiSlider_Main");
   EXPECT_EQ(slider->maximumValue(), 0);
@@ -191,7 +192,7 @@ TEST_P(EachBackend, AOnePointListStopsOnTheFirstTick) {
   EXPECT_EQ(markerIndex(), 0);
 }
 
-TEST_P(EachBackend, TheTrackLineIsDrawnOncePerAppearance) {
+TEST_P(HistoryOnEachBackend, TheTrackLineIsDrawnOncePerAppearance) {
   open(GetParam());
   auto line = playback()->trackLine();
   ASSERT_NE(line, nullptr);
@@ -228,7 +229,7 @@ TEST_P(EachBackend, TheTrackLineIsDrawnOncePerAppearance) {
   EXPECT_GT(playback()->timerInterval(), 0);
 }
 
-TEST_P(EachBackend, MarkerPictureAndTextsFollowThePoint) {
+TEST_P(HistoryOnEachBackend, MarkerPictureAndTextsFollowThePoint) {
   const std::string parked = platform::localizedString("parkingTime") + ":";
   struct Case {
     const char* point;
@@ -267,7 +268,7 @@ TEST_P(EachBackend, MarkerPictureAndTextsFollowThePoint) {
   }
 }
 
-TEST_P(EachBackend, MapTypeAndZoom) {
+TEST_P(HistoryOnEachBackend, MapTypeAndZoom) {
   open(GetParam());
   auto* map = playback()->map();
   run("tap uiButton_MapType");
@@ -286,8 +287,8 @@ TEST_P(EachBackend, MapTypeAndZoom) {
   EXPECT_NEAR(map->region().span.latitudeDelta, before.latitudeDelta, before.latitudeDelta * 0.05);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, EachBackend, ::testing::Values(Backend::Kit, Backend::System),
-                         [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(HistoryBackends, HistoryOnEachBackend,
+                         ::testing::Values(Backend::Kit, Backend::System), [](const auto& info) {
                            return info.param == Backend::Kit ? "MapKit" : "SystemMap";
                          });
 
