@@ -257,6 +257,8 @@ TEST_P(HistoryOnEachBackend, MarkerPictureAndTextsFollowThePoint) {
        "driving_0",
        {"Shuttle 01  LBS\n"},
        {parked}},
+      // A point that is not an object reads as all zeros.
+      {"5", "driving_0", {"Shuttle 01  LBS\n"}, {parked}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.point);
