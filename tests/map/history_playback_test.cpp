@@ -313,28 +313,19 @@ TEST_F(HistoryPlaybackTest, TheKitMovesTheMapOnlyWhenThePointLeavesTheMiddle) {
   const double outside = region.center.latitude + 0.41 * region.span.latitudeDelta;
   for (double lat : {inside, outside}) {
     SCOPED_TRACE(lat);
-    start();
-    SignedIn s;
-    s.mapType = 2;
-    signIn(s);
     char points[512];
     std::snprintf(points, sizeof points,
                   R"([{"lat":"22.54","lng":"114.05"},{"lat":"%.7f","lng":"114.05"}])", lat);
-    Config::sharedInstance().setListHistory(pointsOf(points));
-    auto graph = platform::Storyboard::load("history");
-    auto screen = (*graph)->instantiateViewController("DeviceHistoryShowViewController");
-    nav_ = std::make_shared<platform::NavigationController>(
-        std::make_shared<platform::ViewController>());
-    ASSERT_TRUE(mainTabBar()->presentViewController(nav_, false));
-    nav_->pushViewController(screen, false);
-    run("wait 0.1");
+    open(Backend::Kit, points);
     auto* m = playback()->map();
     const Coordinate centre = m->centerCoordinate();
     run("slide uiSlider_Main 1");
     run("wait 0.1");
     const bool moved = std::abs(m->centerCoordinate().latitude - centre.latitude) > 1e-7;
     EXPECT_EQ(moved, lat == outside);
-    if (moved) EXPECT_NEAR(m->centerCoordinate().latitude, lat, 1e-5);
+    if (moved) {
+      EXPECT_NEAR(m->centerCoordinate().latitude, lat, 1e-5);
+    }
   }
 }
 
