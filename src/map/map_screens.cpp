@@ -1,5 +1,8 @@
 #include "map/map_screens.h"
 
+#include "map/device_history_show_ios_view_controller.h"
+#include "map/device_history_show_view_controller.h"
+#include "map/device_history_view_controller.h"
 #include "map/device_tracking_ios_view_controller.h"
 #include "map/device_tracking_view_controller.h"
 #include "map/monitor_ios_view_controller.h"
@@ -25,6 +28,9 @@ void registerMapScreens() {
   ControllerRegistry::add<OfflineMapViewController>("OfflineMapViewController");
   platform::ViewRegistry::add<CityTableViewCell>("CityTableViewCell");
   platform::ViewRegistry::add<ManageTableViewCell>("ManageTableViewCell");
+  ControllerRegistry::add<DeviceHistoryViewController>("DeviceHistoryViewController");
+  ControllerRegistry::add<DeviceHistoryShowViewController>("DeviceHistoryShowViewController");
+  ControllerRegistry::add<DeviceHistoryShowIOSViewController>("DeviceHistoryShowIOSViewController");
 }
 
 }  // namespace tracker

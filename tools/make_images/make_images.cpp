@@ -294,6 +294,17 @@ void glyphMinus(cairo_t* cr) {
   cairo_line_to(cr, 19, 12);
   cairo_stroke(cr);
 }
+void glyphPlay(cairo_t* cr) {
+  cairo_move_to(cr, 7, 4);
+  cairo_line_to(cr, 20, 12);
+  cairo_line_to(cr, 7, 20);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+void glyphStop(cairo_t* cr) {
+  cairo_rectangle(cr, 6, 6, 12, 12);
+  cairo_fill(cr);
+}
 void glyphTarget(cairo_t* cr) {
   cairo_arc(cr, 12, 12, 6, 0, 2 * M_PI);
   cairo_stroke(cr);
@@ -552,6 +563,8 @@ int main(int argc, char** argv) {
   picture("map_type_satellite", 38, 38, mapButton(glyphSatellite, kDark));
   picture("zoom_in", 38, 38, mapButton(glyphPlus, kDark));
   picture("zoom_out", 38, 38, mapButton(glyphMinus, kDark));
+  picture("play", 38, 38, mapButton(glyphPlay, {0.2, 0.72, 0.3}));
+  picture("stop", 38, 38, mapButton(glyphStop, {0.85, 0.25, 0.2}));
 
   // The command catalogue: its bar button and the icons of its entries.
   picture("list_normal", 30, 30, [](cairo_t* cr, double w, double h) {

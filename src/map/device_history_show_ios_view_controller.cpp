@@ -1,0 +1,96 @@
+#include "map/device_history_show_ios_view_controller.h"
+
+namespace tracker {
+
+using namespace platform;
+
+void DeviceHistoryShowIOSViewController::declareBindings(Bindings& table) {
+  DeviceHistoryShowScreen::declareBindings(table);
+  table.outlet("mapView", mapView);
+}
+
+void DeviceHistoryShowIOSViewController::attachMap() {
+  if (!mapView) return;
+  mapView->setDelegate(this);
+  mapView->setShowsUserLocation(false);
+  mapView->setUserTrackingMode(UserTrackingMode::None);
+  mapView->setShowsUserLocation(true);
+}
+
+void DeviceHistoryShowIOSViewController::afterTrackLine() {
+  if (mapView) mapView->setRegion({mapView->centerCoordinate(), {0.01, 0.01}}, false);
+}
+
+void DeviceHistoryShowIOSViewController::detachMap() {
+  if (!mapView) return;
+  mapView->setShowsUserLocation(false);
+  mapView->setDelegate(nullptr);
+}
+
+void DeviceHistoryShowIOSViewController::placeMarker(const Coordinate& at, bool first) {
+  if (!mapView) return;
+  if (first)
+    mapView->setCenterCoordinate(at, false);
+  else
+    mapView->removeAnnotation(annotation_.get());
+  annotation_ = CustomAnnotation::initWithCoordinate(at);
+  annotation_->annotationId = index_;
+  mapView->addAnnotation(annotation_);
+}
+
+void DeviceHistoryShowIOSViewController::afterMarker(const Coordinate& at) {
+  if (mapView) mapView->setCenterCoordinate(at, false);
+}
+
+std::shared_ptr<AnnotationView> DeviceHistoryShowIOSViewController::viewForAnnotation(
+    MapView& map, const std::shared_ptr<Annotation>& annotation) {
+  auto custom = std::dynamic_pointer_cast<CustomAnnotation>(annotation);
+  if (!custom) return nullptr;
+  auto view = std::dynamic_pointer_cast<CustomAnnotationView>(
+      map.dequeueReusableAnnotationView("CustomAnnotation"));
+  if (!view) view = CustomAnnotationView::initWithAnnotation(annotation, "CustomAnnotation");
+  view->setAnnotation(annotation);
+  view->coordinate = custom->coordinate();
+  view->isShowPOP = true;
+  view->setSelected(true);
+  view->name = deviceName();
+  const HistoryPoint* point = pointAt(custom->annotationId);
+  const HistoryPoint none;
+  const HistoryPoint& p = point ? *point : none;
+  view->popMessage = history::calloutTitle(view->name, p) + "\n" + history::detailsText(p);
+  view->icon = history::markerIcon(p);
+  view->setNeedsDisplay();
+  custom->annotationView = view;
+  return view;
+}
+
+std::shared_ptr<OverlayView> DeviceHistoryShowIOSViewController::viewForOverlay(
+    MapView&, const std::shared_ptr<Overlay>& overlay) {
+  auto line = std::make_shared<PolylineView>(overlay);
+  line->strokeColor = Color::greenColor();
+  line->fillColor = Color::blueColor();
+  line->lineWidth = 3.0;
+  return line;
+}
+
+void DeviceHistoryShowIOSViewController::setSatellite(bool on) {
+  if (mapView) mapView->setMapType(on ? SystemMapType::Satellite : SystemMapType::Standard);
+}
+
+void DeviceHistoryShowIOSViewController::doZoomIn(Control*) {
+  if (!mapView) return;
+  CoordinateRegion r = mapView->region();
+  r.span = systemZoomIn(r.span);
+  mapView->setRegion(r, false);
+}
+
+void DeviceHistoryShowIOSViewController::doZoomOut(Control*) {
+  if (!mapView) return;
+  CoordinateRegion r = mapView->region();
+  auto span = systemZoomOut(r.span);
+  if (!span) return;
+  r.span = *span;
+  mapView->setRegion(r, false);
+}
+
+}  // namespace tracker

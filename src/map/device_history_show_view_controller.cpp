@@ -1,0 +1,153 @@
+#include "map/device_history_show_view_controller.h"
+
+#include "platform/foundation/log.h"
+#include "platform/ui/render.h"
+
+namespace tracker {
+
+using namespace platform;
+
+void DeviceHistoryShowViewController::setUpMap() {
+  const double height = uiView_Map ? uiView_Map->frame().height() : view()->frame().height();
+  const Rect frame(0, 0, 320, height);
+  auto made = KitMapView::create(frame);
+  if (!made.ok()) {
+    log("Exception: " + made.status().message());
+    made = KitMapView::create(frame);
+  }
+  if (made.ok()) {
+    mapView_ = *made;
+    mapView_->setAutoresizingMask(AutoresizeFlexibleHeight | AutoresizeFlexibleTopMargin |
+                                  AutoresizeFlexibleBottomMargin);
+    mapView_->setZoomLevel(5);
+    mapView_->showsScaleBar = true;
+    mapView_->scaleBarOrigin = {260, 2};
+    mapView_->zoomEnabledWithTap = false;
+    if (uiView_Map) uiView_Map->addSubview(mapView_);
+  } else {
+    log("history: no map view: " + made.status().message());
+  }
+  bubbleView_ = std::make_shared<KYBubbleView>(Rect(0, 0, 160, 40));
+  bubbleView_->viewButton->setHidden(true);
+  bubbleView_->naviButton->setHidden(true);
+  bubbleView_->setHidden(true);
+}
+
+void DeviceHistoryShowViewController::attachMap() {
+  if (!mapView_) return;
+  mapView_->setDelegate(this);
+  mapView_->viewWillAppear();
+  mapView_->setShowsUserLocation(false);
+  mapView_->setUserTrackingMode(UserTrackingMode::None);
+  mapView_->setShowsUserLocation(true);
+}
+
+void DeviceHistoryShowViewController::detachMap() {
+  if (!mapView_) return;
+  mapView_->setShowsUserLocation(false);
+  mapView_->viewWillDisappear();
+  mapView_->setDelegate(nullptr);
+}
+
+void DeviceHistoryShowViewController::placeMarker(const Coordinate& at, bool first) {
+  if (!mapView_) return;
+  if (first) {
+    mapView_->setCenterCoordinate(at, false);
+    mapView_->setZoomLevel(15);
+  } else {
+    mapView_->removeAnnotation(annotation_.get());
+  }
+  annotation_ = std::make_shared<NBMKPointAnnotation>();
+  annotation_->setCoordinate(at);
+  annotation_->tag = static_cast<unsigned>(index_);
+  mapView_->addAnnotation(annotation_);
+}
+
+void DeviceHistoryShowViewController::afterMarker(const Coordinate& at) {
+  if (!mapView_) return;
+  selectedAV_ = newAnnotation_;
+  if (auto pin = newAnnotation_.lock()) showCallout(*pin, index_);
+  if (history::outsideKitRegion(mapView_->region(), at)) mapView_->setCenterCoordinate(at, false);
+}
+
+void DeviceHistoryShowViewController::showCallout(AnnotationView& pin, long long index) {
+  const HistoryPoint* point = pointAt(index);
+  if (!point) return;
+  if (!bubbleView_->superview() && pin.superview()) pin.superview()->addSubview(bubbleView_);
+  // The callout stays above the markers, which are added after it.
+  if (View* parent = bubbleView_->superview()) parent->bringSubviewToFront(bubbleView_.get());
+  bubbleView_->titleLabel->setText(history::calloutTitle(deviceName(), *point));
+  bubbleView_->contentLabel->setText(history::detailsText(*point));
+  bubbleView_->showFromRect(pin.frame());
+  changeBubblePosition();
+  bubbleView_->setHidden(false);
+}
+
+void DeviceHistoryShowViewController::changeBubblePosition() {
+  auto selected = selectedAV_.lock();
+  if (!selected) return;
+  const Rect f = selected->frame();
+  bubbleView_->setCenter({f.x() + f.width() / 2, f.y() - bubbleView_->frame().height() / 2});
+}
+
+std::shared_ptr<AnnotationView> DeviceHistoryShowViewController::viewForAnnotation(
+    MapView&, const std::shared_ptr<Annotation>& annotation) {
+  auto marker = std::dynamic_pointer_cast<NBMKPointAnnotation>(annotation);
+  if (!marker) return nullptr;
+  const HistoryPoint* point = pointAt(marker->tag);
+  const std::string icon = point ? history::markerIcon(*point) : returnIconInt(0, 1);
+  // A fresh pin each time: the 32 x 32 picture rendered from a view holding it.
+  auto pin = std::make_shared<PinAnnotationView>(annotation, "myAnnotation");
+  auto holder = std::make_shared<View>(Rect(0, 0, 32, 32));
+  holder->setBackgroundColor(Color::clear());
+  auto picture = std::make_shared<ImageView>(Rect(0, 0, 32, 32));
+  picture->setImage(Image::named(icon));
+  holder->addSubview(picture);
+  pin->setImage(getImageFromView(*holder));
+  pin->setPictureName(icon);
+  pin->setCenterOffset({0, 0});
+  pin->canShowCallout = false;
+  newAnnotation_ = pin;
+  return pin;
+}
+
+std::shared_ptr<OverlayView> DeviceHistoryShowViewController::viewForOverlay(
+    MapView&, const std::shared_ptr<Overlay>& overlay) {
+  auto line = std::make_shared<PolylineView>(overlay);
+  line->strokeColor = Color::rgba(0, 1, 0, 0.7);
+  line->fillColor = Color::rgba(0, 1, 1, 1);
+  line->lineWidth = 2.0;
+  return line;
+}
+
+void DeviceHistoryShowViewController::regionDidChange(MapView&, bool) {
+  changeBubblePosition();
+}
+
+void DeviceHistoryShowViewController::mapStatusDidChange(MapView&) {
+  changeBubblePosition();
+}
+
+void DeviceHistoryShowViewController::didSelectAnnotationView(MapView&, AnnotationView& view) {
+  auto marker = std::dynamic_pointer_cast<NBMKPointAnnotation>(view.annotation());
+  if (!marker || !dynamic_cast<PinAnnotationView*>(&view)) {
+    selectedAV_.reset();
+    return;
+  }
+  selectedAV_ = std::static_pointer_cast<AnnotationView>(view.shared_from_this());
+  showCallout(view, marker->tag);
+}
+
+void DeviceHistoryShowViewController::setSatellite(bool on) {
+  if (mapView_) mapView_->setMapType(on ? KitMapView::kSatellite : KitMapView::kStandard);
+}
+
+void DeviceHistoryShowViewController::doZoomIn(Control*) {
+  if (mapView_) mapView_->zoomIn();
+}
+
+void DeviceHistoryShowViewController::doZoomOut(Control*) {
+  if (mapView_) mapView_->zoomOut();
+}
+
+}  // namespace tracker
