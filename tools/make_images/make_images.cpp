@@ -530,6 +530,24 @@ int main(int argc, char** argv) {
   picture("zoom_in", 38, 38, mapButton(glyphPlus, kDark));
   picture("zoom_out", 38, 38, mapButton(glyphMinus, kDark));
 
+  picture("add", 30, 30, [](cairo_t* cr, double w, double h) {
+    set(cr, kWhite);
+    cairo_set_line_width(cr, 2.5);
+    cairo_move_to(cr, w / 2, 7);
+    cairo_line_to(cr, w / 2, h - 7);
+    cairo_move_to(cr, 7, h / 2);
+    cairo_line_to(cr, w - 7, h / 2);
+    cairo_stroke(cr);
+  });
+  picture("save", 30, 30, [](cairo_t* cr, double w, double h) {
+    set(cr, kWhite);
+    cairo_set_line_width(cr, 2.5);
+    cairo_move_to(cr, 7, h / 2 + 1);
+    cairo_line_to(cr, w / 2 - 2, h - 9);
+    cairo_line_to(cr, w - 7, 9);
+    cairo_stroke(cr);
+  });
+
   (void)kDark;
   return 0;
 }
