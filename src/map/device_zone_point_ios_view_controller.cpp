@@ -31,7 +31,9 @@ bool DeviceZonePointIOSViewController::spanDiffers(const CoordinateSpan& a,
 }
 
 void DeviceZonePointIOSViewController::centreMap(const Coordinate& at) {
-  if (mapView) mapView->setCenterCoordinate(at, false);
+  if (!mapView) return;
+  mapView->setCenterCoordinate(at, false);
+  theSpan_ = mapView->region().span;
 }
 
 void DeviceZonePointIOSViewController::finishSetUp() {

@@ -156,8 +156,7 @@ bool DeviceZonePointScreen::readPosition(const std::string& text) {
     }
   }
   // The position is kept in single precision, as the device's marker takes it.
-  Coordinate at{static_cast<float>(json["lat"].number()),
-                static_cast<float>(json["lng"].number())};
+  Coordinate at{static_cast<float>(json["lat"].number()), static_cast<float>(json["lng"].number())};
   if (!at.isValid()) {
     log("zone: position reply dropped: the position is out of range");
     return false;
@@ -174,7 +173,11 @@ void DeviceZonePointScreen::WebServiceGetCompleted(WebService& request) {
   const std::string text = request.soapResults() ? *request.soapResults() : std::string();
   if (text.empty()) return;
   if (readPosition(text)) {
-    if (fistLoad_ || trackingType_ == 2) centreMap(locationCar_);
+    if (fistLoad_ || trackingType_ == 2) {
+      centreMap(locationCar_);
+      // The scale in metres changes with the latitude even at the same zoom.
+      setRadius();
+    }
     showDevice();
   }
   fistLoad_ = false;

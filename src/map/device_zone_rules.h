@@ -3,10 +3,10 @@
 #include <ostream>
 #include <string>
 
+#include "map/marker_rules.h"
 #include "platform/foundation/json.h"
 #include "platform/maps/geodesy.h"
 #include "platform/ui/geometry.h"
-#include "map/marker_rules.h"
 
 namespace tracker {
 

@@ -83,8 +83,9 @@ void DeviceZoneViewController::viewDidAppear(bool animated) {
 
 void DeviceZoneViewController::loadData() {
   if (firstLoad_) LoadingView::sharedInstance().show();
-  sendRequest(Action::GetGeofence, {parameter::deviceId(), parameter::timeZone(), parameter::mapType()},
-              self(), kListTag);
+  sendRequest(Action::GetGeofence,
+              {parameter::deviceId(), parameter::timeZone(), parameter::mapType()}, self(),
+              kListTag);
 }
 
 void DeviceZoneViewController::gotoBack() {
