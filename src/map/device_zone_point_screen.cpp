@@ -104,8 +104,11 @@ void DeviceZonePointScreen::doSave() {
   auto keep = shared_from_this();
   const int r = radiusForSlider(uiSlider ? uiSlider->value() : 0);
   MapView* m = map();
-  const Coordinate centre = m ? m->region().center : Coordinate{};
-  if (auto* receiver = dynamic_cast<DeviceZonePointDelegate*>(delegate_.lock().get())) {
+  if (!m) {
+    // Without a map there is no centre to hand back; the form keeps its values.
+    log("zone: no map, nothing handed back");
+  } else if (auto* receiver = dynamic_cast<DeviceZonePointDelegate*>(delegate_.lock().get())) {
+    const Coordinate centre = m->region().center;
     receiver->setSLng(sixDecimals(centre.longitude));
     receiver->setSLat(sixDecimals(centre.latitude));
     receiver->setSRadius(std::to_string(r));

@@ -1,5 +1,7 @@
 #include "map/device_zone_view_controller.h"
 
+#include <algorithm>
+
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_tables.h"
@@ -120,10 +122,17 @@ void DeviceZoneViewController::handleLongPress(GestureRecognizer* recognizer) {
 void DeviceZoneViewController::alertViewClickedButton(AlertView& alert, int buttonIndex) {
   auto keep = shared_from_this();
   if (buttonIndex == 0 && &alert == alertDialog.get()) {
-    // The entry the question named, wherever a newer list put it; gone: nothing is sent.
-    auto it = std::find_if(list.begin(), list.end(), [&](const GeofenceEntry& e) {
+    // The entry the question named: at its row when the rows are as they were, else wherever a
+    // newer list put it; gone, nothing is sent.
+    auto named = [&](const GeofenceEntry& e) {
       return geofenceField(e, "geofenceID") == questionId_;
-    });
+    };
+    auto it = list.end();
+    const int row = alert.tag();
+    if (row >= 0 && row < static_cast<int>(list.size()) && named(list[static_cast<size_t>(row)]))
+      it = list.begin() + row;
+    else
+      it = std::find_if(list.begin(), list.end(), named);
     if (it != list.end()) {
       LoadingView::sharedInstance().show();
       sendRequest(Action::DelGeofence, {questionId_, parameter::deviceId()}, self(), kDeleteTag);

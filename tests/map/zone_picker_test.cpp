@@ -10,6 +10,7 @@
 #include "map/device_zone_point_ios_view_controller.h"
 #include "map/device_zone_point_view_controller.h"
 #include "map/device_zone_rules.h"
+#include "platform/maps/kit_map_view.h"
 #include "platform/ui/storyboard.h"
 #include "zone_support.h"
 
@@ -297,6 +298,24 @@ TEST_F(ZonePickerTest, PositionRequestsEveryFifteenSecondsWhileShown) {
   const int after = requestsOf("GetTracking");
   run("wait 31");
   EXPECT_EQ(requestsOf("GetTracking"), after);
+}
+
+TEST_F(ZonePickerTest, KitMapIsMadeOnceMoreAfterAFailure) {
+  platform::KitMapView::failNextCreations(1);
+  openPicker(2, 0, position(22.6, 114.2));
+  EXPECT_NE(picker()->map(), nullptr);
+  EXPECT_TRUE(h().logContains("Exception: ")) << "the failure is logged";
+
+  // Failing twice leaves no map: saving hands nothing back and the form keeps its values.
+  platform::KitMapView::failNextCreations(2);
+  openPicker(2, 0, position(22.6, 114.2));
+  platform::KitMapView::failNextCreations(0);
+  EXPECT_EQ(picker()->map(), nullptr);
+  run("slide uiSlider 9\ntap nav.right");
+  EXPECT_EQ(depth(), 2u);
+  EXPECT_EQ(formText("uiTextField_Lat"), "22.5431");
+  EXPECT_EQ(formText("uiTextField_Lng"), "114.0579");
+  EXPECT_EQ(formText("uiTextField_Radius"), "500");
 }
 
 }  // namespace
