@@ -318,5 +318,40 @@ TEST_F(ZonePickerTest, KitMapIsMadeOnceMoreAfterAFailure) {
   EXPECT_EQ(formText("uiTextField_Radius"), "500");
 }
 
+TEST_F(ZonePickerTest, FollowCycleThroughTheUserTheDeviceAndBoth) {
+  for (int mapType : {1, 2}) {
+    SCOPED_TRACE(mapType);
+    openPicker(mapType, 0, position(22.6, 114.2));
+    run("locate 22.55 114.06\nwait 0.5");
+    ASSERT_TRUE(picker()->isLocationPerson());
+    run("tap uiButton_Tracking\nwait 0.5");
+    EXPECT_EQ(picker()->trackingType(), 1);
+    EXPECT_FALSE(map().isScrollEnabled());
+    EXPECT_EQ(map().userTrackingMode(), platform::UserTrackingMode::Follow);
+    if (mapType == 1) {
+      // The system map keeps the user in the middle.
+      run("locate 22.552 114.062\nwait 0.5");
+      EXPECT_NEAR(map().centerCoordinate().latitude, 22.552, 1e-6);
+      EXPECT_NEAR(map().centerCoordinate().longitude, 114.062, 1e-6);
+    }
+    run("tap uiButton_Tracking\nwait 0.5");
+    EXPECT_EQ(picker()->trackingType(), 2);
+    const Coordinate device = kept(22.6, 114.2);
+    EXPECT_NEAR(map().centerCoordinate().latitude, device.latitude, 1e-6);
+    EXPECT_NEAR(map().centerCoordinate().longitude, device.longitude, 1e-6);
+    // Back to the free map: both positions in view, the fence's centre between them.
+    run("tap uiButton_Tracking\nwait 0.5");
+    EXPECT_EQ(picker()->trackingType(), 0);
+    EXPECT_TRUE(map().isScrollEnabled());
+    EXPECT_TRUE(h().dumpContains("uiButton_Tracking  image \"location_normal.png\""));
+    const Coordinate person = picker()->locationPerson();
+    EXPECT_NEAR(map().centerCoordinate().longitude, (device.longitude + person.longitude) / 2,
+                1e-6);
+    EXPECT_NEAR(map().centerCoordinate().latitude, (device.latitude + person.latitude) / 2, 0.02);
+    // The circle stays in the middle of the container.
+    EXPECT_EQ(picker()->circle()->center(), platform::Point(160, 180));
+  }
+}
+
 }  // namespace
 }  // namespace tracker::test
