@@ -5,6 +5,10 @@
 #include "map/device_history_view_controller.h"
 #include "map/device_tracking_ios_view_controller.h"
 #include "map/device_tracking_view_controller.h"
+#include "map/device_zone_edit_view_controller.h"
+#include "map/device_zone_point_ios_view_controller.h"
+#include "map/device_zone_point_view_controller.h"
+#include "map/device_zone_view_controller.h"
 #include "map/monitor_ios_view_controller.h"
 #include "map/monitor_selected_view_controller.h"
 #include "map/monitor_view_controller.h"
@@ -31,6 +35,11 @@ void registerMapScreens() {
   ControllerRegistry::add<DeviceHistoryViewController>("DeviceHistoryViewController");
   ControllerRegistry::add<DeviceHistoryShowViewController>("DeviceHistoryShowViewController");
   ControllerRegistry::add<DeviceHistoryShowIOSViewController>("DeviceHistoryShowIOSViewController");
+  ControllerRegistry::add<DeviceZoneViewController>("DeviceZoneViewController");
+  ControllerRegistry::add<DeviceZoneEditViewController>("DeviceZoneEditViewController");
+  ControllerRegistry::add<DeviceZonePointViewController>("DeviceZonePointViewController");
+  ControllerRegistry::add<DeviceZonePointIOSViewController>("DeviceZonePointIOSViewController");
+  platform::ViewRegistry::add<DeviceZoneTableViewCell>("DeviceZoneTableViewCell");
 }
 
 }  // namespace tracker

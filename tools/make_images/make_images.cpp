@@ -594,6 +594,16 @@ int main(int argc, char** argv) {
   };
   for (auto& c : commandIcons) picture(c.name, 32, 32, circlePicture(c.glyph, c.colour));
 
+  picture("add", 30, 30, [](cairo_t* cr, double w, double h) {
+    set(cr, kWhite);
+    cairo_set_line_width(cr, 2.5);
+    cairo_move_to(cr, w / 2, 7);
+    cairo_line_to(cr, w / 2, h - 7);
+    cairo_move_to(cr, 7, h / 2);
+    cairo_line_to(cr, w - 7, h / 2);
+    cairo_stroke(cr);
+  });
+
   (void)kDark;
   return 0;
 }

@@ -1,0 +1,139 @@
+#include "map/device_zone_point_ios_view_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "store/keys.h"
+#include "store/prefs.h"
+
+namespace tracker {
+
+using namespace platform;
+
+DeviceZonePointIOSViewController::DeviceZonePointIOSViewController()
+    : DeviceZonePointScreen(MapBackend::SystemMap) {}
+
+void DeviceZonePointIOSViewController::declareBindings(Bindings& table) {
+  DeviceZonePointScreen::declareBindings(table);
+  table.outlet("mapView", mapView);
+}
+
+void DeviceZonePointIOSViewController::setRegion(const CoordinateRegion& region, bool animated) {
+  mapView->setRegion(region, animated);
+  theSpan_ = mapView->region().span;
+}
+
+bool DeviceZonePointIOSViewController::spanDiffers(const CoordinateSpan& a,
+                                                   const CoordinateSpan& b) {
+  // Beyond what a round trip through the map's camera changes.
+  return std::abs(a.latitudeDelta - b.latitudeDelta) > 1e-9 ||
+         std::abs(a.longitudeDelta - b.longitudeDelta) > 1e-9;
+}
+
+void DeviceZonePointIOSViewController::centreMap(const Coordinate& at) {
+  if (!mapView) return;
+  mapView->setCenterCoordinate(at, false);
+  theSpan_ = mapView->region().span;
+}
+
+void DeviceZonePointIOSViewController::finishSetUp() {
+  if (!mapView) return;
+  setRegion({mapView->centerCoordinate(), {0.01, 0.01}}, false);
+}
+
+void DeviceZonePointIOSViewController::viewWillAppear(bool animated) {
+  DeviceZonePointScreen::viewWillAppear(animated);
+  if (!mapView) return;
+  mapView->setDelegate(this);
+  mapView->setShowsUserLocation(false);
+  mapView->setUserTrackingMode(UserTrackingMode::None);
+  mapView->setShowsUserLocation(true);
+}
+
+void DeviceZonePointIOSViewController::viewWillDisappear(bool animated) {
+  DeviceZonePointScreen::viewWillDisappear(animated);
+  if (!mapView) return;
+  mapView->setShowsUserLocation(false);
+  mapView->setDelegate(nullptr);
+}
+
+void DeviceZonePointIOSViewController::showDevice() {
+  if (!mapView) return;
+  if (annotation_) mapView->removeAnnotation(annotation_.get());
+  annotation_ = CustomAnnotation::initWithCoordinate(locationCar_);
+  mapView->addAnnotation(annotation_);
+}
+
+std::shared_ptr<AnnotationView> DeviceZonePointIOSViewController::viewForAnnotation(
+    MapView& map, const std::shared_ptr<Annotation>& annotation) {
+  auto custom = std::dynamic_pointer_cast<CustomAnnotation>(annotation);
+  if (!custom) return nullptr;
+  std::shared_ptr<CustomAnnotationView> view = std::dynamic_pointer_cast<CustomAnnotationView>(
+      map.dequeueReusableAnnotationView("CustomAnnotation"));
+  if (!view) view = CustomAnnotationView::initWithAnnotation(annotation, "CustomAnnotation");
+  view->setAnnotation(annotation);
+  view->coordinate = custom->coordinate();
+  view->isShowPOP = true;
+  view->setSelected(true);
+  view->name = prefs::readText(keys::kSelectedDeviceName).value_or("");
+  view->popMessage = locationSourceText(device_["isGPS"].integer(), FixForm::TwoWay) + " " +
+                     status().text + "\n" + detailsText();
+  view->icon = markerIcon();
+  view->setNeedsDisplay();
+  custom->annotationView = view;
+  return view;
+}
+
+void DeviceZonePointIOSViewController::didUpdateUserLocation(MapView&, const Coordinate& location) {
+  userMoved(location);
+}
+
+void DeviceZonePointIOSViewController::regionDidChange(MapView&, bool) {
+  if (!mapView) return;
+  const CoordinateRegion region = mapView->region();
+  if (spanDiffers(region.span, theSpan_)) setRadius();
+  if (trackingType_ == 2 && differs(region.center, locationCar_)) {
+    setRegion({locationCar_, region.span}, false);
+  } else if (trackingType_ == 1 && isLocationPerson_ && differs(region.center, locationPerson_)) {
+    setRegion({locationPerson_, region.span}, false);
+  }
+}
+
+void DeviceZonePointIOSViewController::followDevice() {
+  if (!mapView) return;
+  setRegion({locationCar_, mapView->region().span}, false);
+  if (annotation_)
+    if (AnnotationView* view = mapView->viewForAnnotation(annotation_.get()))
+      view->setSelected(true);
+}
+
+void DeviceZonePointIOSViewController::showAll() {
+  if (!mapView) return;
+  const Coordinate& a = locationCar_;
+  const Coordinate& b = locationPerson_;
+  if (std::min(a.latitude, b.latitude) == 0 || std::min(a.longitude, b.longitude) == 0) return;
+  CoordinateRegion region;
+  region.center = {(a.latitude + b.latitude) / 2, (a.longitude + b.longitude) / 2};
+  region.span = {std::min(std::abs(a.latitude - b.latitude) * 1.5, 30.0),
+                 std::min(std::abs(a.longitude - b.longitude) * 1.5, 180.0)};
+  setRegion(region, true);
+}
+
+void DeviceZonePointIOSViewController::doZoomIn(Control*) {
+  if (!mapView) return;
+  CoordinateRegion r = mapView->region();
+  setRegion({r.center, systemZoomIn(r.span)}, false);
+  // The map takes the asked span as it is, so the region change alone would not see the zoom.
+  setRadius();
+}
+
+void DeviceZonePointIOSViewController::doZoomOut(Control*) {
+  if (!mapView) return;
+  CoordinateRegion r = mapView->region();
+  auto span = systemZoomOut(r.span);
+  if (!span) return;
+  setRegion({r.center, *span}, false);
+  setRadius();
+}
+
+}  // namespace tracker

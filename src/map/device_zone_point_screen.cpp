@@ -1,0 +1,246 @@
+#include "map/device_zone_point_screen.h"
+
+#include <cmath>
+
+#include "map/device_zone_rules.h"
+#include "platform/foundation/device.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/text_tables.h"
+#include "platform/foundation/text_values.h"
+#include "platform/ui/containers.h"
+#include "service/catalogue.h"
+#include "service/replies.h"
+#include "signin/home_chrome.h"
+#include "widgets/loading_view.h"
+
+namespace tracker {
+
+using namespace platform;
+
+DeviceZonePointScreen::DeviceZonePointScreen(MapBackend backend) : backend_(backend) {}
+
+DeviceZonePointScreen::~DeviceZonePointScreen() {
+  if (timer_) timer_->invalidate();
+}
+
+std::shared_ptr<WebServiceProtocol> DeviceZonePointScreen::self() {
+  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
+}
+
+void DeviceZonePointScreen::declareBindings(Bindings& table) {
+  ViewController::declareBindings(table);
+  table.outlet("uiVIew_Map", uiVIew_Map);
+  table.outlet("uiSlider", uiSlider);
+  table.outlet("uiButton_Distance", uiButton_Distance);
+  table.outlet("uiButton_ZoomIn", uiButton_ZoomIn);
+  table.outlet("uiButton_ZoomOut", uiButton_ZoomOut);
+  table.outlet("uiButton_Tracking", uiButton_Tracking);
+  table.action("doRadiusChange:", this, &DeviceZonePointScreen::doRadiusChange);
+  table.action("doTracking:", this, &DeviceZonePointScreen::doTracking);
+  table.action("doZoomIn:", this, &DeviceZonePointScreen::doZoomIn);
+  table.action("doZoomOut:", this, &DeviceZonePointScreen::doZoomOut);
+  table.property("sLat", sLat);
+  table.property("sLng", sLng);
+  table.property("sRadius", sRadius);
+  table.property("isNew", isNew);
+  table.property("delegate", [this](const std::any& v) {
+    auto* object = std::any_cast<std::shared_ptr<Object>>(&v);
+    if (!object) return false;
+    delegate_ = *object;
+    return true;
+  });
+}
+
+void DeviceZonePointScreen::viewDidLoad() {
+  ViewController::viewDidLoad();
+  if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
+  chrome::setNavigationBackground(*this);
+  chrome::setTitleLabel(*this, 100, localizedString("selectpoint"));
+  auto back = chrome::makeImageBarButton("back.png");
+  back->setOutletName("back");
+  back->addTarget(this, &DeviceZonePointScreen::gotoBack, TouchUpInside);
+  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
+  auto save = chrome::makeImageBarButton("save.png");
+  save->setOutletName("save");
+  save->addTarget(this, &DeviceZonePointScreen::doSave, TouchUpInside);
+  navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(save));
+  if (uiButton_Distance) uiButton_Distance->setEnabled(false);
+
+  fistLoad_ = true;
+  makeMap();
+  if (!sLng.empty() && !sLat.empty()) {
+    // A centre that is not a number reads as 0.
+    centreMap({doubleValue(sLat), doubleValue(sLng)});
+    fistLoad_ = false;
+  }
+  if (!sRadius.empty() && uiSlider) uiSlider->setValue(sliderForRadius(sRadius));
+  finishSetUp();
+}
+
+void DeviceZonePointScreen::viewDidAppear(bool animated) {
+  ViewController::viewDidAppear(animated);
+  if (timer_) timer_->invalidate();
+  std::weak_ptr<Object> weak = weak_from_this();
+  timer_ = RunLoop::main().schedule(kRefreshSeconds, true, [weak](Timer&) {
+    if (auto strong = weak.lock()) static_cast<DeviceZonePointScreen&>(*strong).loadData();
+  });
+  setRadius();
+  loadData();
+}
+
+void DeviceZonePointScreen::viewDidDisappear(bool animated) {
+  ViewController::viewDidDisappear(animated);
+  if (timer_) timer_->invalidate();
+  timer_.reset();
+}
+
+void DeviceZonePointScreen::gotoBack() {
+  auto keep = shared_from_this();
+  if (auto* nav = navigationController()) nav->popViewController(true);
+}
+
+void DeviceZonePointScreen::doSave() {
+  auto keep = shared_from_this();
+  const int r = radiusForSlider(uiSlider ? uiSlider->value() : 0);
+  MapView* m = map();
+  if (!m) {
+    // Without a map there is no centre to hand back; the form keeps its values.
+    log("zone: no map, nothing handed back");
+  } else if (auto* receiver = dynamic_cast<DeviceZonePointDelegate*>(delegate_.lock().get())) {
+    const Coordinate centre = m->region().center;
+    receiver->setSLng(sixDecimals(centre.longitude));
+    receiver->setSLat(sixDecimals(centre.latitude));
+    receiver->setSRadius(std::to_string(r));
+  }
+  if (auto* nav = navigationController()) nav->popViewController(true);
+}
+
+void DeviceZonePointScreen::doRadiusChange(Control*) {
+  const int r = radiusForSlider(uiSlider ? uiSlider->value() : 0);
+  if (r == radiusT_) return;
+  radiusT_ = r;
+  setRadius();
+}
+
+void DeviceZonePointScreen::setRadius() {
+  const int r = radiusForSlider(uiSlider ? uiSlider->value() : 0);
+  if (uiButton_Distance) {
+    uiButton_Distance->setEnabled(true);
+    uiButton_Distance->setTitle(localizedString("radius") + " " + std::to_string(r) + " m");
+    uiButton_Distance->setEnabled(false);
+  }
+  if (!uiVIew_Map) return;
+  MapView* m = map();
+  const double u = m ? visibleWidthMeters(m->region()) : 0;
+  const Rect frame = circleFrame(r, u, uiVIew_Map->frame().size);
+  if (circle_) circle_->removeFromSuperview();
+  circle_ = std::make_shared<Circle>(frame);
+  uiVIew_Map->addSubview(circle_);
+}
+
+void DeviceZonePointScreen::loadData() {
+  if (fistLoad_) LoadingView::sharedInstance().show();
+  sendRequest(Action::GetTracking,
+              {parameter::deviceId(), "0", parameter::timeZone(), mapTypeValue(backend_),
+               parameter::language()},
+              self(), kPositionTag);
+}
+
+bool DeviceZonePointScreen::readPosition(const std::string& text) {
+  JsonReply reply = readJsonReply(text);
+  if (!reply.ok()) return false;
+  const Json& json = reply.json;
+  for (const char* key : {"lat", "lng"}) {
+    Json v = json[key];
+    if (!v.isString() && !v.isNumber()) {
+      log(std::string("zone: position reply dropped: no usable \"") + key + "\"");
+      return false;
+    }
+  }
+  // The position is kept in single precision, as the device's marker takes it.
+  Coordinate at{static_cast<float>(json["lat"].number()), static_cast<float>(json["lng"].number())};
+  if (!at.isValid()) {
+    log("zone: position reply dropped: the position is out of range");
+    return false;
+  }
+  device_ = json;
+  locationCar_ = at;
+  isLocationCar_ = true;
+  return true;
+}
+
+void DeviceZonePointScreen::WebServiceGetCompleted(WebService& request) {
+  LoadingView::sharedInstance().hidden();
+  if (request.tag() != kPositionTag) return;
+  const std::string text = request.soapResults() ? *request.soapResults() : std::string();
+  if (text.empty()) return;
+  if (readPosition(text)) {
+    if (fistLoad_ || trackingType_ == 2) {
+      centreMap(locationCar_);
+      // The scale in metres changes with the latitude even at the same zoom.
+      setRadius();
+    }
+    showDevice();
+  }
+  fistLoad_ = false;
+}
+
+void DeviceZonePointScreen::WebServiceGetError(WebService&, const std::string&) {
+  LoadingView::sharedInstance().hidden();
+}
+
+std::string DeviceZonePointScreen::markerIcon() const {
+  return returnIconInt(static_cast<float>(device_["course"].number()), status().code);
+}
+
+MapStatus DeviceZonePointScreen::status() const {
+  return mapStatusText(device_["status"]);
+}
+
+std::string DeviceZonePointScreen::detailsText() const {
+  return device_["positionTime"].text() + "\n" + localizedString("speed") + ":" +
+         device_["speed"].text() + "km/h\n" + localizedString("course") + ":" +
+         localizedString(returnCourse(static_cast<int>(device_["course"].integer())));
+}
+
+bool DeviceZonePointScreen::differs(const Coordinate& a, const Coordinate& b) {
+  return std::abs(a.latitude - b.latitude) > 1e-9 || std::abs(a.longitude - b.longitude) > 1e-9;
+}
+
+void DeviceZonePointScreen::userMoved(const Coordinate& at) {
+  locationPerson_ = at;
+  isLocationPerson_ = true;
+}
+
+void DeviceZonePointScreen::doTracking(Control*) {
+  MapView* m = map();
+  if (trackingType_ == 0) {
+    if (m) {
+      m->setShowsUserLocation(false);
+      m->setUserTrackingMode(UserTrackingMode::Follow);
+      m->setShowsUserLocation(true);
+      m->setScrollEnabled(false);
+    }
+    trackingType_ = 1;
+    if (uiButton_Tracking) uiButton_Tracking->setImage(Image::named("location_person.png"));
+  } else if (trackingType_ == 1) {
+    if (m) {
+      m->setUserTrackingMode(UserTrackingMode::None);
+      m->setScrollEnabled(false);
+    }
+    trackingType_ = 2;
+    if (uiButton_Tracking) uiButton_Tracking->setImage(Image::named("location_car.png"));
+    followDevice();
+  } else {
+    if (m) {
+      m->setUserTrackingMode(UserTrackingMode::None);
+      m->setScrollEnabled(true);
+    }
+    trackingType_ = 0;
+    if (uiButton_Tracking) uiButton_Tracking->setImage(Image::named("location_normal.png"));
+    freeMap();
+  }
+}
+
+}  // namespace tracker

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "map/circle_view.h"
+#include "map/marker_rules.h"
+#include "platform/foundation/json.h"
+#include "platform/maps/map_view.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/view_controller.h"
+#include "service/web_service.h"
+
+namespace platform {
+class Timer;
+}
+
+namespace tracker {
+
+// What the picker hands its result to (the edit form): the centre's longitude and latitude as
+// "%0.6f" texts and the radius as "%d", in that order.
+class DeviceZonePointDelegate {
+ public:
+  virtual ~DeviceZonePointDelegate() = default;
+  virtual void setSLng(const std::string& text) = 0;
+  virtual void setSLat(const std::string& text) = 0;
+  virtual void setSRadius(const std::string& text) = 0;
+};
+
+// The geofence centre-and-radius picker as both map back-ends share it: the fence's centre is
+// the map's centre, under a fixed `Circle` drawn at the map's scale; the radius comes from the
+// slider in steps of 100 m; the device's position is asked for at once and every 15 s. Each
+// back-end's screen moves its own map and says when the scale changed (the hooks below).
+// Main thread only.
+class DeviceZonePointScreen : public platform::ViewController,
+                              public WebServiceProtocol,
+                              public platform::MapViewDelegate {
+ public:
+  static constexpr int kPositionTag = 0;
+  static constexpr double kRefreshSeconds = 15.0;
+
+  ~DeviceZonePointScreen() override;
+  void declareBindings(platform::Bindings& table) override;
+  void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+
+  void WebServiceGetCompleted(WebService& request) override;
+  void WebServiceGetError(WebService& request, const std::string& error) override;
+
+  void gotoBack();
+  // Hands the map's centre and the slider's radius to the delegate, then pops the screen.
+  void doSave();
+  void doRadiusChange(platform::Control* sender);
+  void doTracking(platform::Control* sender);
+  virtual void doZoomIn(platform::Control* sender) = 0;
+  virtual void doZoomOut(platform::Control* sender) = 0;
+  // Shows the radius and replaces the circle at the map's current scale.
+  void setRadius();
+  // Sends one position request (with the busy indicator while `fistLoad`).
+  void loadData();
+
+  // The map shown (nullptr when it could not be made).
+  virtual platform::MapView* map() const = 0;
+  MapBackend backend() const { return backend_; }
+  bool fistLoad() const { return fistLoad_; }
+  int trackingType() const { return trackingType_; }
+  int radiusT() const { return radiusT_; }
+  bool isLocationCar() const { return isLocationCar_; }
+  bool isLocationPerson() const { return isLocationPerson_; }
+  const platform::Coordinate& locationCar() const { return locationCar_; }
+  const platform::Coordinate& locationPerson() const { return locationPerson_; }
+  const platform::Json& device() const { return device_; }
+  const std::shared_ptr<Circle>& circle() const { return circle_; }
+  const std::shared_ptr<platform::View>& mapContainer() const { return uiVIew_Map; }
+  const std::shared_ptr<platform::Slider>& slider() const { return uiSlider; }
+
+ protected:
+  explicit DeviceZonePointScreen(MapBackend backend);
+  std::shared_ptr<WebServiceProtocol> self();
+  // The phone's position as the map or the location service reports it.
+  void userMoved(const platform::Coordinate& at);
+  std::string markerIcon() const;
+  MapStatus status() const;
+  // The marker's details lines: time, speed, course word.
+  std::string detailsText() const;
+  static bool differs(const platform::Coordinate& a, const platform::Coordinate& b);
+
+  // Back-end hooks, in the order the set-up calls them.
+  virtual void makeMap() = 0;
+  virtual void centreMap(const platform::Coordinate& at) = 0;
+  virtual void finishSetUp() = 0;
+  // A position reply with "state" 0: the marker (and the map kit's bubble).
+  virtual void showDevice() = 0;
+  virtual void followDevice() = 0;
+  virtual void freeMap() = 0;
+
+  bool fistLoad_ = true;
+  int trackingType_ = 0;
+  int radiusT_ = 0;
+  platform::Json device_;
+  platform::Coordinate locationCar_;
+  bool isLocationCar_ = false;
+  platform::Coordinate locationPerson_;
+  bool isLocationPerson_ = false;
+
+  // Inputs handed over by key before the view loads.
+  std::string sLat, sLng, sRadius, isNew;
+  std::weak_ptr<platform::Object> delegate_;
+
+  std::shared_ptr<platform::View> uiVIew_Map;
+  std::shared_ptr<platform::Slider> uiSlider;
+  std::shared_ptr<platform::Button> uiButton_Distance;
+  std::shared_ptr<platform::Button> uiButton_ZoomIn;
+  std::shared_ptr<platform::Button> uiButton_ZoomOut;
+  std::shared_ptr<platform::Button> uiButton_Tracking;
+
+ private:
+  // Reads a reply; false when it is not an object with "state" 0 and a usable position.
+  bool readPosition(const std::string& text);
+  MapBackend backend_;
+  std::shared_ptr<Circle> circle_;
+  std::shared_ptr<platform::Timer> timer_;
+};
+
+}  // namespace tracker

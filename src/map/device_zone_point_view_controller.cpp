@@ -1,0 +1,169 @@
+#include "map/device_zone_point_view_controller.h"
+
+#include <cmath>
+
+#include "platform/foundation/log.h"
+#include "store/keys.h"
+#include "store/prefs.h"
+
+namespace tracker {
+
+using namespace platform;
+
+DeviceZonePointViewController::DeviceZonePointViewController()
+    : DeviceZonePointScreen(MapBackend::MapKit) {}
+
+DeviceZonePointViewController::~DeviceZonePointViewController() = default;
+
+void DeviceZonePointViewController::makeMap() {
+  const double height = uiVIew_Map ? uiVIew_Map->frame().height() : view()->frame().height();
+  const Rect frame(0, 0, 320, height);
+  auto made = KitMapView::create(frame);
+  if (!made.ok()) {
+    log("Exception: " + made.status().message());
+    made = KitMapView::create(frame);
+  }
+  if (!made.ok()) {
+    log("zone: no map view: " + made.status().message());
+    return;
+  }
+  mapView_ = *made;
+  mapView_->setAutoresizingMask(AutoresizeFlexibleHeight | AutoresizeFlexibleTopMargin |
+                                AutoresizeFlexibleBottomMargin);
+  mapView_->showsScaleBar = true;
+  mapView_->scaleBarOrigin = {260, 2};
+  mapView_->zoomEnabledWithTap = false;
+  if (uiVIew_Map) uiVIew_Map->addSubview(mapView_);
+}
+
+void DeviceZonePointViewController::centreMap(const Coordinate& at) {
+  if (mapView_) mapView_->setCenterCoordinate(at, false);
+}
+
+void DeviceZonePointViewController::finishSetUp() {
+  if (mapView_) mapView_->setZoomLevel(15);
+  zoom_ = 15;
+  bubbleView_ = std::make_shared<KYBubbleView>(Rect(0, 0, 160, 40));
+  bubbleView_->setHidden(true);
+  bubbleView_->viewButton->setHidden(true);
+  bubbleView_->naviButton->setHidden(true);
+  locService_ = std::make_unique<KitLocationService>();
+}
+
+void DeviceZonePointViewController::viewWillAppear(bool animated) {
+  DeviceZonePointScreen::viewWillAppear(animated);
+  if (mapView_) {
+    mapView_->setDelegate(this);
+    mapView_->viewWillAppear();
+  }
+  locService_->setDelegate(this);
+  locService_->startUserLocationService();
+  if (mapView_) {
+    mapView_->setShowsUserLocation(false);
+    mapView_->setUserTrackingMode(UserTrackingMode::None);
+    mapView_->setShowsUserLocation(true);
+  }
+}
+
+void DeviceZonePointViewController::viewWillDisappear(bool animated) {
+  DeviceZonePointScreen::viewWillDisappear(animated);
+  if (mapView_) {
+    mapView_->setShowsUserLocation(false);
+    mapView_->viewWillDisappear();
+  }
+  locService_->stopUserLocationService();
+  if (mapView_) mapView_->setDelegate(nullptr);
+  locService_->setDelegate(nullptr);
+}
+
+void DeviceZonePointViewController::showDevice() {
+  if (!mapView_) return;
+  if (!annotation_) annotation_ = std::make_shared<NBMKPointAnnotation>();
+  mapView_->removeAnnotation(annotation_.get());
+  annotation_->setCoordinate(locationCar_);
+  mapView_->addAnnotation(annotation_);
+
+  auto selected = selectedAV_.lock();
+  if (!bubbleView_->superview() && selected && selected->superview()) {
+    selected->superview()->addSubview(bubbleView_);
+  }
+  // The bubble stays above the markers.
+  if (View* parent = bubbleView_->superview()) parent->bringSubviewToFront(bubbleView_.get());
+  const std::string name = prefs::readText(keys::kSelectedDeviceName).value_or("");
+  bubbleView_->titleLabel->setText(name + "   " + status().text);
+  bubbleView_->contentLabel->setText(detailsText());
+  bubbleView_->showFromRect(selected ? selected->frame() : Rect());
+  bubbleView_->setHidden(false);
+  changeBubblePosition();
+}
+
+std::shared_ptr<AnnotationView> DeviceZonePointViewController::viewForAnnotation(
+    MapView&, const std::shared_ptr<Annotation>& annotation) {
+  if (annotation != annotation_) return nullptr;
+  auto view = std::make_shared<PinAnnotationView>(annotation, "myAnnotation");
+  const std::string icon = markerIcon();
+  KitMarker marker = kitMarkerImage(icon);
+  view->setImage(marker.image);
+  view->setPictureName(icon);
+  offsetY_ = marker.offset;
+  view->setCenterOffset({static_cast<double>(offsetY_), 0});
+  view->setSelected(true, true);
+  view->canShowCallout = true;
+  selectedAV_ = view;
+  return view;
+}
+
+void DeviceZonePointViewController::changeBubblePosition() {
+  auto selected = selectedAV_.lock();
+  if (!bubbleView_ || !selected || !selected->superview()) return;
+  const Rect f = selected->frame();
+  bubbleView_->setCenter(
+      {f.x() + f.width() * 0.5 - offsetY_, f.y() - bubbleView_->frame().height() * 0.5});
+}
+
+void DeviceZonePointViewController::regionDidChange(MapView&, bool) {
+  changeBubblePosition();
+}
+
+void DeviceZonePointViewController::mapStatusDidChange(MapView&) {
+  if (mapView_ && static_cast<float>(mapView_->zoomLevel()) != zoom_) {
+    zoom_ = static_cast<float>(mapView_->zoomLevel());
+    setRadius();
+  }
+  changeBubblePosition();
+}
+
+void DeviceZonePointViewController::didUpdateUserLocation(const Coordinate& location) {
+  userMoved(location);
+  if (mapView_) mapView_->updateLocationData(location);
+}
+
+void DeviceZonePointViewController::followDevice() {
+  if (mapView_ && isLocationCar_) mapView_->setCenterCoordinate(locationCar_, true);
+}
+
+void DeviceZonePointViewController::freeMap() {
+  if (!mapView_) return;
+  if (isLocationCar_ && isLocationPerson_) {
+    CoordinateRegion region;
+    region.center = {(locationCar_.latitude + locationPerson_.latitude) / 2,
+                     (locationCar_.longitude + locationPerson_.longitude) / 2};
+    region.span = {std::abs(locationCar_.latitude - locationPerson_.latitude) * 1.5,
+                   std::abs(locationCar_.longitude - locationPerson_.longitude) * 1.5};
+    mapView_->setRegion(mapView_->regionThatFits(region), true);
+  } else if (isLocationCar_) {
+    mapView_->setCenterCoordinate(locationCar_, true);
+  } else if (isLocationPerson_) {
+    mapView_->setCenterCoordinate(locationPerson_, true);
+  }
+}
+
+void DeviceZonePointViewController::doZoomIn(Control*) {
+  if (mapView_) mapView_->zoomIn();
+}
+
+void DeviceZonePointViewController::doZoomOut(Control*) {
+  if (mapView_) mapView_->zoomOut();
+}
+
+}  // namespace tracker
