@@ -37,7 +37,7 @@ class CommandScreenTest : public HomeTest {
     prefs::writeText(keys::kSendCommand, sendCommand);
     for (const auto& reply : replies) peer_.answer(reply);
     if (prepare) prepare();
-    auto board = platform::Storyboard::load("commands");
+    auto board = platform::Storyboard::load("control");
     ASSERT_TRUE(board.ok()) << board.status().message();
     auto screen = board.value()->instantiateViewController(scene);
     ASSERT_NE(screen, nullptr);
