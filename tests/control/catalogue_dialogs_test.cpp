@@ -208,7 +208,7 @@ TEST_F(CatalogueDialogs, ConfirmationsAndTheLanguageEntry) {
   EXPECT_EQ(service().last("SendCommandByAPP"), sentForm("", "CR"));
   run("alert 0\nrow \"languageAndTimeZone\"\nwait 0.1");
   EXPECT_EQ(topAlert(), nullptr);
-  EXPECT_TRUE(h().dumpContains("SettingViewController > ViewController")) << h().dump();
+  EXPECT_TRUE(h().dumpContains("SettingViewController > CommandSendTimeZoneViewController")) << h().dump();
   EXPECT_EQ(nav().viewControllers().size(), 2u);
 }
 

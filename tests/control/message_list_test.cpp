@@ -223,7 +223,7 @@ TEST_F(MessageListTest, ALongPressAsksOnceAndDeletesTheAlarmAskedAbout) {
   // Held for four seconds: the recogniser reports the press many times, one question shows.
   ASSERT_TRUE(platform::user::longPressRow(*tab()->uiTableView(), {0, 1}, 4.0).ok());
   std::string dump = run("show");
-  EXPECT_NE(dump.find("Delete this alarm?"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("Delete it?"), std::string::npos) << dump;
   EXPECT_EQ(platform::Application::shared().shownAlerts().size(), 1u);
   EXPECT_TRUE(h().logContains("long press on table view at row 1"));
   EXPECT_EQ(tab()->alertDialog()->tag(), 1);

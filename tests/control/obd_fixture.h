@@ -28,7 +28,7 @@ namespace tracker::test {
 // until another is planned; an action without a plan gets {"state":-1}). Records each request as
 // raw text ("POST url", the SOAPAction header, a blank line, the body) for requestName and
 // parametersOf.
-class ScriptedService : public platform::HttpTransport {
+class PlannedService : public platform::HttpTransport {
  public:
   void plan(const std::string& action, const std::string& result) { replies_[action] = result; }
   const std::vector<std::string>& requests() const { return requests_; }
@@ -123,7 +123,7 @@ class ObdTest : public HomeTest {
     return nav && !nav->viewControllers().empty() ? nav->viewControllers().back().get() : nullptr;
   }
 
-  std::shared_ptr<ScriptedService> service_ = std::make_shared<ScriptedService>();
+  std::shared_ptr<PlannedService> service_ = std::make_shared<PlannedService>();
   std::optional<platform::ScopedHttpTransport> transport_;
 };
 

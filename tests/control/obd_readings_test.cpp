@@ -84,7 +84,7 @@ TEST_F(ObdReadingsTest, EachCategoryShowsItsRowsInOrderWithTheirUnits) {
   };
   for (const Case& c : cases) {
     transport_.reset();
-    service_ = std::make_shared<ScriptedService>();
+    service_ = std::make_shared<PlannedService>();
     DeviceOBDCheckViewController* s = openReadings(c.viewType, kReadings);
     ASSERT_NE(s, nullptr) << c.viewType;
     EXPECT_EQ(service_->lastParameters("GetCarNewOBDDetail"), "<DeviceID>103</DeviceID>");
@@ -119,7 +119,7 @@ TEST_F(ObdReadingsTest, FailedRepliesToastAndUnreadableOnesChangeNothing) {
   };
   for (const Case& c : cases) {
     transport_.reset();
-    service_ = std::make_shared<ScriptedService>();
+    service_ = std::make_shared<PlannedService>();
     DeviceOBDCheckViewController* s = openReadings(2, c.reply);
     ASSERT_NE(s, nullptr) << c.reply;
     EXPECT_TRUE(s->list().empty()) << c.reply;

@@ -133,7 +133,7 @@ TEST_F(ObdTest, ReplayAsksByMapTypeHandsThePointsOverAndOpensThatPlayback) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mapType);
     Config::sharedInstance().setListHistory(std::nullopt);
-    service_ = std::make_shared<ScriptedService>();
+    service_ = std::make_shared<PlannedService>();
     transport_.reset();
     service_->plan("GetTrip", kTwoTrips);
     service_->plan("GetDevicesHistory", kThreePoints);

@@ -70,7 +70,7 @@ TEST_F(ZoneTest, ALongPressAsksOnceAndConfirmDeletesTheRowAtOnce) {
   ASSERT_TRUE(platform::user::longPressRow(table, {0, 1}, 4.0).ok());
   EXPECT_TRUE(h().logContains("long press on table view at row 1"));
   EXPECT_EQ(alerts(), 1u);
-  EXPECT_TRUE(h().dumpContains("alert \"Delete this geofence?\"")) << h().dump();
+  EXPECT_TRUE(h().dumpContains("alert \"Delete it?\"")) << h().dump();
   // "cancel" sends nothing and keeps the rows.
   run("alert 1");
   EXPECT_EQ(alerts(), 0u);
@@ -174,7 +174,7 @@ TEST_F(ZoneTest, FormChecksNameThenCentreAndSendsTheRestAsTyped) {
     EXPECT_TRUE(busy());
     run("wait 0.5");
     EXPECT_FALSE(busy());
-    EXPECT_EQ(toast(), "Save failed");
+    EXPECT_EQ(toast(), "Saving failed");
     EXPECT_NE(form(), nullptr) << "the form stays";
   }
   EXPECT_EQ(lastParameters("SaveGeofence"),

@@ -56,8 +56,8 @@ constexpr Stop kWalk[] = {
     {"account", "back\ntap uiButton_User\nwait 1", "UserViewController"},
     {"device-list", "back\ntab 1\nwait 1", "ListViewController"},
     // Placeholders until their screens land.
-    {"monitoring-tab", "tab 2", "[tab 2 of 4] > NavigationController > ViewController", false},
-    {"message-tab", "tab 3", "[tab 3 of 4] > NavigationController > ViewController", false},
+    {"monitoring-tab", "tab 2\nwait 1", "MonitorSelectedViewController > MonitorIOSViewController", true},
+    {"message-tab", "tab 3\nwait 1", "[tab 3 of 4] > NavigationController > MessageViewController", true},
     {"obd", "tab 1\nrow \"OBD Van 03\"\nwait 1\ntap \"OBD\"\nwait 1", "Current fault: P0301"},
     {"obd-readings", "tap \"Mileage\"\nwait 1", "18800km"},
     {"signed-out", "back\nback\ntap uiButton_Logout\nalert 0\nwait 1",
