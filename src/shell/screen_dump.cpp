@@ -133,7 +133,18 @@ void writeTable(DumpWriter& w, const ShownView& sv) {
     o << " (" << inView.size() << " in view)";
   if (table->isEditing()) o << "  editing=yes";
   o << "\n";
+  // A section's header comes before the first of its rows the picture shows.
+  auto headers = table->headersInView();
+  auto header = headers.begin();
+  auto writeHeadersUpTo = [&](int section) {
+    for (; header != headers.end() && header->section <= section; ++header) {
+      o << "       header " << header->section << ":";
+      for (const auto& t : header->texts) o << " " << quote(t);
+      o << "\n";
+    }
+  };
   for (const auto& row : inView) {
+    writeHeadersUpTo(row.path.section);
     o << "       row ";
     if (sections > 1) o << row.path.section << ".";
     o << row.path.row << ":";
@@ -151,6 +162,7 @@ void writeTable(DumpWriter& w, const ShownView& sv) {
       o << describeFields(inner.facts) << "\n";
     }
   }
+  writeHeadersUpTo(sections);
 }
 
 // A web view: its address and load state, then the page's title and text, a line a block.

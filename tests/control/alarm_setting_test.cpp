@@ -67,6 +67,13 @@ TEST_F(HomeTest, AlarmSettingsOpenFromTheHomeMenuWithTheirElevenSwitches) {
     EXPECT_EQ(label->text(), text);
     EXPECT_EQ(header->frame().height(), 40);
   }
+  // The dump shows each header before its section's first row, as the picture does.
+  EXPECT_NE(dump.find("header 0: \"Alarm types\"\n       row 0.0: \"SOS alarm\""),
+            std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("header 1: \"Alerts\"\n       row 1.0: \"Alerts on this phone\""),
+            std::string::npos)
+      << dump;
   // No request is made by opening it.
   EXPECT_EQ(sent("SetWarn"), 0);
   dump = run("back\nshow");

@@ -428,6 +428,26 @@ std::vector<TableView::RowInView> TableView::rowsInView() {
   return out;
 }
 
+std::vector<TableView::HeaderInView> TableView::headersInView() {
+  layoutIfNeeded();
+  const double top = contentOffset().y, bottom = top + bounds().height();
+  std::vector<HeaderInView> out;
+  for (size_t s = 0; s < sections_.size(); ++s) {
+    const Section& sec = sections_[s];
+    if (sec.headerHeight <= 0 || sec.headerTop >= bottom || sec.headerTop + sec.headerHeight <= top)
+      continue;
+    HeaderInView header{static_cast<int>(s), {}};
+    if (sec.header) {
+      if (sec.header->isHidden()) continue;
+      collectTexts(*sec.header, nullptr, nullptr, header.texts);
+    } else if (!sec.headerTitle.empty()) {
+      header.texts.push_back(sec.headerTitle);
+    }
+    if (!header.texts.empty()) out.push_back(std::move(header));
+  }
+  return out;
+}
+
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const {
   std::vector<std::shared_ptr<TableViewCell>> out;
   for (auto& [p, c] : visible_) out.push_back(c);

@@ -176,6 +176,14 @@ class TableView : public ScrollView {
   // wholly clipped away by the table, its ancestors or the window (the renderer's rule). What
   // the screen dump lists. Lays the table out first.
   std::vector<RowInView> rowsInView();
+  // A section header the picture shows: its section and its texts (the title, or the texts of
+  // the labels in the header view).
+  struct HeaderInView {
+    int section = 0;
+    std::vector<std::string> texts;
+  };
+  // The headers the picture shows, in order; lays the table out first.
+  std::vector<HeaderInView> headersInView();
   std::vector<std::shared_ptr<TableViewCell>> visibleCells() const;
   // The row under `p` (in the table's content coordinates); nullopt when none.
   std::optional<IndexPath> indexPathForRowAtPoint(Point p);
