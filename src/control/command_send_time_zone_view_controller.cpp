@@ -49,7 +49,7 @@ void CommandSendTimeZoneViewController::viewDidLoad() {
   setType_ = 1;
 
   chrome::setNavigationBackground(*this);
-  chrome::setTitleLabel(*this, 100, localizedString("languageAndTimeZone"));
+  chrome::setTitleLabel(*this, 240, localizedString("languageAndTimeZone"));
   auto back = chrome::makeImageBarButton("back.png");
   back->setOutletName("back");
   back->addTarget(this, &CommandSendTimeZoneViewController::gotoBack, TouchUpInside);

@@ -65,8 +65,8 @@ std::shared_ptr<SettingRecordTableViewCell> SettingRecordTableViewCell::makeWith
     label->setFont(Font::system(size));
     cell->contentView()->addSubview(label);
   };
-  add(cell->uiLabel_Name, "uiLabel_Name", Rect(10, 4, 200, 22), 15);
-  add(cell->uiLabel_Status, "uiLabel_Status", Rect(210, 4, 100, 22), 13);
+  add(cell->uiLabel_Name, "uiLabel_Name", Rect(10, 4, 150, 22), 15);
+  add(cell->uiLabel_Status, "uiLabel_Status", Rect(160, 4, 150, 22), 12);
   add(cell->uiLabel_sendTIme, "uiLabel_sendTIme", Rect(10, 28, 300, 18), 12);
   add(cell->uiLabel_responseTime, "uiLabel_responseTime", Rect(10, 48, 300, 18), 12);
   add(cell->uiLabel_Response, "uiLabel_Response", Rect(10, 68, 300, 28), 12);
@@ -128,7 +128,7 @@ void SettingRecordViewController::viewDidLoad() {
   if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
 
   chrome::setNavigationBackground(*this);
-  chrome::setTitleLabel(*this, 100, localizedString("Command"));
+  chrome::setTitleLabel(*this, 180, localizedString("Command"));
   auto back = chrome::makeImageBarButton("back.png");
   back->setOutletName("back");
   back->addTarget(this, &SettingRecordViewController::gotoBack, TouchUpInside);
