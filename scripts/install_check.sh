@@ -5,6 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
+. "$root/scripts/sign_in_script.sh"
 work=$(mktemp -d)
 platform_pid=""
 cleanup() {
@@ -40,17 +41,7 @@ host=${first#listening on }
 # Keep draining the platform's output so it never blocks on a full pipe.
 cat <&3 >/dev/null &
 
-cat >"$work/script" <<TXT
-tab 1
-type uiTextField_Server $host
-type uiTextFileld_UserName demo
-type uiTextField_Password 123456
-tap uiButton_Login
-wait 2
-expect HomeViewController
-expect Shuttle 01
-quit
-TXT
+sign_in_script "$host" >"$work/script"
 if ! "$prefix/bin/tracker" --script "$work/script" --virtual-time --data-dir "$work/data" \
   --language en --log "$work/tracker.log" >"$work/tracker.out" 2>&1; then
   echo "install: the installed client did not sign in on the installed demo platform"

@@ -3,6 +3,7 @@
 # The demo platform takes a free port itself; the script is written once it has said which.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/sign_in_script.sh
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 mkfifo "$dir/script" "$dir/out"
@@ -27,17 +28,6 @@ if [ -z "$host" ]; then
   exit 1
 fi
 
-cat >"$dir/script" <<TXT
-tab 1
-type uiTextField_Server $host
-type uiTextFileld_UserName demo
-type uiTextField_Password 123456
-tap uiButton_Login
-wait 2
-expect HomeViewController
-expect Shuttle 01
-defaults loginType
-quit
-TXT
+sign_in_script "$host" "defaults loginType" >"$dir/script"
 cat <&3
 wait "$run_pid"

@@ -198,8 +198,7 @@ class AlarmSettingOnPeerTest : public HomeTest {
     start();
   }
   void signInOnPeer(int loginType) {
-    peer_.answer(soapReply("GetDeviceStatus", R"({"state":0,"status":"1"})"));
-    signIn({.loginType = loginType, .serverUrl = peer_.url("/service")});
+    signInAt(peer_, {.loginType = loginType});
     run("wait 1\ntap uiButton_AlarmSet\nwait 1");
   }
   LoopbackPeer peer_;

@@ -44,14 +44,14 @@ TEST_F(CatalogueDialogs, WorkingHoursAreCheckedAndSentAsTyped) {
     EXPECT_EQ(alertMessage(), "exceed_limit");
     alertButton(0);
   }
-  EXPECT_EQ(service().count("SendCommandByAPP"), 0);
+  EXPECT_EQ(service().requestsOf("SendCommandByAPP"), 0);
   run("row \"GPS_work_hours\"\nalert-type 0 0045\nalert 0\nwait 0.1");
-  EXPECT_EQ(service().last("SendCommandByAPP"), sentForm("0045", "330S711"));
+  EXPECT_EQ(service().lastParameters("SendCommandByAPP"), sentForm("0045", "330S711"));
   EXPECT_EQ(alertMessage(), "command_send_failed");
   alertButton(0);
   // "cancel" sends nothing, whatever was typed.
   run("row \"GPS_work_hours\"\nalert-type 0 4320\nalert 1\nwait 0.1");
-  EXPECT_EQ(service().count("SendCommandByAPP"), 1);
+  EXPECT_EQ(service().requestsOf("SendCommandByAPP"), 1);
 }
 
 struct IntervalCase {
@@ -76,8 +76,9 @@ TEST_F(CatalogueDialogs, UploadIntervalLimitsGoByModel) {
     EXPECT_EQ(topAlert()->textFields()[0]->placeholder(),
               c.model == 127 ? "time_1_240_hour" : "time_2_48_hour");
     run(std::string("alert-type 0 ") + c.typed + "\nalert 0\nwait 0.1");
-    EXPECT_EQ(service().count("SendCommandByAPP"), c.sent ? 1 : 0);
-    if (c.sent) EXPECT_EQ(service().last("SendCommandByAPP"), sentForm(c.typed, "330S714"));
+    EXPECT_EQ(service().requestsOf("SendCommandByAPP"), c.sent ? 1 : 0);
+    if (c.sent)
+      EXPECT_EQ(service().lastParameters("SendCommandByAPP"), sentForm(c.typed, "330S714"));
     EXPECT_EQ(alertMessage(), c.sent ? "command_send_failed" : "exceed_limit");
   }
 }
@@ -92,7 +93,7 @@ TEST_F(CatalogueDialogs, TheTwoTimeDialogsShareTheirPairAndThePickerWritesTwenty
   EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"12", "08:30"}));
   alertButton(0);
   run("wait 0.1");
-  EXPECT_EQ(service().last("SendCommandByAPP"), sentForm("12,08:30", "330S715"));
+  EXPECT_EQ(service().lastParameters("SendCommandByAPP"), sentForm("12,08:30", "330S715"));
   EXPECT_EQ(screen().timing, "12,08:30");
   alertButton(0);
 
@@ -114,7 +115,7 @@ TEST_F(CatalogueDialogs, TheTwoTimeDialogsShareTheirPairAndThePickerWritesTwenty
   picker = dynamic_cast<PickerAlertView*>(topAlert());
   EXPECT_EQ(platform::formatDate(picker->datePicker->date(), "HH:mm"), "07:45");
   run("alert 0\nalert 0\nwait 0.1");
-  EXPECT_EQ(service().last("SendCommandByAPP"), sentForm("07:45,19:05", "330S7133"));
+  EXPECT_EQ(service().lastParameters("SendCommandByAPP"), sentForm("07:45,19:05", "330S7133"));
   EXPECT_EQ(screen().timing, "07:45,19:05");
 }
 
@@ -129,7 +130,7 @@ TEST_F(CatalogueDialogs, SosNumbersArePrefilledAndAnEmptyMiddleStaysEmpty) {
   ASSERT_EQ(topAlert()->textFields().size(), 3u);
   EXPECT_EQ(topAlert()->textFields()[1]->placeholder(), "sosnumber");
   run("alert-type 1 \nalert 0\nwait 0.1");
-  EXPECT_EQ(service().last("SendCommandByAPP"), sentForm("111,,333", "SOS"));
+  EXPECT_EQ(service().lastParameters("SendCommandByAPP"), sentForm("111,,333", "SOS"));
 }
 
 TEST_F(CatalogueDialogs, CentreNumberAndSpeedLimitArePrefilled) {
@@ -139,22 +140,22 @@ TEST_F(CatalogueDialogs, CentreNumberAndSpeedLimitArePrefilled) {
   run("row \"center_number\"");
   EXPECT_EQ(fieldTexts(), std::vector<std::string>{"13900000000"});
   run("alert 0\nwait 0.1\nalert 0");
-  EXPECT_EQ(service().last("SendCommandByAPP"), sentForm("13900000000", "CENTER"));
+  EXPECT_EQ(service().lastParameters("SendCommandByAPP"), sentForm("13900000000", "CENTER"));
   run("row \"set_overspeed\"");
   EXPECT_EQ(fieldTexts(), std::vector<std::string>{"80"});
   run("alert-type 0 100\nalert 0\nwait 0.1\nalert 0");
-  EXPECT_EQ(service().last("SendCommandByAPP"), sentForm("100", "OVERSED"));
+  EXPECT_EQ(service().lastParameters("SendCommandByAPP"), sentForm("100", "OVERSED"));
   // Listening in starts empty and sends what was typed, even nothing.
   run("row \"monitor\"");
   EXPECT_EQ(fieldTexts(), std::vector<std::string>{""});
   run("alert 0\nwait 0.1\nalert 0");
-  EXPECT_EQ(service().last("SendCommandByAPP"), sentForm("", "CALL"));
+  EXPECT_EQ(service().lastParameters("SendCommandByAPP"), sentForm("", "CALL"));
 }
 
 TEST_F(CatalogueDialogs, TheMasterNumberOfALongStandbyTrackerIsS7101) {
   openModel(126);
   run("row \"Set_Master_number\"\nalert-type 0 13800138000\nalert 0\nwait 0.1");
-  EXPECT_EQ(service().last("SendCommandByAPP"), sentForm("13800138000", "S7101"));
+  EXPECT_EQ(service().lastParameters("SendCommandByAPP"), sentForm("13800138000", "S7101"));
 }
 
 TEST_F(CatalogueDialogs, PickersSendTheRowByModel) {
@@ -165,13 +166,13 @@ TEST_F(CatalogueDialogs, PickersSendTheRowByModel) {
   EXPECT_EQ(picker->title(), "led");
   EXPECT_EQ(screen().listType, (std::vector<std::string>{"close", "open", "flash"}));
   run("alert-row 2\nwait 0.1");
-  EXPECT_EQ(service().last("SendCommandByAPP"), sentForm("2", "LEDSET"));
+  EXPECT_EQ(service().lastParameters("SendCommandByAPP"), sentForm("2", "LEDSET"));
   run("alert 0\nrow \"work_pattern\"\nalert-row 1\nwait 0.1");
-  EXPECT_EQ(service().last("SendCommandByAPP"), sentForm("3600", "UPLOAD"));
+  EXPECT_EQ(service().lastParameters("SendCommandByAPP"), sentForm("3600", "UPLOAD"));
   run("alert 0\nrow \"vibration_alarm_switch\"\nalert-row 0\nwait 0.1");
-  EXPECT_EQ(service().last("SendCommandByAPP"), sentForm("0", "BT"));
+  EXPECT_EQ(service().lastParameters("SendCommandByAPP"), sentForm("0", "BT"));
   run("alert 0\nrow \"low_battery_alarm\"\nalert 0\nwait 0.1");  // cancelled
-  EXPECT_EQ(service().count("SendCommandByAPP"), 3);
+  EXPECT_EQ(service().requestsOf("SendCommandByAPP"), 3);
 
   TearDown();
   SetUp();
@@ -179,7 +180,7 @@ TEST_F(CatalogueDialogs, PickersSendTheRowByModel) {
   run("row \"led\"");
   EXPECT_EQ(screen().listType, (std::vector<std::string>{"led_close", "led_open", "led_flicker"}));
   run("alert-row 1\nwait 0.1");
-  EXPECT_EQ(service().last("SendCommandByAPP"), sentForm("1", "S71LED"));
+  EXPECT_EQ(service().lastParameters("SendCommandByAPP"), sentForm("1", "S71LED"));
 }
 
 TEST_F(CatalogueDialogs, FactoryResetAsksTheSmsModePassword) {
@@ -190,9 +191,9 @@ TEST_F(CatalogueDialogs, FactoryResetAsksTheSmsModePassword) {
     EXPECT_EQ(alertMessage(), "Password_error");
     alertButton(0);
   }
-  EXPECT_EQ(service().count("SendCommandByAPP"), 0);
+  EXPECT_EQ(service().requestsOf("SendCommandByAPP"), 0);
   run("row \"Restore_factory_settings\"\nalert-type 0 123456\nalert 0\nwait 0.1");
-  EXPECT_EQ(service().last("SendCommandByAPP"), sentForm("123456", "S7113"));
+  EXPECT_EQ(service().lastParameters("SendCommandByAPP"), sentForm("123456", "S7113"));
   // The typed password is never written to the log.
   EXPECT_FALSE(h().logContains("123456"));
 }
@@ -205,10 +206,11 @@ TEST_F(CatalogueDialogs, ConfirmationsAndTheLanguageEntry) {
   EXPECT_EQ(topAlert()->buttonTitleAtIndex(0), "confirm");
   EXPECT_EQ(topAlert()->buttonTitleAtIndex(1), "cancel");
   run("alert 0\nwait 0.1");
-  EXPECT_EQ(service().last("SendCommandByAPP"), sentForm("", "CR"));
+  EXPECT_EQ(service().lastParameters("SendCommandByAPP"), sentForm("", "CR"));
   run("alert 0\nrow \"languageAndTimeZone\"\nwait 0.1");
   EXPECT_EQ(topAlert(), nullptr);
-  EXPECT_TRUE(h().dumpContains("SettingViewController > CommandSendTimeZoneViewController")) << h().dump();
+  EXPECT_TRUE(h().dumpContains("SettingViewController > CommandSendTimeZoneViewController"))
+      << h().dump();
   EXPECT_EQ(nav().viewControllers().size(), 2u);
 }
 

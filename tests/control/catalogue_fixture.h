@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "control/scripted_service.h"
 #include "control/setting_view_controller.h"
 #include "platform/foundation/http.h"
 #include "platform/ui/containers.h"
@@ -18,6 +17,7 @@
 #include "store/keys.h"
 #include "store/prefs.h"
 #include "support/harness.h"
+#include "support/scripted_service.h"
 #include "widgets/loading_view.h"
 
 namespace tracker::test {

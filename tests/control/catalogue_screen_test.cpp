@@ -57,8 +57,9 @@ TEST_F(CatalogueTest, EveryAppearanceAsksForTheDetailsAndTheStoredSettings) {
       R"({"state":0,"sos1":"111","sos2":"222","sos3":"333","centerPhone":"999",)"
       R"("overspeed":80,"lz":"0,-5","lowbat":"1","vib":"0","led":"1","uploadTime":"30"})");
   open({"1-0-1-1", 150});
-  EXPECT_EQ(service().last("GetDeviceDetail"), "<DeviceID>118</DeviceID><TimeZones>8</TimeZones>");
-  EXPECT_EQ(service().last("GetDeviceSetInfo"), "<DeviceID>118</DeviceID>");
+  EXPECT_EQ(service().lastParameters("GetDeviceDetail"),
+            "<DeviceID>118</DeviceID><TimeZones>8</TimeZones>");
+  EXPECT_EQ(service().lastParameters("GetDeviceSetInfo"), "<DeviceID>118</DeviceID>");
   EXPECT_EQ(busyText(), "");
   EXPECT_EQ(h().defaults("sos1"), "111");
   EXPECT_EQ(h().defaults("overspeed"), "80");
@@ -73,8 +74,8 @@ TEST_F(CatalogueTest, EveryAppearanceAsksForTheDetailsAndTheStoredSettings) {
                   R"({"state":0,"sos1":"1","sos2":"2","sos3":null,"centerPhone":"4",)"
                   R"("overspeed":"5"})");
   run("tap nav.right\nwait 0.1\nback\nwait 0.1");
-  EXPECT_EQ(service().count("GetDeviceDetail"), 2);
-  EXPECT_EQ(service().count("GetDeviceSetInfo"), 2);
+  EXPECT_EQ(service().requestsOf("GetDeviceDetail"), 2);
+  EXPECT_EQ(service().requestsOf("GetDeviceSetInfo"), 2);
   EXPECT_EQ(h().defaults("sos1"), "1");
   EXPECT_EQ(h().defaults("sos2"), "2");
   EXPECT_EQ(h().defaults("sos3"), "(absent)");
@@ -185,7 +186,7 @@ TEST_F(CatalogueSendTest, ResultCodesOfBothTags) {
     openAndConfirm(row);
     EXPECT_EQ(alertMessage(), c.message);
     run("wait 10");
-    EXPECT_EQ(service().count("GetResponse") > 0, c.polls);
+    EXPECT_EQ(service().requestsOf("GetResponse") > 0, c.polls);
     EXPECT_EQ(screen().poll()->isRunning(), c.polls);
   }
 }
@@ -193,7 +194,7 @@ TEST_F(CatalogueSendTest, ResultCodesOfBothTags) {
 TEST_F(CatalogueSendTest, TheCommandGoesOutInFormA) {
   service().reply("SendCommandByAPP", "-3");
   openAndConfirm(0);
-  EXPECT_EQ(service().last("SendCommandByAPP"),
+  EXPECT_EQ(service().lastParameters("SendCommandByAPP"),
             "<SN></SN><Paramter></Paramter><DeviceID>118</DeviceID><SN>0</SN>"
             "<CommandType>DY</CommandType>");
   alertButton(0);
@@ -201,7 +202,7 @@ TEST_F(CatalogueSendTest, TheCommandGoesOutInFormA) {
   run("row 1");
   alertButton(1);
   run("wait 1");
-  EXPECT_EQ(service().count("SendCommandByAPP"), 1);
+  EXPECT_EQ(service().requestsOf("SendCommandByAPP"), 1);
 }
 
 TEST_F(CatalogueSendTest, ThreeUnansweredRepliesTimeOut) {
@@ -210,17 +211,18 @@ TEST_F(CatalogueSendTest, ThreeUnansweredRepliesTimeOut) {
   openAndConfirm();
   EXPECT_EQ(busyText(), "commandsendwaitresponse");
   run("wait 1.8");  // the send's reply came 0.1 s ago: the first tick is one interval after it
-  EXPECT_EQ(service().count("GetResponse"), 0);
+  EXPECT_EQ(service().requestsOf("GetResponse"), 0);
   run("wait 0.1");
-  EXPECT_EQ(service().last("GetResponse"), "<CommandID>77</CommandID><TimeZones>8</TimeZones>");
+  EXPECT_EQ(service().lastParameters("GetResponse"),
+            "<CommandID>77</CommandID><TimeZones>8</TimeZones>");
   run("wait 2");
   EXPECT_EQ(alertMessage(), "");
   run("wait 2");
-  EXPECT_EQ(service().count("GetResponse"), 3);
+  EXPECT_EQ(service().requestsOf("GetResponse"), 3);
   EXPECT_EQ(alertMessage(), "commandsendtimeout");
   EXPECT_EQ(busyText(), "");
   run("wait 10");
-  EXPECT_EQ(service().count("GetResponse"), 3);
+  EXPECT_EQ(service().requestsOf("GetResponse"), 3);
 }
 
 TEST_F(CatalogueSendTest, AnAnswerOrAnErrorEndsThePoll) {
@@ -245,7 +247,7 @@ TEST_F(CatalogueSendTest, FailingPollsGiveUpOnTheEleventhTickWithAToast) {
   service().reply("SendCommandByAPP", "77");
   openAndConfirm();  // nothing is planned for "GetResponse": every request fails
   run("wait 20");
-  EXPECT_EQ(service().count("GetResponse"), 10);
+  EXPECT_EQ(service().requestsOf("GetResponse"), 10);
   EXPECT_EQ(busyText(), "");  // a transport failure hides the indicator
   EXPECT_TRUE(screen().poll()->isRunning());
   EXPECT_EQ(toastText(), "");
@@ -254,7 +256,7 @@ TEST_F(CatalogueSendTest, FailingPollsGiveUpOnTheEleventhTickWithAToast) {
   EXPECT_EQ(platform::Toast::current()->duration(), 3.0);
   EXPECT_EQ(platform::Toast::current()->pointsAboveBottom(), 50);
   EXPECT_FALSE(screen().poll()->isRunning());
-  EXPECT_EQ(service().count("GetResponse"), 10);
+  EXPECT_EQ(service().requestsOf("GetResponse"), 10);
 }
 
 TEST_F(CatalogueSendTest, ADetailsReplyNeverTouchesThePoll) {
@@ -291,7 +293,8 @@ TEST_F(CatalogueSendTest, ASecondCommandRestartsTheCount) {
   EXPECT_EQ(screen().poll()->commandId(), "88");
   run("wait 4");
   EXPECT_EQ(alertMessage(), "");
-  EXPECT_EQ(service().last("GetResponse"), "<CommandID>88</CommandID><TimeZones>8</TimeZones>");
+  EXPECT_EQ(service().lastParameters("GetResponse"),
+            "<CommandID>88</CommandID><TimeZones>8</TimeZones>");
   run("wait 2");
   EXPECT_EQ(alertMessage(), "commandsendtimeout");
 }
@@ -310,7 +313,7 @@ TEST_F(CatalogueSendTest, ThePollOutlivesTheClosedScreen) {
   ASSERT_FALSE(weak.expired());  // its poll's timer keeps it
   run("wait 2");
   EXPECT_EQ(alertMessage(), "commandsendsuccess");
-  EXPECT_EQ(service().count("GetResponse"), 2);
+  EXPECT_EQ(service().requestsOf("GetResponse"), 2);
   EXPECT_TRUE(weak.expired());
 }
 

@@ -64,7 +64,7 @@ TEST_F(CommandHistoryTest, PagesAreAskedAsTheLastRowShowsAndNoFurther) {
   ASSERT_NE(s, nullptr) << h().dump();
   EXPECT_EQ(s->list().size(), 30u);
   EXPECT_EQ(s->pageCout(), 3);
-  EXPECT_EQ(sentParameters("GetCommandList"), std::vector<std::string>{pageParameters(1)});
+  EXPECT_EQ(peer_.sentParameters("GetCommandList"), std::vector<std::string>{pageParameters(1)});
 
   peer_.answer(page(31, 30, 61));
   run("scroll uiTableView 29\nwait 0.5");
@@ -74,7 +74,7 @@ TEST_F(CommandHistoryTest, PagesAreAskedAsTheLastRowShowsAndNoFurther) {
   EXPECT_EQ(s->list().back()["commandName"].text(), "cmd 61");
   // The last row of the last page asks nothing more, however often it shows.
   run("scroll uiTableView 60\nscroll uiTableView 0\nscroll uiTableView 60\nwait 0.5");
-  EXPECT_EQ(sentParameters("GetCommandList"),
+  EXPECT_EQ(peer_.sentParameters("GetCommandList"),
             (std::vector<std::string>{pageParameters(1), pageParameters(2), pageParameters(3)}));
 }
 
@@ -91,7 +91,8 @@ TEST_F(CommandHistoryTest, ReappearingShowsTheFirstPageOnce) {
   peer_.answer(page(1, 30, 61));
   run("tap nav.right\nwait 0.5");
   EXPECT_EQ(s->list().size(), 30u);
-  EXPECT_EQ(sentParameters("GetCommandList"), (std::vector<std::string>(3, pageParameters(1))));
+  EXPECT_EQ(peer_.sentParameters("GetCommandList"),
+            (std::vector<std::string>(3, pageParameters(1))));
 }
 
 TEST_F(CommandHistoryTest, ARecordsLinesFollowItsValues) {
@@ -142,7 +143,7 @@ TEST_F(CommandHistoryTest, AQuickCommandIsConfirmedSentAndPolledUntilTheAnswerRe
   ASSERT_NE(record(), nullptr);
   // "cancel" sends nothing.
   run("tap uiButton_OilOn\nalert 1\nwait 0.5");
-  EXPECT_EQ(requestsOf("SendCommandByAPP"), 0);
+  EXPECT_EQ(peer_.requestsOf("SendCommandByAPP"), 0);
 
   // -6 is a command id on this screen: the poll asks for it every 5 s; the tracker answers at
   // the second reply, which toasts and reloads the list from page 1.
@@ -151,17 +152,18 @@ TEST_F(CommandHistoryTest, AQuickCommandIsConfirmedSentAndPolledUntilTheAnswerRe
   peer_.answer(soapReply("GetResponse", R"({"state":0,"isResponse":1})"));
   peer_.answer(page(1, 2, 2));
   run("tap uiButton_OilOn\nalert 0\nwait 0.5");
-  EXPECT_EQ(sentParameters("SendCommandByAPP"),
+  EXPECT_EQ(peer_.sentParameters("SendCommandByAPP"),
             std::vector<std::string>{commandParameters("HFY", "")});
   run("wait 4");
-  EXPECT_EQ(requestsOf("GetResponse"), 0);
+  EXPECT_EQ(peer_.requestsOf("GetResponse"), 0);
   run("wait 1\nwait 0.5");
   EXPECT_EQ(toastText(), "");
   run("wait 5");
-  EXPECT_EQ(sentParameters("GetResponse"),
+  EXPECT_EQ(peer_.sentParameters("GetResponse"),
             (std::vector<std::string>(2, "<CommandID>-6</CommandID><TimeZones>8</TimeZones>")));
   EXPECT_EQ(toastText(), text("commandsendsuccess"));
-  EXPECT_EQ(sentParameters("GetCommandList"), (std::vector<std::string>(2, pageParameters(1))));
+  EXPECT_EQ(peer_.sentParameters("GetCommandList"),
+            (std::vector<std::string>(2, pageParameters(1))));
   EXPECT_EQ(record()->list().size(), 2u);
   EXPECT_FALSE(record()->poll()->isRunning());
 }
@@ -183,10 +185,10 @@ TEST_F(CommandHistoryTest, RefusedQuickCommandsToastAndStartNoPoll) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     openWith({page(1, 1, 1)}, "1-1-1-1");
-    const int before = requestsOf("SendCommandByAPP");
+    const int before = peer_.requestsOf("SendCommandByAPP");
     peer_.answer(soapReply("SendCommandByAPP", c.reply));
     run(std::string("tap ") + c.button + "\nalert 0\nwait 0.5");
-    EXPECT_EQ(sentParameters("SendCommandByAPP").at(static_cast<size_t>(before)),
+    EXPECT_EQ(peer_.sentParameters("SendCommandByAPP").at(static_cast<size_t>(before)),
               commandParameters(c.type, ""));
     EXPECT_EQ(toastText(), text(c.key));
     EXPECT_FALSE(record()->poll()->isRunning());
@@ -201,7 +203,7 @@ TEST_F(CommandHistoryTest, UnansweredPollsEndWithTheTimeoutToast) {
   run("tap uiButton_OilOn\nalert 0\nwait 0.5\nwait 10");
   EXPECT_TRUE(record()->poll()->isRunning());
   run("wait 5");
-  EXPECT_EQ(requestsOf("GetResponse"), 3);
+  EXPECT_EQ(peer_.requestsOf("GetResponse"), 3);
   EXPECT_EQ(toastText(), text("commandsendtimeout"));
   EXPECT_FALSE(record()->poll()->isRunning());
   // A state other than 0 ends it at once.

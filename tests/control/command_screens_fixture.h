@@ -16,7 +16,7 @@
 #include "platform/ui/storyboard.h"
 #include "platform/ui/window.h"
 #include "signin/home_fixture.h"
-#include "support/loopback_peer.h"
+#include "support/service_peer.h"
 
 namespace tracker::test {
 
@@ -29,10 +29,7 @@ class CommandScreenTest : public HomeTest {
             const std::vector<std::string>& replies = {},
             const std::function<void()>& prepare = {}) {
     start();
-    peer_.answer(soapReply("GetDeviceStatus", R"({"state":0,"status":"1"})"));
-    SignedIn s;
-    s.serverUrl = peer_.url();
-    signIn(s);
+    signInAt(peer_);
     run("wait 0.5");
     prefs::writeText(keys::kSendCommand, sendCommand);
     for (const auto& reply : replies) peer_.answer(reply);
@@ -58,16 +55,6 @@ class CommandScreenTest : public HomeTest {
                : nullptr;
   }
 
-  // Every request of `action`, its parameters as written.
-  std::vector<std::string> sentParameters(const std::string& action) {
-    std::vector<std::string> found;
-    for (const auto& r : peer_.requests())
-      if (requestName(r) == action) found.push_back(parametersOf(r));
-    return found;
-  }
-  int requestsOf(const std::string& action) {
-    return static_cast<int>(sentParameters(action).size());
-  }
   // The parameters "SendCommandByAPP" carries for a command.
   static std::string commandParameters(const std::string& type, const std::string& parameter) {
     return "<SN></SN><Paramter>" + parameter + "</Paramter><DeviceID>101</DeviceID><SN>0</SN>" +
@@ -85,7 +72,7 @@ class CommandScreenTest : public HomeTest {
   }
   static std::string text(const char* key) { return platform::localizedString(key); }
 
-  LoopbackPeer peer_;
+  ServicePeer peer_;
 };
 
 }  // namespace tracker::test

@@ -4,6 +4,7 @@
 #include "control/device_info_view_controller.h"
 #include "platform/ui/alerts.h"
 #include "signin/home_fixture.h"
+#include "support/service_peer.h"
 #include "widgets/loading_view.h"
 
 namespace tracker::test {
@@ -85,8 +86,7 @@ class DeviceInfoOnPeerTest : public HomeTest {
   void SetUp() override {
     HomeTest::SetUp();
     start();
-    peer_.answer(soapReply("GetDeviceStatus", R"({"state":0,"status":"1"})"));
-    signIn({.serverUrl = peer_.url("/service")});
+    signInAt(peer_);
     run("wait 1");
   }
   void open(const std::string& reply) {
@@ -97,15 +97,7 @@ class DeviceInfoOnPeerTest : public HomeTest {
     EXPECT_EQ(LoadingView::sharedInstance().waittingAlert(), nullptr);
     ASSERT_NE(detailsScreen(), nullptr);
   }
-  // "Action: parameters" of the requests after the first `skip`.
-  std::vector<std::string> requestsAfter(size_t skip) {
-    std::vector<std::string> out;
-    auto all = peer_.requests();
-    for (size_t i = skip; i < all.size(); ++i)
-      out.push_back(requestName(all[i]) + ": " + parametersOf(all[i]));
-    return out;
-  }
-  LoopbackPeer peer_;
+  ServicePeer peer_;
 };
 
 constexpr const char* kDetail =
@@ -114,7 +106,7 @@ constexpr const char* kDetail =
 
 TEST_F(DeviceInfoOnPeerTest, TheRequestNamesTheDeviceAndEveryTextIsShown) {
   open(kDetail);
-  EXPECT_EQ(requestsAfter(1),
+  EXPECT_EQ(peer_.requestsAfter(1),
             (std::vector<std::string>{
                 "GetDeviceDetail: <DeviceID>101</DeviceID><TimeZones>8</TimeZones>"}));
   EXPECT_EQ(values(), (std::vector<std::string>{"N", "S", "2027/01/01", "C", "T", "P", "U", "M"}));
@@ -159,7 +151,7 @@ TEST_F(DeviceInfoOnPeerTest, SavingTwiceWithoutChangesSendsTheReplysValuesBack) 
   EXPECT_NE(dump.find("nav.right:  image \"save.png\""), std::string::npos) << dump;
   peer_.answer(soapReply("UpdateDevice", R"({"state":2005})"));
   run("tap nav.right\nwait 1");
-  EXPECT_EQ(requestsAfter(before),
+  EXPECT_EQ(peer_.requestsAfter(before),
             (std::vector<std::string>{
                 "UpdateDevice: <DeviceID>101</DeviceID><DeviceName>N</DeviceName><CarNum>C</CarNum>"
                 "<PhoneNumbe>P</PhoneNumbe><CarUserName>U</CarUserName><CellPhone>M</CellPhone>"}));
@@ -199,7 +191,7 @@ TEST_F(DeviceInfoOnPeerTest, RefusedSavesKeepEditModeAndTheTypedTexts) {
                                                   "Wang (shown)", "M (shown)"}));
     EXPECT_EQ(values(),
               (std::vector<std::string>{"N", "S", "2027/01/01", "C", "T", "P", "U", "M"}));
-    auto sentNow = requestsAfter(before);
+    auto sentNow = peer_.requestsAfter(before);
     ASSERT_EQ(sentNow.size(), 1u);
     EXPECT_NE(sentNow[0].find("<CarNum>X1</CarNum>"), std::string::npos) << sentNow[0];
     run("wait 4");
@@ -211,7 +203,7 @@ TEST_F(DeviceInfoOnPeerTest, AnEmptyContactIsSentEmptyAndShownEmpty) {
   size_t before = peer_.requests().size();
   peer_.answer(soapReply("UpdateDevice", R"({"state":"2005"})"));
   run("tap nav.right\ntype uiTextField_Contact \ntap nav.right\nwait 1");
-  auto sentNow = requestsAfter(before);
+  auto sentNow = peer_.requestsAfter(before);
   ASSERT_EQ(sentNow.size(), 1u);
   EXPECT_NE(sentNow[0].find("<CarUserName></CarUserName>"), std::string::npos) << sentNow[0];
   EXPECT_EQ(values(), (std::vector<std::string>{"N", "S", "2027/01/01", "C", "T", "P", "", "M"}));

@@ -61,11 +61,12 @@ TEST_F(LanguageTimeZoneTest, FieldsStartFromTheStoredLanguageAndZoneAndSendAsTyp
     ASSERT_NE(tz(), nullptr) << h().dump();
     EXPECT_EQ(field("uiTextField_Type"), text(c.language));
     EXPECT_EQ(field("uiTextField_TimeZone"), c.zone);
-    const int before = requestsOf("SendCommandByAPP");
+    const int before = peer_.requestsOf("SendCommandByAPP");
     peer_.answer(soapReply("SendCommandByAPP", "-2"));
     run(std::string(c.script) + "tap uiButton_Send\nwait 0.5");
-    ASSERT_EQ(requestsOf("SendCommandByAPP"), before + 1);
-    EXPECT_EQ(sentParameters("SendCommandByAPP").back(), commandParameters("LZ", c.parameter));
+    ASSERT_EQ(peer_.requestsOf("SendCommandByAPP"), before + 1);
+    EXPECT_EQ(peer_.sentParameters("SendCommandByAPP").back(),
+              commandParameters("LZ", c.parameter));
     EXPECT_EQ(alertMessage(), text("device_offline"));
     run("alert 0");
   }

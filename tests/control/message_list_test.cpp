@@ -6,6 +6,7 @@
 #include "platform/ui/alerts.h"
 #include "platform/ui/user_actions.h"
 #include "signin/home_fixture.h"
+#include "support/service_peer.h"
 #include "widgets/loading_view.h"
 
 namespace tracker::test {
@@ -59,15 +60,7 @@ class MessageListTest : public HomeTest {
       for (const auto& alarm : screen->alarms()) out.push_back(alarm["id"].text());
     return out;
   }
-  // The requests after the first `skip`, as "Action: parameters".
-  std::vector<std::string> requestsAfter(size_t skip) {
-    std::vector<std::string> out;
-    auto all = peer_.requests();
-    for (size_t i = skip; i < all.size(); ++i)
-      out.push_back(requestName(all[i]) + ": " + parametersOf(all[i]));
-    return out;
-  }
-  LoopbackPeer peer_;
+  ServicePeer peer_;
 };
 
 std::string warnList(const std::string& id, int pageNo, const std::string& type) {
@@ -111,12 +104,12 @@ TEST_F(MessageListTest, PagesFollowResSize) {
     if (c.rows > 0) run("scroll " + std::to_string(c.rows - 1) + "\nwait 1");
     std::vector<std::string> expected{warnList("1001", 1, "0")};
     if (c.asksPage2) expected.push_back(warnList("1001", 2, "0"));
-    EXPECT_EQ(requestsAfter(before), expected);
+    EXPECT_EQ(peer_.requestsAfter(before), expected);
     EXPECT_EQ(ids(tab()), range(1, c.asksPage2 ? 31 : c.rows));
     // The last row of the last page asks for nothing more.
     if (c.asksPage2) {
       run("scroll 30\nwait 1");
-      EXPECT_EQ(requestsAfter(before).size(), 2u);
+      EXPECT_EQ(peer_.requestsAfter(before).size(), 2u);
     }
     peer_.answer(statusReply());
     run("tab 0\nwait 1");
@@ -230,14 +223,14 @@ TEST_F(MessageListTest, ALongPressAsksOnceAndDeletesTheAlarmAskedAbout) {
   run("alert 1");
   EXPECT_EQ(tab()->alertDialog(), nullptr);
   EXPECT_EQ(ids(tab()), (std::vector<std::string>{"1", "2", "3"}));
-  EXPECT_TRUE(requestsAfter(before).empty());
+  EXPECT_TRUE(peer_.requestsAfter(before).empty());
 
   peer_.answer(soapReply("ClearExceptionMessageByID", "1"));
   run("longpress 1\nalert 0");
   // Gone at once, before the reply.
   EXPECT_EQ(ids(tab()), (std::vector<std::string>{"1", "3"}));
   run("wait 1");
-  EXPECT_EQ(requestsAfter(before),
+  EXPECT_EQ(peer_.requestsAfter(before),
             (std::vector<std::string>{"ClearExceptionMessageByID: <ID>1001</ID><TypeID>0</TypeID>"
                                       "<ExceptionID>2</ExceptionID>"}));
   EXPECT_EQ(ids(tab()), (std::vector<std::string>{"1", "3"}));
@@ -259,7 +252,7 @@ TEST_F(MessageListTest, AListReloadedUnderTheQuestionDeletesOnlyTheAlarmAskedAbo
   size_t before = peer_.requests().size();
   run("alert 0\nwait 1");
   EXPECT_EQ(ids(tab()), (std::vector<std::string>{"7", "8"}));
-  EXPECT_TRUE(requestsAfter(before).empty());
+  EXPECT_TRUE(peer_.requestsAfter(before).empty());
 }
 
 TEST_F(MessageListTest, DeletingTheOnlyAlarmLeavesAnEmptyListUntilTheNextLoad) {
@@ -300,7 +293,7 @@ TEST_F(MessageListTest, TheDeviceListAsksForTheSelectedDevice) {
         << dump;
     peer_.answer(soapReply("ClearExceptionMessageByID", "1"));
     run("longpress 0\nalert 0\nwait 1");
-    EXPECT_EQ(requestsAfter(before),
+    EXPECT_EQ(peer_.requestsAfter(before),
               (std::vector<std::string>{
                   warnList("101", 1, "1"),
                   std::string("ClearExceptionMessageByID: <ID>") + c.deleteId + "</ID><TypeID>" +

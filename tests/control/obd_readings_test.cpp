@@ -27,7 +27,7 @@ class ObdReadingsTest : public ObdTest {
   // Opens the OBD screen (texts shown as their keys) and pushes the readings screen with
   // "viewType" as it stands, as a control without a category of its own would.
   DeviceOBDCheckViewController* openReadings(long long viewType, const std::string& reply) {
-    service_->plan("GetCarNewOBDDetail", reply);
+    service_->replyAlways("GetCarNewOBDDetail", reply);
     shell::SessionSetup setup;
     setup.language = "keys";
     open(2, setup);
@@ -84,7 +84,7 @@ TEST_F(ObdReadingsTest, EachCategoryShowsItsRowsInOrderWithTheirUnits) {
   };
   for (const Case& c : cases) {
     transport_.reset();
-    service_ = std::make_shared<PlannedService>();
+    service_ = newService();
     DeviceOBDCheckViewController* s = openReadings(c.viewType, kReadings);
     ASSERT_NE(s, nullptr) << c.viewType;
     EXPECT_EQ(service_->lastParameters("GetCarNewOBDDetail"), "<DeviceID>103</DeviceID>");
@@ -99,7 +99,7 @@ TEST_F(ObdReadingsTest, RowsShowNameAndValueAndTheScreenLoadsOnce) {
   EXPECT_TRUE(h().dumpContains("obd_mileage_after_install")) << h().dump();
   EXPECT_TRUE(h().dumpContains("18800km")) << h().dump();
   run("wait 30");
-  EXPECT_EQ(service_->count("GetCarNewOBDDetail"), 1);
+  EXPECT_EQ(service_->requestsOf("GetCarNewOBDDetail"), 1);
   run("back");
   settle();
   EXPECT_EQ(top(), obd());
@@ -119,7 +119,7 @@ TEST_F(ObdReadingsTest, FailedRepliesToastAndUnreadableOnesChangeNothing) {
   };
   for (const Case& c : cases) {
     transport_.reset();
-    service_ = std::make_shared<PlannedService>();
+    service_ = newService();
     DeviceOBDCheckViewController* s = openReadings(2, c.reply);
     ASSERT_NE(s, nullptr) << c.reply;
     EXPECT_TRUE(s->list().empty()) << c.reply;

@@ -34,7 +34,7 @@ std::vector<std::string> countUp(DeviceOBDViewController& screen) {
 }
 
 TEST_F(ObdTest, AsksForTodayAndShowsTheSummaryAsSent) {
-  service_->plan("GetCarTodayOBD", kSummary);
+  service_->replyAlways("GetCarTodayOBD", kSummary);
   open();
   DeviceOBDViewController* s = obd();
   ASSERT_NE(s, nullptr) << h().dump();
@@ -60,13 +60,13 @@ TEST_F(ObdTest, ScoreCountsUpInTensAndEndsOnItself) {
       {"85", {"10", "20", "30", "40", "50", "60", "70", "80", "85"}},
       {"\"100\"", {"10", "20", "30", "40", "50", "60", "70", "80", "90", "100", "100"}},
   };
-  service_->plan("GetCarTodayOBD", summaryWithScore("1"));
+  service_->replyAlways("GetCarTodayOBD", summaryWithScore("1"));
   open();
   DeviceOBDViewController* s = obd();
   ASSERT_NE(s, nullptr) << h().dump();
   countUp(*s);
   for (const Case& c : cases) {
-    service_->plan("GetCarTodayOBD", summaryWithScore(c.score));
+    service_->replyAlways("GetCarTodayOBD", summaryWithScore(c.score));
     s->doOneKey(nullptr);
     settle();
     EXPECT_EQ(countUp(*s), c.shown) << c.score;
@@ -77,7 +77,7 @@ TEST_F(ObdTest, ScoreCountsUpInTensAndEndsOnItself) {
 }
 
 TEST_F(ObdTest, ANewSummaryRestartsTheCountUpFromZero) {
-  service_->plan("GetCarTodayOBD", summaryWithScore("50"));
+  service_->replyAlways("GetCarTodayOBD", summaryWithScore("50"));
   open();
   DeviceOBDViewController* s = obd();
   ASSERT_NE(s, nullptr);
@@ -89,7 +89,7 @@ TEST_F(ObdTest, ANewSummaryRestartsTheCountUpFromZero) {
 }
 
 TEST_F(ObdTest, CountUpStopsWhileAnotherScreenIsShownAndKeepsItsValue) {
-  service_->plan("GetCarTodayOBD", summaryWithScore("90"));
+  service_->replyAlways("GetCarTodayOBD", summaryWithScore("90"));
   open();
   DeviceOBDViewController* s = obd();
   ASSERT_NE(s, nullptr);
@@ -107,7 +107,7 @@ TEST_F(ObdTest, CountUpStopsWhileAnotherScreenIsShownAndKeepsItsValue) {
 }
 
 TEST_F(ObdTest, SummaryRepliesThatFailChangeNothing) {
-  service_->plan("GetCarTodayOBD", kSummary);
+  service_->replyAlways("GetCarTodayOBD", kSummary);
   open();
   DeviceOBDViewController* s = obd();
   ASSERT_NE(s, nullptr);
@@ -120,7 +120,7 @@ TEST_F(ObdTest, SummaryRepliesThatFailChangeNothing) {
                            R"([{"state":0}])",
                            ""};
   for (const char* reply : failing) {
-    service_->plan("GetCarTodayOBD", reply);
+    service_->replyAlways("GetCarTodayOBD", reply);
     s->doOneKey(nullptr);
     settle();
     EXPECT_EQ(s->values()[0]->text(), "35210.4") << reply;
@@ -132,9 +132,9 @@ TEST_F(ObdTest, SummaryRepliesThatFailChangeNothing) {
 }
 
 TEST_F(ObdTest, SummaryValuesOfTheWrongKindShowEmptyAndAnEmptyFaultLeavesTheLabel) {
-  service_->plan("GetCarTodayOBD",
-                 R"({"state":"0","allDistance":{"km":1},"todayDistance":null,"allOIL":[1],)"
-                 R"("todayOil":true,"score":{"x":1},"pid":""})");
+  service_->replyAlways("GetCarTodayOBD",
+                        R"({"state":"0","allDistance":{"km":1},"todayDistance":null,"allOIL":[1],)"
+                        R"("todayOil":true,"score":{"x":1},"pid":""})");
   open();
   DeviceOBDViewController* s = obd();
   ASSERT_NE(s, nullptr);

@@ -37,7 +37,7 @@ TEST_F(ObdTest, AskedForYesterdayInTheAfternoonWithThePresentTimeOfDay) {
   shell::SessionSetup setup;
   setup.timeZone = "Asia/Shanghai";
   setup.clock = std::make_shared<platform::ManualClock>(kAfternoon);
-  service_->plan("GetTrip", kTwoTrips);
+  service_->replyAlways("GetTrip", kTwoTrips);
   open(2, setup);
   DeviceOBDViewController* s = obd();
   ASSERT_NE(s, nullptr) << h().dump();
@@ -54,13 +54,13 @@ TEST_F(ObdTest, AskedForYesterdayInTheAfternoonWithThePresentTimeOfDay) {
   EXPECT_EQ(picker->datePicker->shownText(), "2026/12/14");
   run("pick 2026/12/13 00:00\nalert 0");
   settle();
-  EXPECT_EQ(service_->count("GetTrip"), 1);
+  EXPECT_EQ(service_->requestsOf("GetTrip"), 1);
   EXPECT_EQ(s->strDay(), "2026/12/14");
 
   // Five minutes later, yesterday is confirmed.
   run("wait 300\ntap uiButton_Date\npick 2026/12/13 00:00\nalert 1");
   settle();
-  EXPECT_EQ(service_->count("GetTrip"), 2);
+  EXPECT_EQ(service_->requestsOf("GetTrip"), 2);
   EXPECT_EQ(service_->lastParameters("GetTrip"),
             "<DeviceID>103</DeviceID><Time>2026/12/13 15:47</Time><TimeZones>8</TimeZones>");
   EXPECT_EQ(s->strDay(), "2026/12/13");
@@ -68,7 +68,7 @@ TEST_F(ObdTest, AskedForYesterdayInTheAfternoonWithThePresentTimeOfDay) {
 }
 
 TEST_F(ObdTest, TripRowsAndTheSingleInertNoResultRow) {
-  service_->plan("GetTrip", kTwoTrips);
+  service_->replyAlways("GetTrip", kTwoTrips);
   open();
   DeviceOBDViewController* s = obd();
   ASSERT_NE(s, nullptr);
@@ -91,10 +91,10 @@ TEST_F(ObdTest, TripRowsAndTheSingleInertNoResultRow) {
       {"times of the wrong kind", R"({"state":0,"arr":[{"startTime":[1]},7]})", 2, "|"},
   };
   for (const Case& c : cases) {
-    service_->plan("GetTrip", kTwoTrips);
+    service_->replyAlways("GetTrip", kTwoTrips);
     s->loadTravel();
     settle();
-    service_->plan("GetTrip", c.reply);
+    service_->replyAlways("GetTrip", c.reply);
     s->loadTravel();
     settle();
     ASSERT_EQ(s->numberOfRows(table, 0), c.rows) << c.name;
@@ -102,19 +102,19 @@ TEST_F(ObdTest, TripRowsAndTheSingleInertNoResultRow) {
   }
 
   // A reply that is not JSON leaves the list as it was.
-  service_->plan("GetTrip", "<html>");
+  service_->replyAlways("GetTrip", "<html>");
   s->loadTravel();
   settle();
   EXPECT_EQ(s->numberOfRows(table, 0), 2);
 
   // The "no_result" row does nothing when tapped.
-  service_->plan("GetTrip", R"({"state":2002})");
+  service_->replyAlways("GetTrip", R"({"state":2002})");
   s->loadTravel();
   settle();
   EXPECT_TRUE(h().dumpContains("No results.")) << h().dump();
   run("row uiTableView 0");
   settle();
-  EXPECT_EQ(service_->count("GetDevicesHistory"), 0);
+  EXPECT_EQ(service_->requestsOf("GetDevicesHistory"), 0);
   EXPECT_EQ(top(), s);
   EXPECT_EQ(platform::Application::shared().topAlert(), nullptr);
 }
@@ -133,10 +133,10 @@ TEST_F(ObdTest, ReplayAsksByMapTypeHandsThePointsOverAndOpensThatPlayback) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mapType);
     Config::sharedInstance().setListHistory(std::nullopt);
-    service_ = std::make_shared<PlannedService>();
+    service_ = newService();
     transport_.reset();
-    service_->plan("GetTrip", kTwoTrips);
-    service_->plan("GetDevicesHistory", kThreePoints);
+    service_->replyAlways("GetTrip", kTwoTrips);
+    service_->replyAlways("GetDevicesHistory", kThreePoints);
     open(c.mapType);
     ASSERT_NE(obd(), nullptr);
     run("row uiTableView 1");
@@ -172,12 +172,12 @@ TEST_F(ObdTest, ReplayWithoutPointsSaysSoAndOtherFailuresAreSilent) {
       {"no state", R"({"devices":[{"lat":"1"}]})", false},
       {"not JSON", "oops", false},
   };
-  service_->plan("GetTrip", kTwoTrips);
+  service_->replyAlways("GetTrip", kTwoTrips);
   open();
   DeviceOBDViewController* s = obd();
   ASSERT_NE(s, nullptr);
   for (const Case& c : cases) {
-    service_->plan("GetDevicesHistory", c.reply);
+    service_->replyAlways("GetDevicesHistory", c.reply);
     run("row uiTableView 0");
     settle();
     platform::AlertView* alert = platform::Application::shared().topAlert();

@@ -9,22 +9,9 @@
 #include <fstream>
 #include <random>
 
-namespace demo::testing {
+#include "support/service_replies.h"
 
-std::string escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else
-      out += c;
-  }
-  return out;
-}
+namespace demo::testing {
 
 std::string clientEnvelope(const std::string& action, const Params& params, const std::string& ns,
                            const std::string& key) {
@@ -34,7 +21,8 @@ std::string clientEnvelope(const std::string& action, const Params& params, cons
       "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
       "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>\n";
   out += "<" + action + " xmlns=\"" + ns + "\">";
-  for (const auto& [k, v] : params) out += "<" + k + ">" + escape(v) + "</" + k + ">";
+  for (const auto& [k, v] : params)
+    out += "<" + k + ">" + tracker::test::escapeXml(v) + "</" + k + ">";
   out += "<Key>" + key + "</Key>";
   out += "</" + action + "></soap:Body>\n</soap:Envelope>\n";
   return out;

@@ -27,8 +27,6 @@ using Params = std::vector<std::pair<std::string, std::string>>;
 // The envelope exactly as the client writes it: four lines.
 std::string clientEnvelope(const std::string& action, const Params& params,
                            const std::string& ns = kNamespace, const std::string& key = kKey);
-// "&", "<", ">" as entity references.
-std::string escape(const std::string& text);
 
 struct Reply {
   int status = 0;  // HTTP status, 0 when the exchange failed

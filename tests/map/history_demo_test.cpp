@@ -28,9 +28,7 @@ TEST_F(HistoryDemoTest, TodaysTrackReplaysOnEachBackend) {
   for (int mapType : {2, 1}) {
     SCOPED_TRACE(mapType);
     start();
-    SignedIn s;
-    s.mapType = mapType;
-    signIn(s);
+    signIn({.mapType = mapType});
     run("wait 0.5");
     run("tap uiButton_History\ntap uiButton_Search\nwait 1");
     ASSERT_NE(stack(), nullptr) << h().dump();

@@ -39,9 +39,7 @@ class HistoryPlaybackTest : public HomeTest {
   // presented over the main tab bar.
   void open(Backend backend, const std::string& points = kThreePoints) {
     start();
-    SignedIn s;
-    s.mapType = backend == Backend::System ? 1 : 2;
-    signIn(s);
+    signIn({.mapType = backend == Backend::System ? 1 : 2});
     run("wait 0.5");
     Config::sharedInstance().setListHistory(pointsOf(points));
     auto graph = platform::Storyboard::load("history");

@@ -13,6 +13,7 @@
 #include "platform/foundation/text_tables.h"
 #include "platform/ui/containers.h"
 #include "signin/home_fixture.h"
+#include "support/service_peer.h"
 #include "widgets/loading_view.h"
 
 namespace tracker::test {
@@ -32,11 +33,7 @@ class HistoryQueryTest : public HomeTest {
     setup.timeZone = zone;
     setup.clock = std::make_shared<platform::ManualClock>(wall);
     start(setup);
-    peer_.answer(soapReply("GetDeviceStatus", R"({"state":0,"status":"1"})"));
-    SignedIn s;
-    s.mapType = mapType;
-    s.serverUrl = peer_.url();
-    signIn(s);
+    signInAt(peer_, {.mapType = mapType});
     run("wait 0.5");
     run("tap uiButton_History");
     ASSERT_NE(query(), nullptr) << h().dump();
@@ -62,18 +59,6 @@ class HistoryQueryTest : public HomeTest {
     run("pick " + when);
     run("alert 1");
   }
-  // The parameters of the last request of `action` ("" when none was sent).
-  std::string lastParameters(const std::string& action) {
-    std::string found;
-    for (const auto& r : peer_.requests())
-      if (requestName(r) == action) found = parametersOf(r);
-    return found;
-  }
-  int requestsOf(const std::string& action) {
-    int n = 0;
-    for (const auto& r : peer_.requests()) n += requestName(r) == action;
-    return n;
-  }
   // Searches with `reply` waiting at the peer.
   void searchWith(const std::string& reply) {
     peer_.answer(soapReply("GetDevicesHistory", reply));
@@ -86,7 +71,7 @@ class HistoryQueryTest : public HomeTest {
     return "\"" + platform::localizedString(key) + "\"";
   }
 
-  LoopbackPeer peer_;
+  ServicePeer peer_;
 };
 
 TEST_F(HistoryQueryTest, TodayAndYesterdayAreCutAtMidnightAndLockTheTimes) {
@@ -142,19 +127,19 @@ TEST_F(HistoryQueryTest, ACustomSpanOfAtMost2359IsSentWithItsParameters) {
     SCOPED_TRACE(std::string(c.start) + " to " + c.end);
     pickTime("uiButton_Start_Select", c.start);
     pickTime("uiButton_End_Select", c.end);
-    const int before = requestsOf("GetDevicesHistory");
+    const int before = peer_.requestsOf("GetDevicesHistory");
     if (c.message) {
       run("tap uiButton_Search");
       EXPECT_TRUE(h().dumpContains(alertOf(c.message))) << h().dump();
       EXPECT_EQ(LoadingView::sharedInstance().waittingAlert(), nullptr);
       run("alert 0");
       run("wait 0.5");
-      EXPECT_EQ(requestsOf("GetDevicesHistory"), before);
+      EXPECT_EQ(peer_.requestsOf("GetDevicesHistory"), before);
       continue;
     }
     searchWith(R"({"state":2002})");
-    EXPECT_EQ(requestsOf("GetDevicesHistory"), before + 1);
-    EXPECT_EQ(lastParameters("GetDevicesHistory"),
+    EXPECT_EQ(peer_.requestsOf("GetDevicesHistory"), before + 1);
+    EXPECT_EQ(peer_.lastParameters("GetDevicesHistory"),
               "<DeviceID>101</DeviceID><StartTime>2016/05/01 08:00</StartTime>"
               "<EndTime>2016/05/02 07:59</EndTime><TimeZones>8</TimeZones>"
               "<MapType>Baidu</MapType><ShowLBS>1</ShowLBS><SelectCount>10000</SelectCount>");
@@ -169,12 +154,14 @@ TEST_F(HistoryQueryTest, TheLbsBoxStartsTickedAndOneTapClearsIt) {
   EXPECT_TRUE(h().dumpContains("checkbox_on.png")) << h().dump();
   searchWith(R"({"state":2002})");
   run("alert 0");
-  EXPECT_NE(lastParameters("GetDevicesHistory").find("<ShowLBS>1</ShowLBS>"), std::string::npos);
+  EXPECT_NE(peer_.lastParameters("GetDevicesHistory").find("<ShowLBS>1</ShowLBS>"),
+            std::string::npos);
   run("tap uiButton_ShowLbs");
   EXPECT_EQ(box->tag(), 0);
   searchWith(R"({"state":2002})");
   run("alert 0");
-  EXPECT_NE(lastParameters("GetDevicesHistory").find("<ShowLBS>0</ShowLBS>"), std::string::npos);
+  EXPECT_NE(peer_.lastParameters("GetDevicesHistory").find("<ShowLBS>0</ShowLBS>"),
+            std::string::npos);
 }
 
 TEST_F(HistoryQueryTest, RepliesWithoutPointsShowNoResultOrNothing) {
@@ -224,7 +211,7 @@ TEST_F(HistoryQueryTest, TheMapTypeChoosesTheServiceDatumAndThePlayback) {
     Config::sharedInstance().setListHistory(std::nullopt);
     searchWith(R"({"state":0,"devices":[{"lat":"22.5","lng":"114.1","pt":"2026/12/14 08:00:00"},)"
                R"({"lat":"22.51","lng":"114.11","pt":"2026/12/14 08:00:05"}]})");
-    EXPECT_NE(lastParameters("GetDevicesHistory").find(std::string("<MapType>") + c.wire),
+    EXPECT_NE(peer_.lastParameters("GetDevicesHistory").find(std::string("<MapType>") + c.wire),
               std::string::npos);
     ASSERT_EQ(stack()->viewControllers().size(), 2u) << h().dump();
     auto* top = stack()->viewControllers().back().get();

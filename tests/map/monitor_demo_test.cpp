@@ -27,11 +27,7 @@ class MonitorDemoTest : public MonitorFixture {
  protected:
   void SetUp() override {
     gDemoNow = kDemoNow;
-    demo::DemoOptions options;
-    options.clock = [] { return gDemoNow.load(); };
-    options.log = [](std::string_view) {};
-    demo_ = std::make_unique<demo::DemoPlatform>(options);
-    ASSERT_TRUE(demo_->start(0)) << demo_->error();
+    startDemo([] { return gDemoNow.load(); });
   }
 
   // Signs in with "mapType" (none: the key absent) and opens the Monitoring tab.

@@ -7,7 +7,7 @@
 
 #include "map/monitor_fixture.h"
 #include "platform/maps/system_map_view.h"
-#include "support/loopback_peer.h"
+#include "support/service_peer.h"
 #include "widgets/loading_view.h"
 
 namespace tracker::test {
@@ -39,11 +39,7 @@ class MonitorPeerTest : public MonitorFixture {
   // home screen's status request and then `first`.
   void open(int mapType, const std::string& first) {
     start();
-    peer_.answer(soapReply("GetDeviceStatus", R"({"state":0,"status":"1"})"));
-    SignedIn s;
-    s.mapType = mapType;
-    s.serverUrl = peer_.url();
-    signIn(s);
+    signInAt(peer_, {.mapType = mapType});
     run("wait 0.5");
     if (first.empty())
       peer_.answer(soapReply("GetMonitorByUserID", ""));
@@ -58,19 +54,8 @@ class MonitorPeerTest : public MonitorFixture {
     peer_.answer(monitorReply(result));
     run("wait 15");
   }
-  std::string lastParameters(const std::string& action) {
-    std::string found;
-    for (const auto& r : peer_.requests())
-      if (requestName(r) == action) found = parametersOf(r);
-    return found;
-  }
-  int requestsOf(const std::string& action) {
-    int n = 0;
-    for (const auto& r : peer_.requests()) n += requestName(r) == action;
-    return n;
-  }
 
-  LoopbackPeer peer_;
+  ServicePeer peer_;
 };
 
 TEST_F(MonitorPeerTest, EachBackEndAsksForItsOwnDatum) {
@@ -81,7 +66,7 @@ TEST_F(MonitorPeerTest, EachBackEndAsksForItsOwnDatum) {
   for (const Case c : {Case{2, "Baidu"}, Case{1, "Google"}}) {
     SCOPED_TRACE(c.wire);
     open(c.mapType, reply({device("7", 22.5, 114.0)}));
-    EXPECT_EQ(lastParameters("GetMonitorByUserID"),
+    EXPECT_EQ(peer_.lastParameters("GetMonitorByUserID"),
               std::string("<UserID>1001</UserID><TimeZones>8</TimeZones><MapType>") + c.wire +
                   "</MapType><Language>en</Language>");
     EXPECT_EQ(screen()->map()->annotations().size(), 1u);
@@ -209,19 +194,19 @@ TEST_F(MonitorPeerTest, AFollowedDeviceThatMovedAsksItsAddressWithoutTheLoadingT
   peer_.answer(soapReply("GetAddressByLatlng", "Keyuan Road 1"));
   tapMarker("7");
   run("wait 0.5");
-  EXPECT_EQ(lastParameters("GetAddressByLatlng"),
+  EXPECT_EQ(peer_.lastParameters("GetAddressByLatlng"),
             "<Lat>22.500000</Lat><Lng>114.000000</Lng><MapType>Google</MapType>"
             "<Language>en</Language>");
   EXPECT_TRUE(h().dumpContains("Van:Keyuan Road 1")) << h().dump();
   // Not moved: no address request.
   refreshWith(reply({device("7", 22.50, 114.00, "1", "Van"), device("8", 22.60, 114.10)}));
-  EXPECT_EQ(requestsOf("GetAddressByLatlng"), 1);
+  EXPECT_EQ(peer_.requestsOf("GetAddressByLatlng"), 1);
   // Moved: a request for the new position, the old address stays until it comes.
   peer_.answer(monitorReply(reply({device("7", 22.55, 114.05, "1", "Van")})));
   peer_.answerNever();
   run("wait 15");
-  EXPECT_EQ(requestsOf("GetAddressByLatlng"), 2);
-  EXPECT_EQ(lastParameters("GetAddressByLatlng"),
+  EXPECT_EQ(peer_.requestsOf("GetAddressByLatlng"), 2);
+  EXPECT_EQ(peer_.lastParameters("GetAddressByLatlng"),
             "<Lat>22.549999</Lat><Lng>114.050003</Lng><MapType>Google</MapType>"
             "<Language>en</Language>");
   EXPECT_TRUE(h().dumpContains("Van:Keyuan Road 1")) << h().dump();

@@ -72,9 +72,7 @@ class OfflineMapTest : public HomeTest {
     return s;
   }
   void open() {
-    SignedIn s;
-    s.mapType = 2;
-    signIn(s);
+    signIn({.mapType = 2});
     run("wait 0.5");
     // The item is on the home menu's second page.
     run("page uiScrollView 2\ntap uiButton_OfflineMap");

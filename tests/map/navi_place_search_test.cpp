@@ -32,9 +32,7 @@ class NaviTest : public HomeTest {
     setup.language = "zh-Hans";
     setup.deployment = d;
     start(setup);
-    SignedIn s;
-    s.mapType = 2;
-    signIn(s);
+    signIn({.mapType = 2});
     run("wait 0.5");
     run("tap uiButton_Navi");
     ASSERT_NE(menu(), nullptr) << h().dump();

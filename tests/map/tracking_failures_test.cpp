@@ -9,6 +9,7 @@
 #include "map/device_tracking_view_controller.h"
 #include "shell/map_commands.h"
 #include "signin/home_fixture.h"
+#include "support/service_peer.h"
 #include "widgets/loading_view.h"
 
 namespace tracker::test {
@@ -20,11 +21,7 @@ class TrackingPeerTest : public HomeTest {
   // home screen's status request first and then `firstPosition`.
   void open(int mapType, const std::string& firstPosition) {
     start();
-    peer_.answer(soapReply("GetDeviceStatus", R"({"state":0,"status":"1"})"));
-    SignedIn s;
-    s.mapType = mapType;
-    s.serverUrl = peer_.url();
-    signIn(s);
+    signInAt(peer_, {.mapType = mapType});
     // The home screen's status request comes back before the tracking screen opens.
     run("wait 0.5");
     peer_.answer(soapReply("GetTracking", firstPosition));
@@ -39,27 +36,15 @@ class TrackingPeerTest : public HomeTest {
     return nav ? dynamic_cast<DeviceTrackingScreen*>(nav->viewControllers().front().get())
                : nullptr;
   }
-  // The parameters of the last request of `action`.
-  std::string lastParameters(const std::string& action) {
-    std::string found;
-    for (const auto& r : peer_.requests())
-      if (requestName(r) == action) found = parametersOf(r);
-    return found;
-  }
-  int requestsOf(const std::string& action) {
-    int n = 0;
-    for (const auto& r : peer_.requests()) n += requestName(r) == action;
-    return n;
-  }
 
-  LoopbackPeer peer_;
+  ServicePeer peer_;
 };
 
 TEST_F(TrackingPeerTest, KitAsksWithItsParametersAndSurvivesBadReplies) {
   open(2, R"({"state":1})");
   auto* s = screen();
   ASSERT_NE(s, nullptr) << h().dump();
-  EXPECT_EQ(lastParameters("GetTracking"),
+  EXPECT_EQ(peer_.lastParameters("GetTracking"),
             "<DeviceID>101</DeviceID><Model>0</Model><TimeZones>8</TimeZones>"
             "<MapType>Baidu</MapType><Language>en</Language>");
   // A first reply with another state ends the first load and shows nothing.
@@ -67,24 +52,24 @@ TEST_F(TrackingPeerTest, KitAsksWithItsParametersAndSurvivesBadReplies) {
   EXPECT_EQ(LoadingView::sharedInstance().waittingAlert(), nullptr);
   EXPECT_FALSE(s->isLocationCar());
   EXPECT_TRUE(s->map()->annotations().empty());
-  EXPECT_EQ(requestsOf("GetAddressByLatlng"), 0);
+  EXPECT_EQ(peer_.requestsOf("GetAddressByLatlng"), 0);
   const platform::Coordinate centre = s->map()->centerCoordinate();
 
   // Not JSON, wrong types, a lost connection: nothing changes, and the next tick asks again.
   const char* bad[] = {"not json", R"({"state":0,"lat":{"x":1},"lng":"114"})",
                        R"({"state":"0","lat":"22.5","lng":"114","status":[1]})",
                        R"({"state":0,"lat":"95","lng":"114"})", R"([1,2])"};
-  int asked = requestsOf("GetTracking");
+  int asked = peer_.requestsOf("GetTracking");
   for (const char* reply : bad) {
     peer_.answer(soapReply("GetTracking", reply));
     run("wait 15");
-    EXPECT_EQ(requestsOf("GetTracking"), ++asked) << reply;
+    EXPECT_EQ(peer_.requestsOf("GetTracking"), ++asked) << reply;
     EXPECT_FALSE(s->isLocationCar()) << reply;
     EXPECT_TRUE(s->map()->annotations().empty()) << reply;
   }
   peer_.answer("");
   run("wait 15");
-  EXPECT_EQ(requestsOf("GetTracking"), ++asked);
+  EXPECT_EQ(peer_.requestsOf("GetTracking"), ++asked);
   EXPECT_EQ(LoadingView::sharedInstance().waittingAlert(), nullptr);
 
   // A good reply later moves the marker but, the first load being over, not the map.
@@ -96,7 +81,7 @@ TEST_F(TrackingPeerTest, KitAsksWithItsParametersAndSurvivesBadReplies) {
   ASSERT_TRUE(s->isLocationCar());
   EXPECT_EQ(s->map()->annotations().size(), 1u);
   EXPECT_EQ(s->map()->centerCoordinate(), centre);
-  EXPECT_EQ(lastParameters("GetAddressByLatlng"),
+  EXPECT_EQ(peer_.lastParameters("GetAddressByLatlng"),
             "<Lat>22.600000</Lat><Lng>114.100000</Lng><MapType>Baidu</MapType>"
             "<Language>en</Language>");
   EXPECT_TRUE(h().dumpContains("Shuttle 01:Keyuan Road 1")) << h().dump();
@@ -109,7 +94,7 @@ TEST_F(TrackingPeerTest, SystemMapAsksForGoogleAndCentresOnTheFirstReply) {
   open(1, R"({"state":0,"lat":22.5,"lng":114.0,"status":"3","isGPS":0,"course":350})");
   auto* s = dynamic_cast<DeviceTrackingIOSViewController*>(screen());
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(lastParameters("GetTracking"),
+  EXPECT_EQ(peer_.lastParameters("GetTracking"),
             "<DeviceID>101</DeviceID><Model>0</Model><TimeZones>8</TimeZones>"
             "<MapType>Google</MapType><Language>en</Language>");
   EXPECT_NEAR(s->map()->centerCoordinate().latitude, 22.5, 1e-9);

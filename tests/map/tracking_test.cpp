@@ -27,11 +27,7 @@ class TrackingTest : public HomeTest {
  protected:
   void SetUp() override {
     gDemoNow = kDemoNow;
-    demo::DemoOptions options;
-    options.clock = [] { return gDemoNow.load(); };
-    options.log = [](std::string_view) {};
-    demo_ = std::make_unique<demo::DemoPlatform>(options);
-    ASSERT_TRUE(demo_->start(0)) << demo_->error();
+    startDemo([] { return gDemoNow.load(); });
     platform::NavigationLauncher::reset();
   }
   void TearDown() override {
@@ -42,9 +38,7 @@ class TrackingTest : public HomeTest {
   // Signs in on `mapType` and taps "Tracking" on the home menu.
   void openTracking(int mapType, shell::SessionSetup options = {}) {
     start(options);
-    SignedIn s;
-    s.mapType = mapType;
-    signIn(s);
+    signIn({.mapType = mapType});
     // The home screen's status request comes back before the tracking screen opens.
     run("wait 0.5");
     ASSERT_NE(home(), nullptr);

@@ -19,9 +19,7 @@ TEST_F(ZoneDemoTest, GeofenceMadeAroundTheDeviceIsListedEditedAndDeleted) {
   for (int mapType : {2, 1}) {
     SCOPED_TRACE(mapType);
     start();
-    SignedIn s;
-    s.mapType = mapType;
-    signIn(s);
+    signIn({.mapType = mapType});
     run("wait 0.5\ntap uiButton_Electronic\nwait 0.5");
     // The demo device has no fence yet.
     EXPECT_TRUE(h().dumpContains("toast: \"No results.\"")) << h().dump();

@@ -17,7 +17,7 @@ TEST_F(ZoneTest, ListLoadsOnEveryAppearanceWithTheBusyIndicatorOnlyAtFirst) {
   ASSERT_NE(list(), nullptr) << h().dump();
   EXPECT_TRUE(busyAtOpen_);
   EXPECT_FALSE(busy());
-  EXPECT_EQ(lastParameters("GetGeofence"),
+  EXPECT_EQ(peer_.lastParameters("GetGeofence"),
             "<DeviceID>101</DeviceID><TimeZones>8</TimeZones><MapType>Baidu</MapType>");
   ASSERT_EQ(list()->entries().size(), 2u);
   EXPECT_TRUE(h().dumpContains("row 0: \"Home\" \"Lng:114.0579  Lat:22.5431  Radius:500\""))
@@ -41,12 +41,12 @@ TEST_F(ZoneTest, ListLoadsOnEveryAppearanceWithTheBusyIndicatorOnlyAtFirst) {
     run("tap nav.right");
     ASSERT_NE(form(), nullptr);
     if (auto* t = platform::Application::shared().toast().get()) t->dismiss();
-    const int asked = requestsOf("GetGeofence");
+    const int asked = peer_.requestsOf("GetGeofence");
     peer_.answer(soapReply("GetGeofence", c.reply));
     run("tap nav.left");
     EXPECT_FALSE(busy());
     run("wait 0.5");
-    EXPECT_EQ(requestsOf("GetGeofence"), asked + 1);
+    EXPECT_EQ(peer_.requestsOf("GetGeofence"), asked + 1);
     EXPECT_EQ(toast(), c.toast);
     if (std::string(c.reply).find("none") != std::string::npos) {
       // "state" 0 with a "geofences" that is not a list: an empty list.
@@ -74,7 +74,7 @@ TEST_F(ZoneTest, ALongPressAsksOnceAndConfirmDeletesTheRowAtOnce) {
   // "cancel" sends nothing and keeps the rows.
   run("alert 1");
   EXPECT_EQ(alerts(), 0u);
-  EXPECT_EQ(requestsOf("DelGeofence"), 0);
+  EXPECT_EQ(peer_.requestsOf("DelGeofence"), 0);
   EXPECT_EQ(list()->entries().size(), 2u);
 
   // "confirm": the row goes at once, the request names the entry's id; the reply picks the toast.
@@ -84,8 +84,9 @@ TEST_F(ZoneTest, ALongPressAsksOnceAndConfirmDeletesTheRowAtOnce) {
   EXPECT_FALSE(h().dumpContains("\"Work\""));
   EXPECT_TRUE(busy());
   run("wait 0.2");
-  EXPECT_EQ(requestsOf("DelGeofence"), 1);
-  EXPECT_EQ(lastParameters("DelGeofence"), "<GeofenceID>9</GeofenceID><DeviceID>101</DeviceID>");
+  EXPECT_EQ(peer_.requestsOf("DelGeofence"), 1);
+  EXPECT_EQ(peer_.lastParameters("DelGeofence"),
+            "<GeofenceID>9</GeofenceID><DeviceID>101</DeviceID>");
   peer_.release();
   run("wait 0.5");
   EXPECT_FALSE(busy());
@@ -137,12 +138,12 @@ TEST_F(ZoneTest, AQuestionActsOnTheEntryItNamedEvenWhenTheRowsWereReplaced) {
     ASSERT_EQ(alerts(), 1u);
     peer_.release();
     run("wait 0.5");
-    const int before = requestsOf("DelGeofence");
+    const int before = peer_.requestsOf("DelGeofence");
     if (c.deletes) peer_.answer(soapReply("DelGeofence", "1"));
     run("alert 0\nwait 0.5");
-    EXPECT_EQ(requestsOf("DelGeofence"), before + c.deletes);
+    EXPECT_EQ(peer_.requestsOf("DelGeofence"), before + c.deletes);
     if (c.deletes) {
-      EXPECT_EQ(lastParameters("DelGeofence"),
+      EXPECT_EQ(peer_.lastParameters("DelGeofence"),
                 "<GeofenceID>9</GeofenceID><DeviceID>101</DeviceID>");
       ASSERT_EQ(list()->entries().size(), 1u);
       EXPECT_EQ(list()->entries()[0]["geofenceID"].text(), "7");
@@ -163,7 +164,7 @@ TEST_F(ZoneTest, FormChecksNameThenCentreAndSendsTheRestAsTyped) {
   EXPECT_EQ(toast(), "Please enter a name");
   run("type uiTextField_Name Home\ntap nav.right");
   EXPECT_EQ(toast(), "Please choose the centre");
-  EXPECT_EQ(requestsOf("SaveGeofence"), 0);
+  EXPECT_EQ(peer_.requestsOf("SaveGeofence"), 0);
 
   // Longitude and radius are not checked: sent empty as they are.
   run("type uiTextField_Lat 22.5");
@@ -177,19 +178,19 @@ TEST_F(ZoneTest, FormChecksNameThenCentreAndSendsTheRestAsTyped) {
     EXPECT_EQ(toast(), "Saving failed");
     EXPECT_NE(form(), nullptr) << "the form stays";
   }
-  EXPECT_EQ(lastParameters("SaveGeofence"),
+  EXPECT_EQ(peer_.lastParameters("SaveGeofence"),
             "<UserID>1001</UserID><DeviceID>101</DeviceID><GeofenceName>Home</GeofenceName>"
             "<Lat>22.5</Lat><Lng></Lng><Radius></Radius><GeofenceID>0</GeofenceID>"
             "<MapType>Baidu</MapType>");
 
   // Saved: the form goes and the list asks again.
-  const int lists = requestsOf("GetGeofence");
+  const int lists = peer_.requestsOf("GetGeofence");
   peer_.answer(soapReply("SaveGeofence", "12"));
   peer_.answer(soapReply("GetGeofence", kTwoFences));
   run("tap nav.right\nwait 0.5");
   EXPECT_EQ(toast(), "Saved");
   EXPECT_EQ(depth(), 1u);
-  EXPECT_EQ(requestsOf("GetGeofence"), lists + 1);
+  EXPECT_EQ(peer_.requestsOf("GetGeofence"), lists + 1);
 
   // An existing fence: its fields, the same title, and its own id.
   run("row 1");
@@ -203,7 +204,7 @@ TEST_F(ZoneTest, FormChecksNameThenCentreAndSendsTheRestAsTyped) {
   peer_.answer(soapReply("SaveGeofence", "9"));
   peer_.answer(soapReply("GetGeofence", kTwoFences));
   run("tap nav.right\nwait 0.5");
-  EXPECT_EQ(lastParameters("SaveGeofence"),
+  EXPECT_EQ(peer_.lastParameters("SaveGeofence"),
             "<UserID>1001</UserID><DeviceID>101</DeviceID><GeofenceName>Work</GeofenceName>"
             "<Lat>22.54</Lat><Lng>113.953</Lng><Radius>250</Radius><GeofenceID>9</GeofenceID>"
             "<MapType>Baidu</MapType>");

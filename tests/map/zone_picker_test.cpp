@@ -73,7 +73,7 @@ TEST_F(ZonePickerTest, NewFenceStartsOnTheDeviceAndSavesItsPosition) {
     openPicker(mapType, -1, position(22.5431, 114.0579));
     EXPECT_TRUE(busyAtPicker_);
     EXPECT_FALSE(busy());
-    EXPECT_EQ(lastParameters("GetTracking"),
+    EXPECT_EQ(peer_.lastParameters("GetTracking"),
               std::string("<DeviceID>101</DeviceID><Model>0</Model><TimeZones>8</TimeZones>"
                           "<MapType>") +
                   (mapType == 1 ? "Google" : "Baidu") + "</MapType><Language>en</Language>");
@@ -272,7 +272,7 @@ TEST_F(ZonePickerTest, PositionRequestsEveryFifteenSecondsWhileShown) {
   // in its first load.
   EXPECT_FALSE(busy());
   EXPECT_TRUE(picker()->fistLoad());
-  const int asked = requestsOf("GetTracking");
+  const int asked = peer_.requestsOf("GetTracking");
   struct Case {
     const char* reply;
     bool firstLoadAfter;
@@ -287,7 +287,7 @@ TEST_F(ZonePickerTest, PositionRequestsEveryFifteenSecondsWhileShown) {
     SCOPED_TRACE(c.reply);
     peer_.answer(soapReply("GetTracking", c.reply));
     run("wait 15");
-    EXPECT_EQ(requestsOf("GetTracking"), ++n);
+    EXPECT_EQ(peer_.requestsOf("GetTracking"), ++n);
     EXPECT_EQ(picker()->fistLoad(), c.firstLoadAfter);
     EXPECT_FALSE(picker()->isLocationCar());
     EXPECT_TRUE(map().annotations().empty());
@@ -295,9 +295,9 @@ TEST_F(ZonePickerTest, PositionRequestsEveryFifteenSecondsWhileShown) {
   }
   // Gone from the screen: no more requests.
   run("tap nav.left\nwait 0.5");
-  const int after = requestsOf("GetTracking");
+  const int after = peer_.requestsOf("GetTracking");
   run("wait 31");
-  EXPECT_EQ(requestsOf("GetTracking"), after);
+  EXPECT_EQ(peer_.requestsOf("GetTracking"), after);
 }
 
 TEST_F(ZonePickerTest, KitMapIsMadeOnceMoreAfterAFailure) {

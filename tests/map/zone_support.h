@@ -15,7 +15,7 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/window.h"
 #include "signin/home_fixture.h"
-#include "support/loopback_peer.h"
+#include "support/service_peer.h"
 #include "support/service_replies.h"
 #include "widgets/loading_view.h"
 
@@ -34,11 +34,7 @@ class ZoneTest : public HomeTest {
   // `dropFirst` closes the first list request's connection without a reply instead.
   void open(int mapType, const std::string& firstList, bool dropFirst = false) {
     start();
-    peer_.answer(soapReply("GetDeviceStatus", R"({"state":0,"status":"1"})"));
-    SignedIn s;
-    s.mapType = mapType;
-    s.serverUrl = peer_.url();
-    signIn(s);
+    signInAt(peer_, {.mapType = mapType});
     run("wait 0.5");
     if (!firstList.empty()) peer_.answer(soapReply("GetGeofence", firstList));
     if (dropFirst) peer_.answer("");
@@ -79,19 +75,7 @@ class ZoneTest : public HomeTest {
     return n;
   }
 
-  std::string lastParameters(const std::string& action) {
-    std::string found;
-    for (const auto& r : peer_.requests())
-      if (requestName(r) == action) found = parametersOf(r);
-    return found;
-  }
-  int requestsOf(const std::string& action) {
-    int n = 0;
-    for (const auto& r : peer_.requests()) n += requestName(r) == action;
-    return n;
-  }
-
-  LoopbackPeer peer_;
+  ServicePeer peer_;
   bool busyAtOpen_ = false;
 };
 

@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "demo/server/demo_platform.h"
 #include "platform/ui/render.h"
 #include "platform/ui/window.h"
+#include "signin/home_fixture.h"
 #include "support/harness.h"
 
 namespace tracker {
@@ -18,32 +17,16 @@ namespace {
 
 using test::Harness;
 
-// 2026-12-14 08:00:00 UTC, the demo platform's clock and the client's.
-constexpr double kNow = 1797235200.0;
-
-class OnTheDemoPlatform : public ::testing::Test {
+class OnTheDemoPlatform : public test::HomeTest {
  protected:
-  void SetUp() override {
-    demo::DemoOptions options;
-    options.clock = [] { return kNow; };
-    options.log = [](std::string_view) {};
-    demo_ = std::make_unique<demo::DemoPlatform>(options);
-    ASSERT_TRUE(demo_->start(0)) << demo_->error();
-  }
-  void TearDown() override {
-    harness_.reset();
-    demo_.reset();
-  }
   // The client signed in by user name as a person types it.
   Harness& signedIn(const std::string& language) {
-    harness_ = std::make_unique<Harness>(shell::SessionSetup{
-        .language = language, .clock = std::make_shared<platform::ManualClock>(kNow)});
-    auto r = harness_->run("tab 1\ntype uiTextField_Server " + demo_->host() +
-                           "\ntype uiTextFileld_UserName demo\ntype uiTextField_Password 123456"
-                           "\ntap uiButton_Login\nwait 1");
-    EXPECT_TRUE(r.ok) << r;
-    EXPECT_TRUE(harness_->dumpContains("presents MainViewController")) << harness_->dump();
-    return *harness_;
+    start({.language = language});
+    run("tab 1\ntype uiTextField_Server " + demo_->host() +
+        "\ntype uiTextFileld_UserName demo\ntype uiTextField_Password 123456"
+        "\ntap uiButton_Login\nwait 1");
+    EXPECT_TRUE(h().dumpContains("presents MainViewController")) << h().dump();
+    return h();
   }
   // The rows the dump lists: "N: name" for each.
   static std::vector<std::string> rowsOf(const std::string& dump) {
@@ -54,8 +37,6 @@ class OnTheDemoPlatform : public ::testing::Test {
       if (line.rfind("       row ", 0) == 0) rows.push_back(line.substr(11));
     return rows;
   }
-  std::unique_ptr<demo::DemoPlatform> demo_;
-  std::unique_ptr<Harness> harness_;
 };
 
 TEST_F(OnTheDemoPlatform, TheSecondPageOfTheChineseHomeMenuSignsOut) {

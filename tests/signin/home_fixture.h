@@ -53,8 +53,12 @@ struct SignedIn {
 class HomeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    startDemo([] { return kDemoNow; });
+  }
+  // (Re)starts the quiet demo platform on a free port with `clock` as its clock.
+  void startDemo(demo::WallClock clock) {
     demo::DemoOptions options;
-    options.clock = [] { return kDemoNow; };
+    options.clock = std::move(clock);
     options.log = [](std::string_view) {};
     demo_ = std::make_unique<demo::DemoPlatform>(options);
     ASSERT_TRUE(demo_->start(0)) << demo_->error();
@@ -97,6 +101,13 @@ class HomeTest : public ::testing::Test {
     if (!s.deviceList.empty()) list = platform::Json::parse(s.deviceList).elements();
     Config::sharedInstance().setDeviceList(list);
     presentMainTabBar();
+  }
+  // signIn with requests going to `peer`, whose next reply, to the home screen's status request,
+  // shows the device online.
+  void signInAt(LoopbackPeer& peer, SignedIn s = {}) {
+    peer.answer(soapReply("GetDeviceStatus", R"({"state":0,"status":"1"})"));
+    s.serverUrl = peer.url();
+    signIn(s);
   }
 
   void presentMainTabBar() {

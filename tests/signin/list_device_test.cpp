@@ -229,9 +229,7 @@ class ListOnPeerTest : public ListTest {
  protected:
   void signInOnPeer(SignedIn s) {
     start();
-    peer_.answer(soapReply("GetDeviceStatus", R"({"state":0,"status":"1"})"));
-    s.serverUrl = peer_.url("/service");
-    signIn(s);
+    signInAt(peer_, s);
     run("wait 1\ntab 1");
   }
   void refreshWith(const std::string& reply) {

@@ -48,8 +48,7 @@ class UserOnPeerTest : public HomeTest {
   void SetUp() override {
     HomeTest::SetUp();
     start();
-    peer_.answer(soapReply("GetDeviceStatus", R"({"state":0,"status":"1"})"));
-    signIn({.serverUrl = peer_.url("/service")});
+    signInAt(peer_);
     run("wait 1");
   }
   // Opens the account screen; its request is answered with `reply`.

@@ -1,4 +1,4 @@
-#include "control/scripted_service.h"
+#include "support/scripted_service.h"
 
 #include "platform/foundation/run_loop.h"
 #include "support/service_replies.h"
@@ -47,7 +47,7 @@ std::shared_ptr<platform::HttpConnection> ScriptedService::open(
   auto& params = requests_.back().parameters;
   if (auto gt = params.find('>'); gt != std::string::npos) params = params.substr(gt + 1);
 
-  std::optional<std::string> result;
+  std::optional<std::string> result = otherwise_;
   auto& queue = planned_[action];
   if (!queue.empty()) {
     result = queue.front();
@@ -62,28 +62,31 @@ std::shared_ptr<platform::HttpConnection> ScriptedService::open(
     platform::HttpResponse response;
     response.status = 200;
     delegate->httpDidReceiveResponse(response);
-    delegate->httpDidReceiveData(soapEnvelope("<" + action + "Response><" + action + "Result>" +
-                                              escapeXml(*result) + "</" + action + "Result></" +
-                                              action + "Response>"));
+    // The client may cancel from any of its callbacks.
+    if (connection->cancelled) return;
+    delegate->httpDidReceiveData(soapEnvelope(
+        "<" + action + "Response xmlns=\"http://tracking.example/\"><" + action + "Result>" +
+        escapeXml(*result) + "</" + action + "Result></" + action + "Response>"));
+    if (connection->cancelled) return;
     delegate->httpDidFinish();
   });
   return connection;
 }
 
-int ScriptedService::count(const std::string& action) const {
+int ScriptedService::requestsOf(const std::string& action) const {
   int n = 0;
   for (const auto& r : requests_) n += r.action == action;
   return n;
 }
 
-std::string ScriptedService::last(const std::string& action) const {
+std::string ScriptedService::lastParameters(const std::string& action) const {
   std::string found;
   for (const auto& r : requests_)
     if (r.action == action) found = r.parameters;
   return found;
 }
 
-std::vector<std::string> ScriptedService::all(const std::string& action) const {
+std::vector<std::string> ScriptedService::sentParameters(const std::string& action) const {
   std::vector<std::string> found;
   for (const auto& r : requests_)
     if (r.action == action) found.push_back(r.parameters);
