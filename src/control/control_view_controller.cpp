@@ -3,7 +3,7 @@
 #include "platform/foundation/device.h"
 #include "platform/foundation/text_tables.h"
 #include "platform/ui/containers.h"
-#include "signin/home_chrome.h"
+#include "widgets/screen_chrome.h"
 
 namespace tracker {
 

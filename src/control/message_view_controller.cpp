@@ -8,10 +8,10 @@
 #include "platform/ui/containers.h"
 #include "service/catalogue.h"
 #include "service/replies.h"
-#include "signin/home_chrome.h"
 #include "store/keys.h"
 #include "store/prefs.h"
 #include "widgets/loading_view.h"
+#include "widgets/screen_chrome.h"
 
 namespace tracker {
 

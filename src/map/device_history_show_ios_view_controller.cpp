@@ -1,5 +1,7 @@
 #include "map/device_history_show_ios_view_controller.h"
 
+#include "map/system_map.h"
+
 namespace tracker {
 
 using namespace platform;
@@ -74,23 +76,15 @@ std::shared_ptr<OverlayView> DeviceHistoryShowIOSViewController::viewForOverlay(
 }
 
 void DeviceHistoryShowIOSViewController::setSatellite(bool on) {
-  if (mapView) mapView->setMapType(on ? SystemMapType::Satellite : SystemMapType::Standard);
+  systemmap::setSatellite(mapView.get(), on);
 }
 
 void DeviceHistoryShowIOSViewController::doZoomIn(Control*) {
-  if (!mapView) return;
-  CoordinateRegion r = mapView->region();
-  r.span = systemZoomIn(r.span);
-  mapView->setRegion(r, false);
+  systemmap::zoomIn(mapView.get());
 }
 
 void DeviceHistoryShowIOSViewController::doZoomOut(Control*) {
-  if (!mapView) return;
-  CoordinateRegion r = mapView->region();
-  auto span = systemZoomOut(r.span);
-  if (!span) return;
-  r.span = *span;
-  mapView->setRegion(r, false);
+  systemmap::zoomOut(mapView.get());
 }
 
 }  // namespace tracker

@@ -3,9 +3,9 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/text_tables.h"
 #include "platform/ui/containers.h"
-#include "signin/home_chrome.h"
 #include "store/keys.h"
 #include "store/prefs.h"
+#include "widgets/screen_chrome.h"
 
 namespace tracker {
 
@@ -38,10 +38,7 @@ void DeviceHistoryShowScreen::viewDidLoad() {
   ViewController::viewDidLoad();
   chrome::setNavigationBackground(*this);
   chrome::setTitleLabel(*this, 100, localizedString("History"));
-  auto back = chrome::makeImageBarButton("back.png");
-  back->setOutletName("back");
-  back->addTarget(this, &DeviceHistoryShowScreen::gotoBack, TouchUpInside);
-  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
+  chrome::setBackButton(*this, &DeviceHistoryShowScreen::gotoBack);
 
   listHistory_ = Config::sharedInstance().listHistory().value_or(std::vector<HistoryPoint>{});
   if (uiSlider_Speed) {

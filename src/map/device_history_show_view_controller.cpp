@@ -1,5 +1,6 @@
 #include "map/device_history_show_view_controller.h"
 
+#include "map/kit_map.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/render.h"
 
@@ -8,45 +9,17 @@ namespace tracker {
 using namespace platform;
 
 void DeviceHistoryShowViewController::setUpMap() {
-  const double height = uiView_Map ? uiView_Map->frame().height() : view()->frame().height();
-  const Rect frame(0, 0, 320, height);
-  auto made = KitMapView::create(frame);
-  if (!made.ok()) {
-    log("Exception: " + made.status().message());
-    made = KitMapView::create(frame);
-  }
-  if (made.ok()) {
-    mapView_ = *made;
-    mapView_->setAutoresizingMask(AutoresizeFlexibleHeight | AutoresizeFlexibleTopMargin |
-                                  AutoresizeFlexibleBottomMargin);
-    mapView_->setZoomLevel(5);
-    mapView_->showsScaleBar = true;
-    mapView_->scaleBarOrigin = {260, 2};
-    mapView_->zoomEnabledWithTap = false;
-    if (uiView_Map) uiView_Map->addSubview(mapView_);
-  } else {
-    log("history: no map view: " + made.status().message());
-  }
-  bubbleView_ = std::make_shared<KYBubbleView>(Rect(0, 0, 160, 40));
-  bubbleView_->viewButton->setHidden(true);
-  bubbleView_->naviButton->setHidden(true);
-  bubbleView_->setHidden(true);
+  mapView_ = kitmap::createScreenMap(uiView_Map.get(), *view(), 5, "history");
+  bubbleView_ = kitmap::makeBubble();
 }
 
 void DeviceHistoryShowViewController::attachMap() {
-  if (!mapView_) return;
-  mapView_->setDelegate(this);
-  mapView_->viewWillAppear();
-  mapView_->setShowsUserLocation(false);
-  mapView_->setUserTrackingMode(UserTrackingMode::None);
-  mapView_->setShowsUserLocation(true);
+  kitmap::appear(mapView_.get(), this);
+  kitmap::showUserAfresh(mapView_.get());
 }
 
 void DeviceHistoryShowViewController::detachMap() {
-  if (!mapView_) return;
-  mapView_->setShowsUserLocation(false);
-  mapView_->viewWillDisappear();
-  mapView_->setDelegate(nullptr);
+  kitmap::detach(mapView_.get(), nullptr);
 }
 
 void DeviceHistoryShowViewController::placeMarker(const Coordinate& at, bool first) {

@@ -6,11 +6,11 @@
 #include "platform/foundation/text_tables.h"
 #include "service/catalogue.h"
 #include "service/replies.h"
-#include "signin/home_chrome.h"
 #include "store/keys.h"
 #include "store/prefs.h"
 #include "widgets/loading_view.h"
 #include "widgets/picker_alert_view.h"
+#include "widgets/screen_chrome.h"
 
 namespace tracker {
 
@@ -64,10 +64,7 @@ void DeviceHistoryViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   chrome::setNavigationBackground(*this);
   chrome::setTitleLabel(*this, 100, localizedString("History"));
-  auto back = chrome::makeImageBarButton("back.png");
-  back->setOutletName("back");
-  back->addTarget(this, &DeviceHistoryViewController::gotoBack, TouchUpInside);
-  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
+  chrome::setBackButton(*this, &DeviceHistoryViewController::gotoBack);
 
   if (uiLabel_Today) uiLabel_Today->setText(localizedString("today"));
   if (uiLabel_Yestoday) uiLabel_Yestoday->setText(localizedString("yesterday"));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "map/system_map.h"
 #include "store/keys.h"
 #include "store/prefs.h"
 
@@ -115,34 +116,20 @@ void DeviceTrackingIOSViewController::followDevice() {
 
 void DeviceTrackingIOSViewController::showAll() {
   if (!mapVIew) return;
-  const Coordinate& a = locationCar_;
-  const Coordinate& b = locationPerson_;
-  if (std::min(a.latitude, b.latitude) == 0 || std::min(a.longitude, b.longitude) == 0) return;
-  CoordinateRegion region;
-  region.center = {(a.latitude + b.latitude) / 2, (a.longitude + b.longitude) / 2};
-  region.span = {std::min(std::abs(a.latitude - b.latitude) * 1.5, 30.0),
-                 std::min(std::abs(a.longitude - b.longitude) * 1.5, 180.0)};
-  mapVIew->setRegion(region, true);
+  if (auto region = systemmap::regionShowingBoth(locationCar_, locationPerson_))
+    mapVIew->setRegion(*region, true);
 }
 
 void DeviceTrackingIOSViewController::doZoomIn(Control*) {
-  if (!mapVIew) return;
-  CoordinateRegion r = mapVIew->region();
-  r.span = systemZoomIn(r.span);
-  mapVIew->setRegion(r, false);
+  systemmap::zoomIn(mapVIew.get());
 }
 
 void DeviceTrackingIOSViewController::doZoomOut(Control*) {
-  if (!mapVIew) return;
-  CoordinateRegion r = mapVIew->region();
-  auto span = systemZoomOut(r.span);
-  if (!span) return;
-  r.span = *span;
-  mapVIew->setRegion(r, false);
+  systemmap::zoomOut(mapVIew.get());
 }
 
 void DeviceTrackingIOSViewController::setSatellite(bool on) {
-  if (mapVIew) mapVIew->setMapType(on ? SystemMapType::Satellite : SystemMapType::Standard);
+  systemmap::setSatellite(mapVIew.get(), on);
 }
 
 }  // namespace tracker

@@ -7,10 +7,10 @@
 #include "platform/foundation/text_tables.h"
 #include "platform/ui/containers.h"
 #include "service/catalogue.h"
-#include "signin/home_chrome.h"
 #include "store/keys.h"
 #include "store/prefs.h"
 #include "widgets/loading_view.h"
+#include "widgets/screen_chrome.h"
 
 namespace tracker {
 
@@ -62,14 +62,9 @@ void DeviceTrackingScreen::viewDidLoad() {
   if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
   chrome::setNavigationBackground(*this);
   chrome::setTitleLabel(*this, 100, localizedString("Tracking"));
-  auto back = chrome::makeImageBarButton("back.png");
-  back->setOutletName("back");
-  back->addTarget(this, &DeviceTrackingScreen::gotoBack, TouchUpInside);
-  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
-  auto refresh = chrome::makeImageBarButton("refresh_off.png");
-  refresh->setOutletName("refresh");
-  refresh->addTarget(this, &DeviceTrackingScreen::doRefresh, TouchUpInside);
-  navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(refresh));
+  chrome::setBackButton(*this, &DeviceTrackingScreen::gotoBack);
+  chrome::setImageBarButton(*this, chrome::BarSide::Right, "refresh_off.png", "refresh",
+                            &DeviceTrackingScreen::doRefresh);
 
   if (uiButton_Distance) {
     uiButton_Distance->setHidden(true);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "map/kit_map.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/maps/navigation_launcher.h"
@@ -27,56 +28,19 @@ void DeviceTrackingViewController::declareBindings(Bindings& table) {
 }
 
 void DeviceTrackingViewController::setUpMap() {
-  const double height = uiVIew_Map ? uiVIew_Map->frame().height() : view()->frame().height();
-  const Rect frame(0, 0, 320, height);
-  auto made = KitMapView::create(frame);
-  if (!made.ok()) {
-    log("Exception: " + made.status().message());
-    made = KitMapView::create(frame);
-  }
-  if (made.ok()) {
-    mapView_ = *made;
-    mapView_->setAutoresizingMask(AutoresizeFlexibleHeight | AutoresizeFlexibleTopMargin |
-                                  AutoresizeFlexibleBottomMargin);
-    mapView_->showsScaleBar = true;
-    mapView_->scaleBarOrigin = {260, 2};
-    mapView_->zoomEnabledWithTap = false;
-    mapView_->setZoomLevel(15);
-    if (uiVIew_Map) uiVIew_Map->addSubview(mapView_);
-  } else {
-    log("tracking: no map view: " + made.status().message());
-  }
-  bubbleView_ = std::make_shared<KYBubbleView>(Rect(0, 0, 160, 40));
-  bubbleView_->setHidden(true);
-  bubbleView_->viewButton->setHidden(true);
-  bubbleView_->naviButton->setHidden(true);
+  mapView_ = kitmap::createScreenMap(uiVIew_Map.get(), *view(), 15, "tracking");
+  bubbleView_ = kitmap::makeBubble();
   locService_ = std::make_unique<KitLocationService>();
 }
 
 void DeviceTrackingViewController::viewWillAppear(bool animated) {
   DeviceTrackingScreen::viewWillAppear(animated);
-  if (mapView_) {
-    mapView_->viewWillAppear();
-    mapView_->setDelegate(this);
-  }
-  locService_->setDelegate(this);
-  locService_->startUserLocationService();
-  if (mapView_) {
-    mapView_->setShowsUserLocation(false);
-    mapView_->setUserTrackingMode(UserTrackingMode::None);
-    mapView_->setShowsUserLocation(true);
-  }
+  kitmap::attach(mapView_.get(), this, *locService_, this);
 }
 
 void DeviceTrackingViewController::viewWillDisappear(bool animated) {
   DeviceTrackingScreen::viewWillDisappear(animated);
-  if (mapView_) {
-    mapView_->setShowsUserLocation(false);
-    mapView_->viewWillDisappear();
-    mapView_->setDelegate(nullptr);
-  }
-  locService_->stopUserLocationService();
-  locService_->setDelegate(nullptr);
+  kitmap::detach(mapView_.get(), locService_.get());
 }
 
 void DeviceTrackingViewController::viewDidDisappear(bool animated) {
@@ -177,19 +141,8 @@ void DeviceTrackingViewController::followDevice() {
 }
 
 void DeviceTrackingViewController::freeMap() {
-  if (!mapView_) return;
-  if (isLocationCar_ && isLocationPerson_) {
-    CoordinateRegion region;
-    region.center = {(locationCar_.latitude + locationPerson_.latitude) / 2,
-                     (locationCar_.longitude + locationPerson_.longitude) / 2};
-    region.span = {std::abs(locationCar_.latitude - locationPerson_.latitude) * 1.5,
-                   std::abs(locationCar_.longitude - locationPerson_.longitude) * 1.5};
-    mapView_->setRegion(mapView_->regionThatFits(region), true);
-  } else if (isLocationCar_) {
-    mapView_->setCenterCoordinate(locationCar_, true);
-  } else if (isLocationPerson_) {
-    mapView_->setCenterCoordinate(locationPerson_, true);
-  }
+  kitmap::showBoth(mapView_.get(), locationCar_, isLocationCar_, locationPerson_,
+                   isLocationPerson_);
 }
 
 void DeviceTrackingViewController::afterFollowTap() {

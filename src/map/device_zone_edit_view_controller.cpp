@@ -6,10 +6,10 @@
 #include "platform/ui/containers.h"
 #include "service/catalogue.h"
 #include "service/replies.h"
-#include "signin/home_chrome.h"
 #include "store/keys.h"
 #include "store/prefs.h"
 #include "widgets/loading_view.h"
+#include "widgets/screen_chrome.h"
 
 namespace tracker {
 
@@ -59,14 +59,9 @@ void DeviceZoneEditViewController::viewDidLoad() {
     setText(uiTextField_Radius, geofenceField(detail, "radius"));
   }
   chrome::setTitleLabel(*this, 100, localizedString("addElectronic"));
-  auto back = chrome::makeImageBarButton("back.png");
-  back->setOutletName("back");
-  back->addTarget(this, &DeviceZoneEditViewController::gotoBack, TouchUpInside);
-  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
-  auto save = chrome::makeImageBarButton("save.png");
-  save->setOutletName("save");
-  save->addTarget(this, &DeviceZoneEditViewController::doSave, TouchUpInside);
-  navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(save));
+  chrome::setBackButton(*this, &DeviceZoneEditViewController::gotoBack);
+  chrome::setImageBarButton(*this, chrome::BarSide::Right, "save.png", "save",
+                            &DeviceZoneEditViewController::doSave);
   if (uiLabel_Name) uiLabel_Name->setText(localizedString("name"));
   if (uiLabel_Lat) uiLabel_Lat->setText(localizedString("lat"));
   if (uiLabel_Lng) uiLabel_Lng->setText(localizedString("lng"));

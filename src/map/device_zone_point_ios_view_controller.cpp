@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "map/system_map.h"
 #include "store/keys.h"
 #include "store/prefs.h"
 
@@ -109,30 +110,22 @@ void DeviceZonePointIOSViewController::followDevice() {
 
 void DeviceZonePointIOSViewController::showAll() {
   if (!mapView) return;
-  const Coordinate& a = locationCar_;
-  const Coordinate& b = locationPerson_;
-  if (std::min(a.latitude, b.latitude) == 0 || std::min(a.longitude, b.longitude) == 0) return;
-  CoordinateRegion region;
-  region.center = {(a.latitude + b.latitude) / 2, (a.longitude + b.longitude) / 2};
-  region.span = {std::min(std::abs(a.latitude - b.latitude) * 1.5, 30.0),
-                 std::min(std::abs(a.longitude - b.longitude) * 1.5, 180.0)};
-  setRegion(region, true);
+  if (auto region = systemmap::regionShowingBoth(locationCar_, locationPerson_))
+    setRegion(*region, true);
 }
 
 void DeviceZonePointIOSViewController::doZoomIn(Control*) {
   if (!mapView) return;
-  CoordinateRegion r = mapView->region();
-  setRegion({r.center, systemZoomIn(r.span)}, false);
+  setRegion(systemmap::zoomedIn(mapView->region()), false);
   // The map takes the asked span as it is, so the region change alone would not see the zoom.
   setRadius();
 }
 
 void DeviceZonePointIOSViewController::doZoomOut(Control*) {
   if (!mapView) return;
-  CoordinateRegion r = mapView->region();
-  auto span = systemZoomOut(r.span);
-  if (!span) return;
-  setRegion({r.center, *span}, false);
+  auto region = systemmap::zoomedOut(mapView->region());
+  if (!region) return;
+  setRegion(*region, false);
   setRadius();
 }
 

@@ -11,8 +11,8 @@
 #include "platform/ui/containers.h"
 #include "service/catalogue.h"
 #include "service/replies.h"
-#include "signin/home_chrome.h"
 #include "widgets/loading_view.h"
+#include "widgets/screen_chrome.h"
 
 namespace tracker {
 
@@ -57,14 +57,9 @@ void DeviceZonePointScreen::viewDidLoad() {
   if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
   chrome::setNavigationBackground(*this);
   chrome::setTitleLabel(*this, 100, localizedString("selectpoint"));
-  auto back = chrome::makeImageBarButton("back.png");
-  back->setOutletName("back");
-  back->addTarget(this, &DeviceZonePointScreen::gotoBack, TouchUpInside);
-  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
-  auto save = chrome::makeImageBarButton("save.png");
-  save->setOutletName("save");
-  save->addTarget(this, &DeviceZonePointScreen::doSave, TouchUpInside);
-  navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(save));
+  chrome::setBackButton(*this, &DeviceZonePointScreen::gotoBack);
+  chrome::setImageBarButton(*this, chrome::BarSide::Right, "save.png", "save",
+                            &DeviceZonePointScreen::doSave);
   if (uiButton_Distance) uiButton_Distance->setEnabled(false);
 
   fistLoad_ = true;

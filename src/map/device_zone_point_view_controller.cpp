@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "map/kit_map.h"
 #include "platform/foundation/log.h"
 #include "store/keys.h"
 #include "store/prefs.h"
@@ -16,24 +17,7 @@ DeviceZonePointViewController::DeviceZonePointViewController()
 DeviceZonePointViewController::~DeviceZonePointViewController() = default;
 
 void DeviceZonePointViewController::makeMap() {
-  const double height = uiVIew_Map ? uiVIew_Map->frame().height() : view()->frame().height();
-  const Rect frame(0, 0, 320, height);
-  auto made = KitMapView::create(frame);
-  if (!made.ok()) {
-    log("Exception: " + made.status().message());
-    made = KitMapView::create(frame);
-  }
-  if (!made.ok()) {
-    log("zone: no map view: " + made.status().message());
-    return;
-  }
-  mapView_ = *made;
-  mapView_->setAutoresizingMask(AutoresizeFlexibleHeight | AutoresizeFlexibleTopMargin |
-                                AutoresizeFlexibleBottomMargin);
-  mapView_->showsScaleBar = true;
-  mapView_->scaleBarOrigin = {260, 2};
-  mapView_->zoomEnabledWithTap = false;
-  if (uiVIew_Map) uiVIew_Map->addSubview(mapView_);
+  mapView_ = kitmap::createScreenMap(uiVIew_Map.get(), *view(), std::nullopt, "zone");
 }
 
 void DeviceZonePointViewController::centreMap(const Coordinate& at) {
@@ -43,37 +27,18 @@ void DeviceZonePointViewController::centreMap(const Coordinate& at) {
 void DeviceZonePointViewController::finishSetUp() {
   if (mapView_) mapView_->setZoomLevel(15);
   zoom_ = 15;
-  bubbleView_ = std::make_shared<KYBubbleView>(Rect(0, 0, 160, 40));
-  bubbleView_->setHidden(true);
-  bubbleView_->viewButton->setHidden(true);
-  bubbleView_->naviButton->setHidden(true);
+  bubbleView_ = kitmap::makeBubble();
   locService_ = std::make_unique<KitLocationService>();
 }
 
 void DeviceZonePointViewController::viewWillAppear(bool animated) {
   DeviceZonePointScreen::viewWillAppear(animated);
-  if (mapView_) {
-    mapView_->setDelegate(this);
-    mapView_->viewWillAppear();
-  }
-  locService_->setDelegate(this);
-  locService_->startUserLocationService();
-  if (mapView_) {
-    mapView_->setShowsUserLocation(false);
-    mapView_->setUserTrackingMode(UserTrackingMode::None);
-    mapView_->setShowsUserLocation(true);
-  }
+  kitmap::attach(mapView_.get(), this, *locService_, this);
 }
 
 void DeviceZonePointViewController::viewWillDisappear(bool animated) {
   DeviceZonePointScreen::viewWillDisappear(animated);
-  if (mapView_) {
-    mapView_->setShowsUserLocation(false);
-    mapView_->viewWillDisappear();
-  }
-  locService_->stopUserLocationService();
-  if (mapView_) mapView_->setDelegate(nullptr);
-  locService_->setDelegate(nullptr);
+  kitmap::detach(mapView_.get(), locService_.get());
 }
 
 void DeviceZonePointViewController::showDevice() {
@@ -143,19 +108,8 @@ void DeviceZonePointViewController::followDevice() {
 }
 
 void DeviceZonePointViewController::freeMap() {
-  if (!mapView_) return;
-  if (isLocationCar_ && isLocationPerson_) {
-    CoordinateRegion region;
-    region.center = {(locationCar_.latitude + locationPerson_.latitude) / 2,
-                     (locationCar_.longitude + locationPerson_.longitude) / 2};
-    region.span = {std::abs(locationCar_.latitude - locationPerson_.latitude) * 1.5,
-                   std::abs(locationCar_.longitude - locationPerson_.longitude) * 1.5};
-    mapView_->setRegion(mapView_->regionThatFits(region), true);
-  } else if (isLocationCar_) {
-    mapView_->setCenterCoordinate(locationCar_, true);
-  } else if (isLocationPerson_) {
-    mapView_->setCenterCoordinate(locationPerson_, true);
-  }
+  kitmap::showBoth(mapView_.get(), locationCar_, isLocationCar_, locationPerson_,
+                   isLocationPerson_);
 }
 
 void DeviceZonePointViewController::doZoomIn(Control*) {

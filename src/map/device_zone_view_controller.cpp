@@ -7,8 +7,8 @@
 #include "platform/foundation/text_tables.h"
 #include "service/catalogue.h"
 #include "service/replies.h"
-#include "signin/home_chrome.h"
 #include "widgets/loading_view.h"
+#include "widgets/screen_chrome.h"
 
 namespace tracker {
 
@@ -60,14 +60,9 @@ void DeviceZoneViewController::viewDidLoad() {
   chrome::setNavigationBackground(*this);
   firstLoad_ = true;
   chrome::setTitleLabel(*this, 100, localizedString("Electronic"));
-  auto back = chrome::makeImageBarButton("back.png");
-  back->setOutletName("back");
-  back->addTarget(this, &DeviceZoneViewController::gotoBack, TouchUpInside);
-  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
-  auto add = chrome::makeImageBarButton("add.png");
-  add->setOutletName("add");
-  add->addTarget(this, &DeviceZoneViewController::doAdd, TouchUpInside);
-  navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(add));
+  chrome::setBackButton(*this, &DeviceZoneViewController::gotoBack);
+  chrome::setImageBarButton(*this, chrome::BarSide::Right, "add.png", "add",
+                            &DeviceZoneViewController::doAdd);
   if (uiTableView) {
     uiTableView->setDataSource(this);
     uiTableView->setTableDelegate(this);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "map/system_map.h"
 #include "platform/foundation/text_values.h"
 
 namespace tracker {
@@ -196,23 +197,15 @@ void MonitorIOSViewController::fitRegion(const CoordinateRegion& region) {
 }
 
 void MonitorIOSViewController::setSatellite(bool on) {
-  if (mapVIew) mapVIew->setMapType(on ? SystemMapType::Satellite : SystemMapType::Standard);
+  systemmap::setSatellite(mapVIew.get(), on);
 }
 
 void MonitorIOSViewController::doZoomIn(Control*) {
-  if (!mapVIew) return;
-  CoordinateRegion r = mapVIew->region();
-  r.span = systemZoomIn(r.span);
-  mapVIew->setRegion(r, false);
+  systemmap::zoomIn(mapVIew.get());
 }
 
 void MonitorIOSViewController::doZoomOut(Control*) {
-  if (!mapVIew) return;
-  CoordinateRegion r = mapVIew->region();
-  auto span = systemZoomOut(r.span);
-  if (!span) return;
-  r.span = *span;
-  mapVIew->setRegion(r, false);
+  systemmap::zoomOut(mapVIew.get());
 }
 
 }  // namespace tracker

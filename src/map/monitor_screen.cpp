@@ -7,11 +7,11 @@
 #include "platform/foundation/text_tables.h"
 #include "platform/foundation/text_values.h"
 #include "service/catalogue.h"
-#include "signin/home_chrome.h"
 #include "store/config.h"
 #include "store/keys.h"
 #include "store/prefs.h"
 #include "widgets/loading_view.h"
+#include "widgets/screen_chrome.h"
 
 namespace tracker {
 
@@ -71,10 +71,8 @@ void MonitorScreen::viewDidLoad() {
   chrome::setNavigationBackground(*this);
   chrome::setTitleLabel(*this, 100, localizedString("Monitoring"));
   if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
-  auto refresh = chrome::makeImageBarButton("refresh_off.png");
-  refresh->setOutletName("refresh");
-  refresh->addTarget(this, &MonitorScreen::doRefresh, TouchUpInside);
-  navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(refresh));
+  auto refresh = chrome::setImageBarButton(*this, chrome::BarSide::Right, "refresh_off.png",
+                                           "refresh", &MonitorScreen::doRefresh);
   // No way back to the router: an empty, hidden button of the same size.
   auto none =
       std::make_shared<Button>(Rect(0, 0, refresh->frame().width(), refresh->frame().height()));

@@ -2,9 +2,9 @@
 
 #include "platform/foundation/device.h"
 #include "platform/foundation/text_tables.h"
-#include "signin/home_chrome.h"
 #include "store/keys.h"
 #include "store/prefs.h"
+#include "widgets/screen_chrome.h"
 
 namespace tracker {
 

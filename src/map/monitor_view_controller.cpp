@@ -1,5 +1,6 @@
 #include "map/monitor_view_controller.h"
 
+#include "map/kit_map.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
@@ -48,57 +49,20 @@ void MonitorViewController::declareBindings(Bindings& table) {
 }
 
 void MonitorViewController::setUpMap() {
-  const double height = uiView_Map ? uiView_Map->frame().height() : view()->frame().height();
-  const Rect frame(0, 0, 320, height);
-  auto made = KitMapView::create(frame);
-  if (!made.ok()) {
-    log("Exception: " + made.status().message());
-    made = KitMapView::create(frame);
-  }
-  if (made.ok()) {
-    mapView_ = *made;
-    mapView_->setAutoresizingMask(AutoresizeFlexibleHeight | AutoresizeFlexibleTopMargin |
-                                  AutoresizeFlexibleBottomMargin);
-    mapView_->setZoomLevel(5);
-    mapView_->showsScaleBar = true;
-    mapView_->scaleBarOrigin = {260, 2};
-    mapView_->zoomEnabledWithTap = false;
-    if (uiView_Map) uiView_Map->addSubview(mapView_);
-  } else {
-    log("monitor: no map view: " + made.status().message());
-  }
+  mapView_ = kitmap::createScreenMap(uiView_Map.get(), *view(), 5, "monitor");
   locService_ = std::make_unique<KitLocationService>();
-  bubbleView_ = std::make_shared<KYBubbleView>(Rect(0, 0, 160, 40));
-  bubbleView_->setHidden(true);
-  bubbleView_->viewButton->setHidden(true);
-  bubbleView_->naviButton->setHidden(true);
+  bubbleView_ = kitmap::makeBubble();
   bubbleView_->button->addTarget(this, &MonitorViewController::tochPop, TouchUpInside);
 }
 
 void MonitorViewController::viewWillAppear(bool animated) {
   MonitorScreen::viewWillAppear(animated);
-  if (mapView_) {
-    mapView_->viewWillAppear();
-    mapView_->setDelegate(this);
-  }
-  locService_->setDelegate(this);
-  locService_->startUserLocationService();
-  if (mapView_) {
-    mapView_->setShowsUserLocation(false);
-    mapView_->setUserTrackingMode(UserTrackingMode::None);
-    mapView_->setShowsUserLocation(true);
-  }
+  kitmap::attach(mapView_.get(), this, *locService_, this);
 }
 
 void MonitorViewController::viewWillDisappear(bool animated) {
   MonitorScreen::viewWillDisappear(animated);
-  if (mapView_) {
-    mapView_->setShowsUserLocation(false);
-    mapView_->viewWillDisappear();
-    mapView_->setDelegate(nullptr);
-  }
-  locService_->stopUserLocationService();
-  locService_->setDelegate(nullptr);
+  kitmap::detach(mapView_.get(), locService_.get());
 }
 
 void MonitorViewController::viewDidDisappear(bool animated) {

@@ -3,16 +3,17 @@
 #include <cstdio>
 #include <functional>
 
+#include "map/kit_map.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_tables.h"
 #include "platform/ui/alerts.h"
 #include "platform/ui/containers.h"
 #include "service/deployment.h"
-#include "signin/home_chrome.h"
 #include "store/keys.h"
 #include "store/prefs.h"
 #include "widgets/loading_view.h"
+#include "widgets/screen_chrome.h"
 
 namespace tracker {
 
@@ -62,10 +63,8 @@ void setUpChrome(ViewController& screen, const std::string& title, std::function
   if (DeviceFacts::current().osVersion >= 7.0) screen.extendedLayoutNone = true;
   chrome::setNavigationBackground(screen);
   chrome::setTitleLabel(screen, 100, title);
-  auto button = chrome::makeImageBarButton("back.png");
-  button->setOutletName("back");
+  auto button = chrome::setImageBarButton(screen, chrome::BarSide::Left, "back.png", "back");
   button->addAction(TouchUpInside, [back = std::move(back)](Control&) { back(); });
-  screen.navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(button));
 }
 
 }  // namespace
@@ -96,42 +95,21 @@ void NaviViewController::viewDidLoad() {
   for (size_t i = 0; i < 9; ++i)
     if (labels_[i]) labels_[i]->setText(localizedString(kNaviPlaces[i].labelKey));
   // An off-screen map: the kit's location service needs one made.
-  auto made = KitMapView::create(Rect(0, 0, 100, 100));
-  if (!made.ok()) {
-    log("Exception: " + made.status().message());
-    made = KitMapView::create(Rect(0, 0, 100, 100));
-  }
-  if (made.ok())
-    mapView_ = *made;
-  else
-    log("navigation: no map view: " + made.status().message());
+  mapView_ = kitmap::create(Rect(0, 0, 100, 100), "navigation");
   locService_ = std::make_unique<KitLocationService>();
 }
 
 void NaviViewController::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
-  if (mapView_) {
-    mapView_->viewWillAppear();
-    mapView_->setDelegate(this);
-  }
-  locService_->setDelegate(this);
-  locService_->startUserLocationService();
-  if (mapView_ && !isLocationPerson_) {
-    mapView_->setShowsUserLocation(false);
-    mapView_->setUserTrackingMode(UserTrackingMode::None);
-    mapView_->setShowsUserLocation(true);
-  }
+  kitmap::appear(mapView_.get(), this);
+  kitmap::startLocation(*locService_, this);
+  // Once a position is known the dot is left as it is.
+  if (!isLocationPerson_) kitmap::showUserAfresh(mapView_.get());
 }
 
 void NaviViewController::viewWillDisappear(bool animated) {
   ViewController::viewWillDisappear(animated);
-  if (mapView_) {
-    mapView_->setShowsUserLocation(false);
-    mapView_->viewWillDisappear();
-    mapView_->setDelegate(nullptr);
-  }
-  locService_->stopUserLocationService();
-  locService_->setDelegate(nullptr);
+  kitmap::detach(mapView_.get(), locService_.get());
 }
 
 void NaviViewController::didUpdateUserLocation(const Coordinate& location) {

@@ -7,7 +7,7 @@
 #include "platform/foundation/log.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/graphics.h"
-#include "signin/home_chrome.h"
+#include "widgets/screen_chrome.h"
 
 namespace tracker {
 
@@ -101,10 +101,7 @@ void OfflineMapViewController::viewDidLoad() {
   }
   chrome::setNavigationBackground(*this);
   chrome::setTitleLabel(*this, 100, "离线地图");
-  auto back = chrome::makeImageBarButton("back.png");
-  back->setOutletName("back");
-  back->addTarget(this, &OfflineMapViewController::gotoBack, TouchUpInside);
-  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
+  chrome::setBackButton(*this, &OfflineMapViewController::gotoBack);
 
   offlineMap_ = std::make_unique<OfflineMapManager>();
   offlineMap_->setDelegate(this);

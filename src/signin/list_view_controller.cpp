@@ -9,10 +9,10 @@
 #include "service/replies.h"
 #include "signin/device_selection.h"
 #include "signin/device_table_view_cell.h"
-#include "signin/home_chrome.h"
 #include "store/keys.h"
 #include "store/prefs.h"
 #include "widgets/loading_view.h"
+#include "widgets/screen_chrome.h"
 
 namespace tracker {
 

@@ -3,7 +3,7 @@
 #include "platform/foundation/device.h"
 #include "platform/foundation/text_tables.h"
 #include "platform/ui/alerts.h"
-#include "signin/home_chrome.h"
+#include "widgets/screen_chrome.h"
 
 namespace tracker::sms {
 
@@ -13,10 +13,7 @@ std::shared_ptr<Button> setUpChromeBase(ViewController& screen, const std::strin
   if (DeviceFacts::current().osVersion >= 7.0) screen.extendedLayoutNone = true;
   chrome::setNavigationBackground(screen);
   if (!titleKey.empty()) setTitleText(screen, localizedString(titleKey));
-  auto back = chrome::makeImageBarButton("back.png");
-  back->setOutletName("back");
-  screen.navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
-  return back;
+  return chrome::setImageBarButton(screen, chrome::BarSide::Left, "back.png", "back");
 }
 
 void setTitleText(ViewController& screen, const std::string& text) {

@@ -1,4 +1,4 @@
-#include "signin/home_chrome.h"
+#include "widgets/screen_chrome.h"
 
 #include "platform/ui/containers.h"
 #include "platform/ui/graphics.h"
@@ -36,6 +36,19 @@ std::shared_ptr<Button> makeImageBarButton(const std::string& imageName) {
   button->setFrame(Rect(0, 0, size.width, size.height));
   button->setTitleColor(Color::white());
   button->setTitleFont(Font::system(16));
+  return button;
+}
+
+std::shared_ptr<Button> setImageBarButton(ViewController& screen, BarSide side,
+                                          const std::string& imageName,
+                                          const std::string& outletName) {
+  auto button = makeImageBarButton(imageName);
+  button->setOutletName(outletName);
+  auto item = std::make_shared<BarButtonItem>(button);
+  if (side == BarSide::Left)
+    screen.navigationItem().setLeftBarButtonItem(item);
+  else
+    screen.navigationItem().setRightBarButtonItem(item);
   return button;
 }
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "map/map_views.h"
+#include "platform/maps/kit_location_service.h"
+#include "platform/maps/kit_map_view.h"
+
+namespace tracker::kitmap {
+
+// A map-kit map view of `frame`. The kit may fail to make one: the first failure is logged as an
+// exception and the view asked for once more; when that fails too the log line starts with `who`
+// and the result is null.
+std::shared_ptr<platform::KitMapView> create(const platform::Rect& frame, std::string_view who);
+
+// The map of a map screen: 320 wide and as high as `host` (without one, as `screen`), growing with
+// it, at `zoom` when given, its scale bar at (260, 2), no zoom on a double tap, added to `host`.
+// Null (logged, see create) when the kit makes none.
+std::shared_ptr<platform::KitMapView> createScreenMap(platform::View* host,
+                                                      const platform::View& screen,
+                                                      std::optional<int> zoom,
+                                                      std::string_view who);
+
+// The bubble over the selected marker: hidden, without its view and navigation buttons.
+std::shared_ptr<KYBubbleView> makeBubble();
+
+// The map on screen and reporting to `delegate` (nothing without a map).
+void appear(platform::KitMapView* map, platform::MapViewDelegate* delegate);
+
+// The location service reporting to `delegate`, started (it hands over the last position at once).
+void startLocation(platform::KitLocationService& service,
+                   platform::KitLocationServiceDelegate* delegate);
+
+// The user's dot shown afresh, without following it (nothing without a map).
+void showUserAfresh(platform::KitMapView* map);
+
+// appear, startLocation, then showUserAfresh: a map screen coming on screen.
+void attach(platform::KitMapView* map, platform::MapViewDelegate* delegate,
+            platform::KitLocationService& service,
+            platform::KitLocationServiceDelegate* serviceDelegate);
+
+// The map moved, animated, to show the device `car` and the user `person`, those that are known:
+// both in the fitting region centred between them with 1.5 times their distance as its span, or
+// centred on the one known (nothing without a map or a position).
+void showBoth(platform::KitMapView* map, const platform::Coordinate& car, bool hasCar,
+              const platform::Coordinate& person, bool hasPerson);
+
+// The reverse of attach: the user's dot hidden, the map off screen and without its delegate; the
+// location service (when given) stopped and without its delegate.
+void detach(platform::KitMapView* map, platform::KitLocationService* service);
+
+}  // namespace tracker::kitmap

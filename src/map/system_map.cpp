@@ -1,0 +1,45 @@
+#include "map/system_map.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "map/marker_rules.h"
+
+namespace tracker::systemmap {
+
+using namespace platform;
+
+CoordinateRegion zoomedIn(const CoordinateRegion& region) {
+  return {region.center, systemZoomIn(region.span)};
+}
+
+std::optional<CoordinateRegion> zoomedOut(const CoordinateRegion& region) {
+  auto span = systemZoomOut(region.span);
+  if (!span) return std::nullopt;
+  return CoordinateRegion{region.center, *span};
+}
+
+void zoomIn(SystemMapView* map) {
+  if (map) map->setRegion(zoomedIn(map->region()), false);
+}
+
+void zoomOut(SystemMapView* map) {
+  if (!map) return;
+  if (auto region = zoomedOut(map->region())) map->setRegion(*region, false);
+}
+
+void setSatellite(SystemMapView* map, bool on) {
+  if (map) map->setMapType(on ? SystemMapType::Satellite : SystemMapType::Standard);
+}
+
+std::optional<CoordinateRegion> regionShowingBoth(const Coordinate& a, const Coordinate& b) {
+  if (std::min(a.latitude, b.latitude) == 0 || std::min(a.longitude, b.longitude) == 0)
+    return std::nullopt;
+  CoordinateRegion region;
+  region.center = {(a.latitude + b.latitude) / 2, (a.longitude + b.longitude) / 2};
+  region.span = {std::min(std::abs(a.latitude - b.latitude) * 1.5, 30.0),
+                 std::min(std::abs(a.longitude - b.longitude) * 1.5, 180.0)};
+  return region;
+}
+
+}  // namespace tracker::systemmap
