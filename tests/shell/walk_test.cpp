@@ -1,6 +1,7 @@
 // A walk through every screen of the client, driven by script against the demo platform: each
 // stop is reached from the one before it, its dump shows what the stop expects, and its picture
-// is not one colour. A new screen joins the walk as one more line of kWalk.
+// is not one colour. A new screen joins the walk as one more line of kWalk; the walk fails while
+// a scene of a screen graph is never shown.
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,8 @@ constexpr Stop kWalk[] = {
     // Navigation and offline maps are offered on the map kit in Chinese.
     {"navigation-menu", SIGN_IN("第三方地图") "\ntap uiButton_Navi\nwait 0.5", "NaviViewController",
      true, "zh-Hans"},
-    {"place-search", "locate 22.5 114.05\ntap uiButton_bank\nwait 1", "NaviShowViewController"},
+    // The demo platform serves the place-search page.
+    {"place-search", "locate 22.5 114.05\ntap uiButton_bank\nwait 1", "page \"工商银行"},
     {"offline-maps", "back\nback\npage uiScrollView 2\ntap uiButton_OfflineMap\nwait 0.5",
      "OfflineMapViewController"},
 };
