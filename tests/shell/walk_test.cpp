@@ -239,7 +239,9 @@ TEST(Walk, EveryScreenIsReachedByScriptAndDrawn) {
     auto image = platform::Image::fromPngFile(shot);
     ASSERT_NE(image, nullptr);
     EXPECT_FALSE(image->isBlank());
-    if (stop.drawn) EXPECT_TRUE(contentDrawn(*image)) << h.dump();
+    if (stop.drawn) {
+      EXPECT_TRUE(contentDrawn(*image)) << h.dump();
+    }
     addWords(h.dump(), shown);
   }
 
