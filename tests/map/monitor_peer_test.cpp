@@ -271,9 +271,12 @@ TEST_F(MonitorPeerTest, ShowAllLeavesOutZeroPositionsAndCapsTheSystemMapsSpans) 
     }
     EXPECT_NEAR(r.center.latitude, c.centre.latitude, 0.05);
     EXPECT_NEAR(r.center.longitude, c.centre.longitude, 0.05);
-    if (c.latitudeSpan) EXPECT_NEAR(r.span.latitudeDelta, c.latitudeSpan, c.latitudeSpan * 0.05);
-    if (c.longitudeSpan)
+    if (c.latitudeSpan) {
+      EXPECT_NEAR(r.span.latitudeDelta, c.latitudeSpan, c.latitudeSpan * 0.05);
+    }
+    if (c.longitudeSpan) {
       EXPECT_NEAR(r.span.longitudeDelta, c.longitudeSpan, c.longitudeSpan * 0.01);
+    }
   }
 }
 
