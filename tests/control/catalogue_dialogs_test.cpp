@@ -77,8 +77,9 @@ TEST_F(CatalogueDialogs, UploadIntervalLimitsGoByModel) {
               c.model == 127 ? "time_1_240_hour" : "time_2_48_hour");
     run(std::string("alert-type 0 ") + c.typed + "\nalert 0\nwait 0.1");
     EXPECT_EQ(service().requestsOf("SendCommandByAPP"), c.sent ? 1 : 0);
-    if (c.sent)
+    if (c.sent) {
       EXPECT_EQ(service().lastParameters("SendCommandByAPP"), sentForm(c.typed, "330S714"));
+    }
     EXPECT_EQ(alertMessage(), c.sent ? "command_send_failed" : "exceed_limit");
   }
 }

@@ -98,7 +98,9 @@ TEST_F(ObdTest, TripRowsAndTheSingleInertNoResultRow) {
     s->loadTravel();
     settle();
     ASSERT_EQ(s->numberOfRows(table, 0), c.rows) << c.name;
-    if (c.rows > 0) EXPECT_EQ(cellTexts(table, 0), c.firstRow) << c.name;
+    if (c.rows > 0) {
+      EXPECT_EQ(cellTexts(table, 0), c.firstRow) << c.name;
+    }
   }
 
   // A reply that is not JSON leaves the list as it was.
