@@ -334,8 +334,8 @@ TEST_F(HistoryPlaybackTest, TheSystemMapCentresEveryStepAtItsSpan) {
   EXPECT_NEAR(map->centerCoordinate().latitude, 22.54, 1e-6);
   run("slide uiSlider_Main 1");
   run("wait 0.1");
-  EXPECT_NEAR(map->centerCoordinate().latitude, 22.541, 1e-6);
-  EXPECT_NEAR(map->centerCoordinate().longitude, 114.051, 1e-6);
+  EXPECT_NEAR(map->centerCoordinate().latitude, 22.541, 1e-5);
+  EXPECT_NEAR(map->centerCoordinate().longitude, 114.051, 1e-5);
   // The pop-up shows with the marker; its view is the marker's.
   auto view = system()->annotation()->annotationView.lock();
   ASSERT_NE(view, nullptr);

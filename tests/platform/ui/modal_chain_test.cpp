@@ -26,7 +26,9 @@ class MortalController : public JournalController {
 };
 
 TEST_F(UiTest, ScreensInTheMiddleOfADismissedChainLastUntilItsAppearanceCallsAreOver) {
-  Journal journal;
+  // Outlives the test body: the window, and with it "A", goes when the fixture does.
+  static Journal journal;
+  journal.clear();
   auto a = std::make_shared<MortalController>("A", &journal);
   auto window = showWindow(a);
   {
