@@ -87,13 +87,20 @@ std::string positionDetailsText(const platform::Json& record, RecordForm form,
                                 const Localize& texts) {
   const bool live = form == RecordForm::Live;
   std::string out = record[live ? "positionTime" : "pt"].text();
-  out += "\n" + texts("speed") + ":" + record[live ? "speed" : "s"].text();
+  out += '\n';
+  out += texts("speed");
+  out += ':';
+  out += record[live ? "speed" : "s"].text();
   out += live ? "km/h\n" : "km/h ";
   out += texts("course") + ":" +
          texts(returnCourse(wholeCourse(record[live ? "course" : "c"].number())));
   platform::Json stop = record[live ? "isStop" : "stop"];
-  if (stop.exists() && stop.integer() == 1)
-    out += "\n" + texts("parkingTime") + ":" + parkingTimeText(record["stm"].integer(), texts);
+  if (stop.exists() && stop.integer() == 1) {
+    out += '\n';
+    out += texts("parkingTime");
+    out += ':';
+    out += parkingTimeText(record["stm"].integer(), texts);
+  }
   return out;
 }
 

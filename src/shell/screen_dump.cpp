@@ -72,7 +72,10 @@ bool hasContent(const ViewFacts& f) {
 std::string describeController(ViewController* vc) {
   if (!vc) return "(none)";
   std::string s = vc->className();
-  if (!vc->title().empty()) s += " " + quote(vc->title());
+  if (!vc->title().empty()) {
+    s += ' ';
+    s += quote(vc->title());
+  }
   if (auto* tabs = dynamic_cast<TabBarController*>(vc)) {
     s += " [tab " + std::to_string(tabs->selectedIndex()) + " of " +
          std::to_string(tabs->viewControllers().size()) + "]";

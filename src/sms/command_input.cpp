@@ -429,7 +429,7 @@ std::optional<std::pair<std::string, std::string>> timeOfDayParts(const std::str
   static const std::string kFullWidthColon = "\xEF\xBC\x9A";  // U+FF1A
   std::string time = text;
   for (size_t at; (at = time.find(kFullWidthColon)) != std::string::npos;)
-    time.replace(at, kFullWidthColon.size(), ":");
+    time.replace(at, kFullWidthColon.size(), 1, ':');
   size_t colon = time.find(':');
   if (colon == std::string::npos) return std::nullopt;
   size_t next = time.find(':', colon + 1);

@@ -68,7 +68,10 @@ class HistoryQueryTest : public HomeTest {
     EXPECT_EQ(LoadingView::sharedInstance().waittingAlert(), nullptr);
   }
   std::string alertOf(const std::string& key) {
-    return "\"" + platform::localizedString(key) + "\"";
+    std::string quoted = "\"";
+    quoted += platform::localizedString(key);
+    quoted += '"';
+    return quoted;
   }
 
   ServicePeer peer_;

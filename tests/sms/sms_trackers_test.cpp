@@ -53,7 +53,8 @@ TEST(SMSTrackers, TheTypePickerOffersTheFiveTypesAndStoresTheirCodes) {
     EXPECT_TRUE(h.dumpContains(std::string("\"") + text + "\"")) << text << "\n" << h.dump();
   ASSERT_TRUE(h.run("alert 0\nback").ok);
   for (int row = 0; row < 5; ++row)
-    ASSERT_TRUE(h.run(addTrackerScript("T", "s" + std::to_string(row), "1", row)).ok);
+    ASSERT_TRUE(
+        h.run(addTrackerScript("T", std::string("s").append(std::to_string(row)), "1", row)).ok);
   auto rows = tableRows("device");
   ASSERT_EQ(rows.size(), 5u);
   for (int row = 0; row < 5; ++row) EXPECT_EQ(rows[row][2], std::to_string(row + 1));

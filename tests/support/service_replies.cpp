@@ -51,8 +51,8 @@ std::string requestName(const std::string& raw) {
 
 std::string parameterOf(const std::string& raw, std::string_view key) {
   std::string body = LoopbackPeer::bodyOf(raw);
-  std::string open = "<" + std::string(key) + ">";
-  std::string close = "</" + std::string(key) + ">";
+  std::string open = std::string("<").append(key).append(">");
+  std::string close = std::string("</").append(key).append(">");
   size_t from = body.find(open);
   if (from == std::string::npos) return "";
   from += open.size();
