@@ -16,8 +16,8 @@ namespace tracker {
 // The alarm switches of the signed-in account (or of the one device after a plate/IMEI sign-in),
 // presented modally in its own navigation stack from the home menu: eight alarm kinds in section
 // 0 and the phone's three alert switches in section 1, shown as the settings store holds them.
-// Save sends all eleven with "SetWarn" (tag 100) and stores them only when the platform answers
-// 0. The sound and vibration switches follow the alert switch. Main thread only.
+// Save sends all eleven with "SetWarn" (tag 100) and stores them only on a reply of 0 from the
+// platform. The sound and vibration switches follow the alert switch. Main thread only.
 class AlarmSettingTableViewController : public platform::TableViewController,
                                         public WebServiceProtocol {
  public:
