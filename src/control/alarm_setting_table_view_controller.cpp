@@ -68,14 +68,9 @@ void AlarmSettingTableViewController::viewDidLoad() {
   chrome::setNavigationBackground(*this);
   // Wider than the other screens' titles: the title is longer than 100 points in English.
   chrome::setTitleLabel(*this, 200, localizedString("AlarmSetting"));
-  auto back = chrome::makeImageBarButton("back.png");
-  back->setOutletName("back");
-  back->addTarget(this, &AlarmSettingTableViewController::gotoBack, TouchUpInside);
-  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
-  auto save = chrome::makeImageBarButton("save.png");
-  save->setOutletName("save");
-  save->addTarget(this, &AlarmSettingTableViewController::doSave, TouchUpInside);
-  navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(save));
+  chrome::setBackButton(*this, &AlarmSettingTableViewController::gotoBack);
+  chrome::setImageBarButton(*this, chrome::BarSide::Right, "save.png", "save",
+                            &AlarmSettingTableViewController::doSave);
 
   const auto& rows = switchRows();
   for (size_t i = 0; i < rows.size(); ++i)

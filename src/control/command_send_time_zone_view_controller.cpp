@@ -50,10 +50,7 @@ void CommandSendTimeZoneViewController::viewDidLoad() {
 
   chrome::setNavigationBackground(*this);
   chrome::setTitleLabel(*this, 240, localizedString("languageAndTimeZone"));
-  auto back = chrome::makeImageBarButton("back.png");
-  back->setOutletName("back");
-  back->addTarget(this, &CommandSendTimeZoneViewController::gotoBack, TouchUpInside);
-  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
+  chrome::setBackButton(*this, &CommandSendTimeZoneViewController::gotoBack);
 
   if (uiButton_Send_) uiButton_Send_->setTitle(localizedString("confirm"));
   if (uiTextField_TimeZone_) uiTextField_TimeZone_->setPlaceholder(localizedString("timeZone"));

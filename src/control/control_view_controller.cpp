@@ -21,10 +21,7 @@ void ControlViewController::viewDidLoad() {
   view()->setBackgroundColor(Color::rgba(237.0 / 255, 237.0 / 255, 237.0 / 255, 1.0));
   chrome::setNavigationBackground(*this);
   chrome::setTitleLabel(*this, 180, localizedString("control"));
-  auto back = chrome::makeImageBarButton("back.png");
-  back->setOutletName("back");
-  back->addTarget(this, &ControlViewController::gotoBack, TouchUpInside);
-  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
+  chrome::setBackButton(*this, &ControlViewController::gotoBack);
   if (uiLabel_Command) uiLabel_Command->setText(localizedString("Command"));
 }
 

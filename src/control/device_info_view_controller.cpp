@@ -64,10 +64,7 @@ void DeviceInfoViewController::viewDidLoad() {
   if (DeviceFacts::current().osVersion >= 7.0) tableView().setSeparatorInset(EdgeInsets{});
   chrome::setNavigationBackground(*this);
   chrome::setTitleLabel(*this, 100, localizedString("deviceinfo"));
-  auto back = chrome::makeImageBarButton("back.png");
-  back->setOutletName("back");
-  back->addTarget(this, &DeviceInfoViewController::gotoBack, TouchUpInside);
-  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
+  chrome::setBackButton(*this, &DeviceInfoViewController::gotoBack);
   setRightButton("edit.png");
   const auto& rows = detailRows();
   for (size_t i = 0; i < rows.size(); ++i)

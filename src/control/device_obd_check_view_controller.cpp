@@ -107,10 +107,7 @@ void DeviceOBDCheckViewController::viewDidLoad() {
   view()->setBackgroundColor(Color::rgba(237.0 / 255, 237.0 / 255, 237.0 / 255, 1.0));
   chrome::setNavigationBackground(*this);
   chrome::setTitleLabel(*this, 100, localizedString("OBDDiagnosis"));
-  auto back = chrome::makeImageBarButton("back.png");
-  back->setOutletName("back");
-  back->addTarget(this, &DeviceOBDCheckViewController::gotoBack, TouchUpInside);
-  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
+  chrome::setBackButton(*this, &DeviceOBDCheckViewController::gotoBack);
   if (uiTableView_) {
     uiTableView_->setSeparatorInset(EdgeInsets{});
     uiTableView_->setDataSource(this);

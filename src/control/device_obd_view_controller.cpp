@@ -143,10 +143,7 @@ void DeviceOBDViewController::viewDidLoad() {
   view()->setBackgroundColor(Color::rgba(237.0 / 255, 237.0 / 255, 237.0 / 255, 1.0));
   chrome::setNavigationBackground(*this);
   chrome::setTitleLabel(*this, 100, localizedString("OBDDiagnosis"));
-  auto back = chrome::makeImageBarButton("back.png");
-  back->setOutletName("back");
-  back->addTarget(this, &DeviceOBDViewController::gotoBack, TouchUpInside);
-  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
+  chrome::setBackButton(*this, &DeviceOBDViewController::gotoBack);
 
   const auto& rows = summaryRows();
   for (size_t i = 0; i < rows.size(); ++i)

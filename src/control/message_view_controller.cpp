@@ -90,10 +90,8 @@ void MessageViewController::viewDidLoad() {
 
   chrome::setNavigationBackground(*this);
   chrome::setTitleLabel(*this, 100, localizedString("Message"));
-  auto refresh = chrome::makeImageBarButton("refresh_off.png");
-  refresh->setOutletName("refresh");
-  refresh->addTarget(this, &MessageViewController::doRefresh, TouchUpInside);
-  navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(refresh));
+  chrome::setImageBarButton(*this, chrome::BarSide::Right, "refresh_off.png", "refresh",
+                            &MessageViewController::doRefresh);
 
   if (uiTableView_) {
     auto press = std::make_shared<LongPressGestureRecognizer>();
@@ -253,10 +251,7 @@ void DeviceMessageViewController::declareBindings(Bindings& table) {
 
 void DeviceMessageViewController::viewDidLoad() {
   MessageViewController::viewDidLoad();
-  auto back = chrome::makeImageBarButton("back.png");
-  back->setOutletName("back");
-  back->addTarget(this, &DeviceMessageViewController::gotoBack, TouchUpInside);
-  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
+  chrome::setBackButton(*this, &DeviceMessageViewController::gotoBack);
 }
 
 void DeviceMessageViewController::gotoBack() {

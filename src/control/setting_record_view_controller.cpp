@@ -129,14 +129,9 @@ void SettingRecordViewController::viewDidLoad() {
 
   chrome::setNavigationBackground(*this);
   chrome::setTitleLabel(*this, 180, localizedString("Command"));
-  auto back = chrome::makeImageBarButton("back.png");
-  back->setOutletName("back");
-  back->addTarget(this, &SettingRecordViewController::gotoBack, TouchUpInside);
-  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
-  auto refresh = chrome::makeImageBarButton("refresh_off.png");
-  refresh->setOutletName("refresh");
-  refresh->addTarget(this, &SettingRecordViewController::doRefresh, TouchUpInside);
-  navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(refresh));
+  chrome::setBackButton(*this, &SettingRecordViewController::gotoBack);
+  chrome::setImageBarButton(*this, chrome::BarSide::Right, "refresh_off.png", "refresh",
+                            &SettingRecordViewController::doRefresh);
 
   // Each quick command is offered when its field of the capability flags is 1.
   const std::pair<Label*, const char*> labels[] = {{uiLabel_OilOff_.get(), "oiloff"},

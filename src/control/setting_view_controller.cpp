@@ -111,14 +111,9 @@ void SettingViewController::viewDidLoad() {
 
   chrome::setNavigationBackground(*this);
   chrome::setTitleLabel(*this, 180, localizedString("Command"));
-  auto back = chrome::makeImageBarButton("back.png");
-  back->setOutletName("back");
-  back->addTarget(this, &SettingViewController::gotoBack, TouchUpInside);
-  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
-  auto record = chrome::makeImageBarButton("list_normal.png");
-  record->setOutletName("record");
-  record->addTarget(this, &SettingViewController::viewRecord, TouchUpInside);
-  navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(record));
+  chrome::setBackButton(*this, &SettingViewController::gotoBack);
+  chrome::setImageBarButton(*this, chrome::BarSide::Right, "list_normal.png", "record",
+                            &SettingViewController::viewRecord);
 
   if (uiButton_BtnHttp)
     uiButton_BtnHttp->setTitle(localizedString("Send_commands_through_platform"));

@@ -60,10 +60,8 @@ void ListViewController::viewDidLoad() {
   // The bar's picture and title, and a refresh button that asks for the list again.
   chrome::setNavigationBackground(*this);
   chrome::setTitleLabel(*this, 100, localizedString("DeviceList"));
-  auto refresh = chrome::makeImageBarButton("refresh_off.png");
-  refresh->setOutletName("refresh");
-  refresh->addTarget(this, &ListViewController::doRefresh, TouchUpInside);
-  navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(refresh));
+  chrome::setImageBarButton(*this, chrome::BarSide::Right, "refresh_off.png", "refresh",
+                            &ListViewController::doRefresh);
 
   // The list opens on every device of `Config`; then the filter buttons' titles.
   doSelected(uiButton_All_.get());

@@ -51,10 +51,7 @@ void UserViewController::viewDidLoad() {
   }
   chrome::setNavigationBackground(*this);
   chrome::setTitleLabel(*this, 100, localizedString("UserInfo"));
-  auto back = chrome::makeImageBarButton("back.png");
-  back->setOutletName("back");
-  back->addTarget(this, &UserViewController::gotoBack, TouchUpInside);
-  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
+  chrome::setBackButton(*this, &UserViewController::gotoBack);
   const auto& rows = detailRows();
   for (size_t i = 0; i < rows.size(); ++i)
     if (captions_[i]) captions_[i]->setText(localizedString(rows[i].captionKey));
