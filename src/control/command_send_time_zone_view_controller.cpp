@@ -1,5 +1,6 @@
 #include "control/command_send_time_zone_view_controller.h"
 
+#include "control/command_sending.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/text_tables.h"
 #include "platform/foundation/text_values.h"
@@ -19,13 +20,6 @@ namespace {
 
 constexpr int kSendTag = 1;
 constexpr int kLanguageAlertTag = 1;
-
-// Every alert of this screen: no title, the message, one "confirm" button, no delegate.
-void showAlert(const std::string& messageKey) {
-  auto alert = std::make_shared<AlertView>("", localizedString(messageKey), nullptr, std::nullopt,
-                                           std::vector<std::string>{localizedString("confirm")});
-  alert->show();
-}
 
 }  // namespace
 
@@ -72,12 +66,9 @@ void CommandSendTimeZoneViewController::viewDidLoad() {
   if (uiTextField_TimeZone_) uiTextField_TimeZone_->setText(zone);
 
   poll_ = CommandPoll::make(
-      kPollInterval, {.ask =
-                          [this](const std::string& commandId) {
-                            sendRequest(Action::GetResponse, {commandId, parameter::timeZone()},
-                                        self(), CommandPoll::kRequestTag);
-                          },
-                      .report = [](CommandPoll::Outcome o) { showAlert(messageKey(o)); }});
+      kPollInterval,
+      {.ask = [this](const std::string& commandId) { askCommandResponse(commandId, self()); },
+       .report = [](CommandPoll::Outcome o) { showCommandAlert(messageKey(o)); }});
 }
 
 void CommandSendTimeZoneViewController::showSetType() {
@@ -118,13 +109,7 @@ void CommandSendTimeZoneViewController::tableAlertDidDismiss(TableAlert&, int bu
 
 void CommandSendTimeZoneViewController::doSend(Control*) {
   const std::string zone = uiTextField_TimeZone_ ? uiTextField_TimeZone_->text() : std::string();
-  auto request =
-      makeRequest(Action::SendCommandByAPPFormA,
-                  {"", std::to_string(setType_) + "," + zone, parameter::deviceId(), "0", "LZ"},
-                  self(), kSendTag);
-  if (!request) return;
-  LoadingView::sharedInstance().show();
-  request->getWebServiceResult(actionDescription(Action::SendCommandByAPPFormA).resultElement());
+  sendCommandByApp("LZ", std::to_string(setType_) + "," + zone, self(), kSendTag);
 }
 
 void CommandSendTimeZoneViewController::gotoBack() {
@@ -140,14 +125,14 @@ void CommandSendTimeZoneViewController::WebServiceGetCompleted(WebService& reque
   }
   LoadingView::sharedInstance().hidden();
   const CommandResult result = readCommandResult(text, CommandScreens::ControlOther);
-  if (!result.accepted) return showAlert(result.messageKey);
-  Toast::show(localizedString("commandsending"), 50, 5.0);
+  if (!result.accepted) return showCommandAlert(result.messageKey);
+  showCommandToast("commandsending", 5.0);
   if (poll_) poll_->start(result.commandId, shared_from_this());
 }
 
 void CommandSendTimeZoneViewController::WebServiceGetError(WebService&, const std::string&) {
   LoadingView::sharedInstance().hidden();
-  showAlert("waring_internet_error");
+  showCommandAlert("waring_internet_error");
 }
 
 std::ostream& operator<<(std::ostream& out, const CommandSendTimeZoneViewController& c) {

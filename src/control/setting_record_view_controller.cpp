@@ -1,5 +1,6 @@
 #include "control/setting_record_view_controller.h"
 
+#include "control/command_sending.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_tables.h"
@@ -34,10 +35,6 @@ constexpr QuickCommand kQuickCommands[] = {kOilOn, kOilOff, kArm, kDisarm};
 // A record's value as its label shows it: texts and numbers as they read, anything else empty.
 std::string shown(JsonView value) {
   return value.isString() || value.isNumber() ? value.text() : std::string();
-}
-
-void toast(const std::string& key, double duration) {
-  Toast::show(localizedString(key), 50, duration);
 }
 
 }  // namespace
@@ -149,12 +146,9 @@ void SettingRecordViewController::viewDidLoad() {
     if (button) button->setEnabled(enabled);
 
   poll_ = CommandPoll::make(
-      kPollInterval, {.ask =
-                          [this](const std::string& commandId) {
-                            sendRequest(Action::GetResponse, {commandId, parameter::timeZone()},
-                                        self(), CommandPoll::kRequestTag);
-                          },
-                      .report = [this](CommandPoll::Outcome o) { pollEnded(o); }});
+      kPollInterval,
+      {.ask = [this](const std::string& commandId) { askCommandResponse(commandId, self()); },
+       .report = [this](CommandPoll::Outcome o) { pollEnded(o); }});
 }
 
 void SettingRecordViewController::viewWillAppear(bool animated) {
@@ -213,11 +207,7 @@ void SettingRecordViewController::alertViewClickedButton(AlertView& alert, int b
 }
 
 void SettingRecordViewController::sendCommand(const std::string& commandType) {
-  auto request = makeRequest(Action::SendCommandByAPPFormA,
-                             {"", "", parameter::deviceId(), "0", commandType}, self(), kSendTag);
-  if (!request) return;
-  LoadingView::sharedInstance().show();
-  request->getWebServiceResult(actionDescription(Action::SendCommandByAPPFormA).resultElement());
+  sendCommandByApp(commandType, "", self(), kSendTag);
 }
 
 void SettingRecordViewController::gotoBack() {
@@ -245,7 +235,7 @@ void SettingRecordViewController::pageArrived(const std::string& text) {
   JsonReply reply = readJsonReply(text);
   if (reply.outcome == ReplyOutcome::Ignored) return;
   if (!reply.ok()) {
-    toast(reply.messageKey(), 3.0);
+    showCommandToast(reply.messageKey(), 3.0);
     return;
   }
   JsonView records = reply.json["commandArr"];
@@ -264,20 +254,20 @@ void SettingRecordViewController::sendResultArrived(const std::string& text) {
   LoadingView::sharedInstance().hidden();
   const CommandResult result = readCommandResult(text, CommandScreens::ControlOther);
   if (!result.accepted) {
-    toast(result.messageKey, 5.0);
+    showCommandToast(result.messageKey, 5.0);
     return;
   }
   if (poll_) poll_->start(result.commandId, shared_from_this());
 }
 
 void SettingRecordViewController::pollEnded(CommandPoll::Outcome outcome) {
-  toast(messageKey(outcome), 3.0);
+  showCommandToast(messageKey(outcome), 3.0);
   if (outcome == CommandPoll::Outcome::Answered) loadFromFirstPage();
 }
 
 void SettingRecordViewController::WebServiceGetError(WebService&, const std::string&) {
   LoadingView::sharedInstance().hidden();
-  toast("waring_internet_error", 3.0);
+  showCommandToast("waring_internet_error", 3.0);
 }
 
 int SettingRecordViewController::numberOfRows(TableView&, int) {
