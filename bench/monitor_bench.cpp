@@ -1,8 +1,9 @@
 // One monitor refresh with 10,000 devices: the reply text of "GetMonitorByUserID" to markers on
 // the map (parse, records, annotations and their views), on the map kit and on the system map.
-// FirstReply makes every marker on a new screen; NextReply replaces them all with moved ones, as
-// every later refresh does. PeakMemory runs both back-ends' first and next replies in a child
-// process of its own and reports that child's peak resident size (getrusage).
+// FirstReply makes every marker on a new screen; FirstLayout is the layout that follows it;
+// NextReply replaces them all with moved ones, as every later refresh does. PeakMemory runs both
+// back-ends' first and next replies in a child process of its own and reports that child's peak
+// resident size (getrusage).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -142,7 +143,9 @@ void PeakMemory(benchmark::State& state) {
         auto screen = c.screen(scene);
         result[0] = residentKiB();
         screen->handleMonitorReply(reply(0));
+        screen->view()->layoutIfNeeded();
         screen->handleMonitorReply(reply(1));
+        screen->view()->layoutIfNeeded();
         rusage usage{};
         ::getrusage(RUSAGE_SELF, &usage);
         result[1] = usage.ru_maxrss;
@@ -186,11 +189,32 @@ void FirstReply(benchmark::State& state) {
 }
 BENCHMARK(FirstReply)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The screen's first layout after the first reply: the system map's marker views size their
+// name boxes there, measuring every name (the kit's marker pictures are made when drawn).
+void FirstLayout(benchmark::State& state) {
+  const std::string scene = sceneOf(static_cast<int>(state.range(0)));
+  state.SetLabel(scene);
+  const std::string& text = reply(0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto screen = client().screen(scene);
+    screen->handleMonitorReply(text);
+    state.ResumeTiming();
+    screen->view()->layoutIfNeeded();
+    state.PauseTiming();
+    screen.reset();
+    state.ResumeTiming();
+  }
+  state.counters["devices"] = kDevices;
+}
+BENCHMARK(FirstLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void NextReply(benchmark::State& state) {
   const std::string scene = sceneOf(static_cast<int>(state.range(0)));
   state.SetLabel(scene);
   auto screen = client().screen(scene);
   screen->handleMonitorReply(reply(0));
+  screen->view()->layoutIfNeeded();
   int round = 1;
   for (auto _ : state) {
     screen->handleMonitorReply(reply(round++));

@@ -46,13 +46,18 @@ std::shared_ptr<CustomAnnotationView> CustomAnnotationView::initWithAnnotation(
 
 void CustomAnnotationView::setNeedsDisplay() {
   // The name box and the marker button depend on the name alone: kept while it is the same.
-  if (!viewForLabel || drawnName_ != name) rebuildNameBox();
+  if (!viewForLabel || drawnName_ != name) setNeedsLayout();
   if (!isShowPOP) uiButton_pop->setHidden(true);
   if (drawnIcon_ != icon) {
     drawnIcon_ = icon;
     uiButton_icon->setBackgroundImage(Image::named(icon));
   }
   uiLabel_popMessage->setText(popMessage);
+}
+
+void CustomAnnotationView::layoutSubviews() {
+  AnnotationView::layoutSubviews();
+  if (!viewForLabel || drawnName_ != name) rebuildNameBox();
 }
 
 void CustomAnnotationView::rebuildNameBox() {

@@ -58,8 +58,11 @@ class CustomAnnotationView : public platform::AnnotationView {
   CustomAnnotationViewDelegate* delegate() const { return delegate_.get(); }
   void setDelegate(CustomAnnotationViewDelegate* d) { delegate_.reset(d); }
 
-  // Rebuilds the name box and marker button from `name`, shows `icon` and `popMessage`.
+  // Shows `icon` and `popMessage` and hides the pop-up unless `isShowPOP`; the name box and
+  // marker button are rebuilt from `name` when the view is next laid out (before it is drawn,
+  // dumped or touched), where the name is measured.
   void setNeedsDisplay();
+  void layoutSubviews() override;
   void showPOP();
   void showPOP(platform::Control* sender);
   void hidePOP();

@@ -48,6 +48,8 @@ void MonitorIOSViewController::replaceMarkers(const std::vector<MarkerUpdate>& u
   std::vector<const Annotation*> taken;
   slots.reserve(updates.size());
   taken.reserve(updates.size());
+  listAnnotation_.reserve(updates.size());
+  views_.reserve(updates.size());
   for (const MarkerUpdate& u : updates) {
     std::shared_ptr<CustomAnnotation>& slot = listAnnotation_[u.id];
     if (slot) taken.push_back(slot.get());
@@ -94,10 +96,10 @@ std::shared_ptr<AnnotationView> MonitorIOSViewController::viewForAnnotation(
   Json none;
   JsonView e = entry ? JsonView(*entry) : JsonView(none);
   view->name = e["name"].text();
+  const MapStatus status = mapStatusText(e["status"]);
   view->popMessage = view->name + "  " + locationSourceText(e["isGPS"].integer()) + " " +
-                     mapStatusText(e["status"]).text + "\n" +
-                     positionDetailsText(e, RecordForm::Live);
-  view->icon = markerIcon(e);
+                     status.text + "\n" + positionDetailsText(e, RecordForm::Live);
+  view->icon = markerIcon(e, status);
   view->setNeedsDisplay();
   custom->annotationView = view;
   return view;

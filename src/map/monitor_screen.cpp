@@ -185,8 +185,11 @@ const MonitorEntry* MonitorScreen::entryOf(const std::string& id) const {
 }
 
 std::string MonitorScreen::markerIcon(JsonView entry) {
-  return returnIconInt(static_cast<float>(entry["course"].number()),
-                       mapStatusText(entry["status"]).code);
+  return markerIcon(entry, mapStatusText(entry["status"]));
+}
+
+std::string MonitorScreen::markerIcon(JsonView entry, const MapStatus& status) {
+  return returnIconInt(static_cast<float>(entry["course"].number()), status.code);
 }
 
 bool MonitorScreen::differs(const Coordinate& a, const Coordinate& b) {

@@ -78,6 +78,8 @@ Status zoom(MapView& map, const std::string& how) {
 Status tap(MapView& map, Point p) {
   if (!Rect(0, 0, map.bounds().width(), map.bounds().height()).contains(p))
     return Status::failure("map tap: the point is outside the map");
+  // A touch lands on the markers as laid out.
+  map.layoutIfNeeded();
   std::shared_ptr<Annotation> hit = map.tapAt(p);
   if (!hit) return Status::success();
   AnnotationView* view = map.viewForAnnotation(hit.get());

@@ -234,6 +234,11 @@ TEST(MapViews, CustomAnnotationViewLayoutAndTaps) {
   view->isShowPOP = false;
   view->setNeedsDisplay();
   EXPECT_FALSE(view->isPopShown());
+  // The name box is made by the next layout, which measures the name.
+  EXPECT_EQ(view->uiLabel_name, nullptr);
+  view->layoutIfNeeded();
+  ASSERT_NE(view->uiLabel_name, nullptr);
+  EXPECT_EQ(view->uiLabel_name->text(), "Car 1");
   const double w = view->uiLabel_name->frame().width();
   EXPECT_GT(w, 0);
   EXPECT_EQ(view->viewForLabel->frame(), platform::Rect(84, 96, w + 2, 20));

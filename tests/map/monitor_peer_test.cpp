@@ -120,6 +120,7 @@ TEST_F(MonitorPeerTest, SystemMapPopUpClosedByATapStaysClosedAndNamesFollowTheRe
   auto view = s->annotationOf("7")->annotationView.lock();
   ASSERT_NE(view, nullptr);
   EXPECT_FALSE(view->isPopShown());
+  view->layoutIfNeeded();
   ASSERT_NE(view->uiLabel_name, nullptr);
   EXPECT_EQ(view->uiLabel_name->text(), "Van 2");
   EXPECT_NE(view->popMessage.find("Van 2  "), std::string::npos);

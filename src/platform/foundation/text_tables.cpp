@@ -28,6 +28,8 @@ fs::path defaultResourceDir() {
 struct Tables {
   fs::path dir = defaultResourceDir();
   std::string loadedTable;  // "" while nothing is loaded
+  std::string loadedFor;    // the first language it was chosen for
+  const std::string noLanguage;
   std::unordered_map<std::string, std::string> texts;
 };
 
@@ -61,7 +63,7 @@ void setResourceDir(const fs::path& dir) {
   t.texts.clear();
 }
 
-fs::path resourceDir() {
+const fs::path& resourceDir() {
   return tables().dir;
 }
 
@@ -73,8 +75,14 @@ std::string textTableFor(const std::string& language) {
 
 std::string localizedString(const std::string& key) {
   Tables& t = tables();
-  std::string table = textTableFor(DeviceFacts::current().firstLanguage());
-  if (table != t.loadedTable) load(t, table);
+  // The table is chosen again only when the first language changes.
+  const auto& languages = DeviceFacts::current().preferredLanguages;
+  const std::string& language = languages.empty() ? t.noLanguage : languages.front();
+  if (t.loadedTable.empty() || language != t.loadedFor) {
+    const std::string table = textTableFor(language);
+    if (table != t.loadedTable) load(t, table);
+    t.loadedFor = language;
+  }
   auto it = t.texts.find(key);
   return it == t.texts.end() ? key : it->second;
 }

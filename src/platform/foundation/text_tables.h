@@ -9,7 +9,7 @@ namespace platform {
 // Defaults to $TRACKER_RESOURCES when set, else to share/tracker beside the folder of the running
 // program (<prefix>/bin/tracker reads <prefix>/share/tracker); tests may point it elsewhere.
 void setResourceDir(const std::filesystem::path& dir);
-std::filesystem::path resourceDir();
+const std::filesystem::path& resourceDir();
 
 // The name of the text table for a preferred language: "zh-Hans" for any language starting
 // "zh", "keys" for the key pseudo-language, "en" for everything else.

@@ -6,13 +6,16 @@
 namespace platform {
 
 void TargetAction::operator()(Object* sender) const {
-  if (!call_) return;
+  if (!call_ && !invoke_) return;
   std::shared_ptr<Object> keep;
   if (guarded_) {
     keep = guard_.lock();
     if (!keep) return;
   }
-  call_(sender);
+  if (invoke_)
+    invoke_(object_, fn_, sender);
+  else
+    call_(sender);
 }
 
 Bindings& Bindings::outlet(const std::string& name, OutletSetter setter) {

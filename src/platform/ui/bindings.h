@@ -1,11 +1,14 @@
 #pragma once
 
 #include <any>
+#include <array>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/ui/object.h"
@@ -25,22 +28,19 @@ class TargetAction {
   // not one). S may be Object, Control, GestureRecognizer or any class of sender.
   template <class C, class S>
   static TargetAction member(C* target, void (C::*fn)(S*)) {
-    auto guard = guardOf(target);
-    return TargetAction(target, guard, !guard.expired(),
-                        [target, fn](Object* sender) { (target->*fn)(dynamic_cast<S*>(sender)); });
+    return bound(target, fn,
+                 [](C* t, void (C::*f)(S*), Object* sender) { (t->*f)(dynamic_cast<S*>(sender)); });
   }
   template <class C>
   static TargetAction member(C* target, void (C::*fn)()) {
-    auto guard = guardOf(target);
-    return TargetAction(target, guard, !guard.expired(),
-                        [target, fn](Object*) { (target->*fn)(); });
+    return bound(target, fn, [](C* t, void (C::*f)(), Object*) { (t->*f)(); });
   }
   static TargetAction function(std::function<void(Object* sender)> call) {
     return TargetAction(nullptr, {}, false, std::move(call));
   }
 
   const void* target() const { return target_; }
-  bool alive() const { return call_ && !(guarded_ && guard_.expired()); }
+  bool alive() const { return (call_ || invoke_) && !(guarded_ && guard_.expired()); }
   // Calls the action unless its target has died; keeps the target alive during the call.
   void operator()(Object* sender) const;
 
@@ -50,10 +50,34 @@ class TargetAction {
     if (auto* o = dynamic_cast<Object*>(target)) return o->weak_from_this();
     return {};
   }
+  // A member function is kept as its bytes with a typed caller, not in a std::function: a
+  // target and a member pointer are too big for its inline room, and controls are made by the
+  // thousand.
+  using MemberBytes = std::array<unsigned char, 2 * sizeof(void*)>;
+  using Invoke = void (*)(void* target, const MemberBytes& fn, Object* sender);
+  template <class C, class Fn, class Call>
+  static TargetAction bound(C* target, Fn fn, Call) {
+    static_assert(sizeof(Fn) <= sizeof(MemberBytes) && std::is_trivially_copyable_v<Fn>);
+    static_assert(std::is_empty_v<Call>);
+    auto guard = guardOf(target);
+    TargetAction made(target, guard, !guard.expired(), {});
+    std::memcpy(made.fn_.data(), &fn, sizeof fn);
+    made.invoke_ = [](void* t, const MemberBytes& bytes, Object* sender) {
+      Fn f;
+      std::memcpy(&f, bytes.data(), sizeof f);
+      Call{}(static_cast<C*>(t), f, sender);
+    };
+    made.object_ = const_cast<std::remove_const_t<C>*>(target);
+    return made;
+  }
+
   const void* target_ = nullptr;
   std::weak_ptr<Object> guard_;
   bool guarded_ = false;
   std::function<void(Object* sender)> call_;
+  void* object_ = nullptr;
+  Invoke invoke_ = nullptr;
+  MemberBytes fn_{};
 };
 
 // What a controller or a cell offers the screen graph, by name: outlets (views it keeps),

@@ -145,45 +145,36 @@ ViewFacts Label::facts() const {
 Button::Button() = default;
 Button::Button(const Rect& frame) : Control(frame) {}
 Button::Button(ButtonType type) : type_(type) {
-  if (type == ButtonType::System) titleColors_[ControlState::Normal] = tintColor();
+  if (type == ButtonType::System) titleColors_.set(ControlState::Normal, tintColor());
 }
 
 void Button::setTitle(const std::string& title, ControlState state) {
-  titles_[state] = title;
+  titles_.set(state, title);
 }
 void Button::setTitleColor(const Color& color, ControlState state) {
-  titleColors_[state] = color;
+  titleColors_.set(state, color);
 }
 void Button::setImage(std::shared_ptr<Image> image, ControlState state) {
-  images_[state] = std::move(image);
+  images_.set(state, std::move(image));
 }
 void Button::setBackgroundImage(std::shared_ptr<Image> image, ControlState state) {
-  backgrounds_[state] = std::move(image);
+  backgrounds_.set(state, std::move(image));
 }
-
-namespace {
-template <class M>
-auto forState(const M& m, ControlState state, typename M::mapped_type fallback) {
-  if (auto it = m.find(state); it != m.end()) return it->second;
-  if (auto it = m.find(ControlState::Normal); it != m.end()) return it->second;
-  return fallback;
-}
-}  // namespace
 
 std::string Button::titleForState(ControlState state) const {
-  return forState(titles_, state, "");
+  return titles_.get(state, "");
 }
 Color Button::titleColorForState(ControlState state) const {
   Color fallback = type_ == ButtonType::System ? tintColor() : Color::white();
-  if (state == ControlState::Disabled && !titleColors_.count(ControlState::Disabled))
-    return forState(titleColors_, state, fallback).withAlpha(0.45);
-  return forState(titleColors_, state, fallback);
+  if (state == ControlState::Disabled && !titleColors_.has(ControlState::Disabled))
+    return titleColors_.get(state, fallback).withAlpha(0.45);
+  return titleColors_.get(state, fallback);
 }
 std::shared_ptr<Image> Button::imageForState(ControlState state) const {
-  return forState(images_, state, nullptr);
+  return images_.get(state, nullptr);
 }
 std::shared_ptr<Image> Button::backgroundImageForState(ControlState state) const {
-  return forState(backgrounds_, state, nullptr);
+  return backgrounds_.get(state, nullptr);
 }
 
 Size Button::sizeThatFits(Size) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -111,6 +112,24 @@ class Label : public View {
 
 enum class ButtonType { Custom, System };
 
+// A value per control state, each set or not; kept inline, as every button has a few.
+template <class T>
+class PerState {
+ public:
+  void set(ControlState state, T value) { values_[index(state)] = std::move(value); }
+  bool has(ControlState state) const { return values_[index(state)].has_value(); }
+  // The state's own value, else the normal state's, else `fallback`.
+  T get(ControlState state, T fallback) const {
+    if (const auto& own = values_[index(state)]) return *own;
+    if (const auto& normal = values_[index(ControlState::Normal)]) return *normal;
+    return fallback;
+  }
+
+ private:
+  static size_t index(ControlState state) { return static_cast<size_t>(state); }
+  std::array<std::optional<T>, 4> values_;
+};
+
 // A button with a title, title colour, image and background image per state. A value set for
 // the normal state serves every state that has none of its own.
 class Button : public Control {
@@ -149,10 +168,10 @@ class Button : public Control {
 
  private:
   ButtonType type_ = ButtonType::Custom;
-  std::map<ControlState, std::string> titles_;
-  std::map<ControlState, Color> titleColors_;
-  std::map<ControlState, std::shared_ptr<Image>> images_;
-  std::map<ControlState, std::shared_ptr<Image>> backgrounds_;
+  PerState<std::string> titles_;
+  PerState<Color> titleColors_;
+  PerState<std::shared_ptr<Image>> images_;
+  PerState<std::shared_ptr<Image>> backgrounds_;
   Font font_ = Font::system(15);
   EdgeInsets contentInsets_;
   TextAlignment contentAlignment_ = TextAlignment::Center;

@@ -3,14 +3,18 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "platform/foundation/log.h"
+#include "platform/foundation/text_tables.h"
 #include "platform/foundation/text_values.h"
 #include "platform/ui/resources.h"
 
@@ -136,20 +140,129 @@ double linesHeight(PangoLayout* layout, int lines) {
   return bottom;
 }
 
+Size fitWithin(double w, double h, Size within) {
+  if (within.width > 0) w = std::min(w, within.width);
+  if (within.height > 0) h = std::min(h, within.height);
+  return {std::ceil(w - 1e-9), std::ceil(h - 1e-9)};
+}
+
+// Plain text (printable ASCII) on one line is measured by shaping it as the one item a layout
+// would make of it, with the face and script the layout would pick, and rounded positions as
+// the layout rounds them: the same width to the unit, without itemizing and line breaking,
+// which cost several times the shaping. Anything else goes through a layout.
+class PlainTextMeasure {
+ public:
+  static PlainTextMeasure& shared() {
+    static PlainTextMeasure measure;
+    return measure;
+  }
+  ~PlainTextMeasure() {
+    for (auto& [key, face] : faces_) face.release();
+    if (glyphs_) pango_glyph_string_free(glyphs_);
+  }
+
+  // The width in Pango units, or nothing when the text is not plain or the face lacks a glyph.
+  std::optional<int> width(const std::string& text, const Font& font) {
+    bool letter = false;
+    for (char c : text) {
+      if (c < 0x20 || c > 0x7e) return std::nullopt;
+      letter = letter || std::isalpha(static_cast<unsigned char>(c));
+    }
+    Face& face = faceFor(font);
+    PangoAnalysis* analysis = letter ? &face.latin : &face.common;
+    if (!analysis->font) return std::nullopt;
+    for (char c : text)
+      if (!face.hasGlyph[static_cast<unsigned char>(c) - 0x20]) return std::nullopt;
+    const int length = static_cast<int>(text.size());
+    pango_shape_with_flags(text.c_str(), length, text.c_str(), length, analysis, glyphs_,
+                           PANGO_SHAPE_ROUND_POSITIONS);
+    return pango_glyph_string_get_width(glyphs_);
+  }
+  // The height of one line of the face, as a layout measures it.
+  double lineHeight(const Font& font) { return faceFor(font).lineHeight; }
+
+ private:
+  struct Face {
+    PangoAnalysis latin{};
+    PangoAnalysis common{};
+    bool hasGlyph[0x7f - 0x20] = {};
+    double lineHeight = 0;
+    void release() {
+      if (latin.font) g_object_unref(latin.font);
+      if (common.font) g_object_unref(common.font);
+    }
+  };
+
+  PlainTextMeasure() : glyphs_(pango_glyph_string_new()) {}
+
+  Face& faceFor(const Font& font) {
+    // Texts come in runs of one font.
+    if (last_ && lastFont_ == font) return *last_;
+    lastFont_ = font;
+    last_ = &findFace(font);
+    return *last_;
+  }
+
+  Face& findFace(const Font& font) {
+    const std::string key = (font.bold ? "b:" : "r:") + formatNumber(font.size) + ":" + font.family;
+    auto found = faces_.find(key);
+    if (found != faces_.end()) return found->second;
+    Face& face = faces_[key];
+    // A layout of a letter and of a digit gives the analysis it makes for plain text, on the
+    // context it makes, so the font options are the ones every layout uses.
+    auto analysisOf = [&](const char* sample, PangoAnalysis& out) {
+      auto layout = makeLayout(measuringContext(), sample, font, 0, LineBreakMode::WordWrap, 0,
+                               TextAlignment::Left);
+      PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), 0);
+      if (!line || !line->runs || line->runs->next) return;
+      const PangoAnalysis& made = static_cast<PangoLayoutRun*>(line->runs->data)->item->analysis;
+      if (!made.font) return;
+      out = made;
+      out.extra_attrs = nullptr;
+      g_object_ref(out.font);
+      if (&out == &face.latin) face.lineHeight = linesHeight(layout.get(), 0);
+    };
+    analysisOf("x", face.latin);
+    analysisOf("1", face.common);
+    if (!face.latin.font || !face.common.font) {
+      face.release();
+      face.latin.font = face.common.font = nullptr;
+      return face;
+    }
+    for (int c = 0x20; c < 0x7f; ++c)
+      face.hasGlyph[c - 0x20] = pango_font_has_char(face.latin.font, static_cast<gunichar>(c)) &&
+                                pango_font_has_char(face.common.font, static_cast<gunichar>(c));
+    return face;
+  }
+
+  std::map<std::string, Face> faces_;  // node-based: `last_` stays valid
+  Face* last_ = nullptr;
+  Font lastFont_;
+  PangoGlyphString* glyphs_;
+};
+
 }  // namespace
 
-Size measureText(const std::string& text, const Font& font, Size within, LineBreakMode mode,
-                 int lines) {
+Size measureTextLaidOut(const std::string& text, const Font& font, Size within, LineBreakMode mode,
+                        int lines) {
   if (text.empty()) return {0, 0};
   auto layout =
       makeLayout(measuringContext(), text, font, within.width, mode, lines, TextAlignment::Left);
   PangoRectangle logical;
   pango_layout_get_extents(layout.get(), nullptr, &logical);
-  double w = logical.width / double(PANGO_SCALE);
-  double h = linesHeight(layout.get(), lines);
-  if (within.width > 0) w = std::min(w, within.width);
-  if (within.height > 0) h = std::min(h, within.height);
-  return {std::ceil(w - 1e-9), std::ceil(h - 1e-9)};
+  return fitWithin(logical.width / double(PANGO_SCALE), linesHeight(layout.get(), lines), within);
+}
+
+Size measureText(const std::string& text, const Font& font, Size within, LineBreakMode mode,
+                 int lines) {
+  if (text.empty()) return {0, 0};
+  PlainTextMeasure& plain = PlainTextMeasure::shared();
+  // A line that fits is neither wrapped nor shortened, whatever the mode.
+  if (auto units = plain.width(text, font)) {
+    const double w = *units / double(PANGO_SCALE);
+    if (within.width <= 0 || w <= within.width) return fitWithin(w, plain.lineHeight(font), within);
+  }
+  return measureTextLaidOut(text, font, within, mode, lines);
 }
 
 // ---- Image ----
@@ -223,16 +336,24 @@ std::shared_ptr<Image> Image::fromPngFile(const std::string& path, double scale)
 }
 
 std::shared_ptr<Image> Image::named(const std::string& name) {
-  static std::map<std::string, std::shared_ptr<Image>> cache;
-  static std::set<std::string> missing;
+  // Pictures of the current resource folder; a new folder starts a new cache.
+  struct Cache {
+    std::string dir;
+    std::unordered_map<std::string, std::shared_ptr<Image>> images;
+    std::set<std::string> missing;
+  };
+  static Cache cache;
   if (name.empty()) return nullptr;
-  // Keyed by folder too: the resource folder may be pointed elsewhere.
-  std::string key = imagesDir().string() + "/" + name;
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (cache.dir != resourceDir().native()) {
+    cache.dir = resourceDir().native();
+    cache.images.clear();
+    cache.missing.clear();
+  }
+  if (auto it = cache.images.find(name); it != cache.images.end()) return it->second;
   // The name must stay inside the pictures folder.
   if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
       name.find("..") != std::string::npos) {
-    if (missing.insert(key).second) log("image name refused: " + name);
+    if (cache.missing.insert(name).second) log("image name refused: " + name);
     return nullptr;
   }
   std::filesystem::path file(name);
@@ -241,11 +362,11 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
   std::shared_ptr<Image> image = fromPngFile((imagesDir() / (stem + "@2x" + ext)).string(), 2.0);
   if (!image) image = fromPngFile((imagesDir() / (stem + ext)).string(), 1.0);
   if (!image) {
-    if (missing.insert(key).second) log("image not found: " + name);
+    if (cache.missing.insert(name).second) log("image not found: " + name);
     return nullptr;
   }
   image->name_ = name;
-  cache[key] = image;
+  cache.images[name] = image;
   return image;
 }
 

@@ -63,6 +63,10 @@ enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail,
 // up to whole points. "Size to fit" and "measured within 320 x 32 points" both use this.
 Size measureText(const std::string& text, const Font& font, Size within,
                  LineBreakMode mode = LineBreakMode::WordWrap, int lines = 0);
+// The same measurement always through a full text layout; measureText takes a shorter way for
+// plain one-line text with the same result.
+Size measureTextLaidOut(const std::string& text, const Font& font, Size within,
+                        LineBreakMode mode = LineBreakMode::WordWrap, int lines = 0);
 
 // A picture: pixels and a scale (pixels per point). Immutable once made.
 class Image {

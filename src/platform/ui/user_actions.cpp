@@ -7,6 +7,16 @@
 
 namespace platform {
 
+namespace {
+// What is shown, and so what a touch lands on, is laid out first.
+void layOutShown(View& root) {
+  if (auto* w = dynamic_cast<Window*>(&root))
+    w->prepareForDisplay();
+  else
+    root.layoutIfNeeded();
+}
+}  // namespace
+
 namespace user {
 
 namespace {
@@ -79,6 +89,7 @@ Status tap(View& view) {
 }
 
 Status tapAt(View& root, Point p) {
+  layOutShown(root);
   View* hit = root.hitTest(p);
   if (!hit) return Status::failure("nothing there");
   for (View* v = hit; v; v = v->superview()) {
@@ -254,10 +265,7 @@ void walk(View& v, const Rect& clip, int depth, std::vector<ShownView>& out) {
 }  // namespace
 
 std::vector<ShownView> walkShown(View& root) {
-  if (auto* w = dynamic_cast<Window*>(&root))
-    w->prepareForDisplay();
-  else
-    root.layoutIfNeeded();
+  layOutShown(root);
   std::vector<ShownView> out;
   // What is outside the window, or clipped away by the root's ancestors, is not shown.
   Rect area = root.visibleAreaOfAncestors();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <sstream>
-#include <unordered_set>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/window.h"
@@ -182,6 +181,8 @@ void View::insertSubview(std::shared_ptr<View> view, size_t index) {
   }
   index = std::min(index, subviews_.size());
   view->superview_ = this;
+  // Most views hold a few subviews: room for them at once, not one reallocation each.
+  if (subviews_.capacity() == 0) subviews_.reserve(4);
   subviews_.insert(subviews_.begin() + static_cast<long>(index), std::move(view));
   setNeedsLayout();
 }
@@ -199,24 +200,28 @@ void View::removeFromSuperview() {
 }
 
 void View::removeSubviews(const std::vector<View*>& views) {
-  std::unordered_set<const View*> gone;
+  // The editing field leaves editing when it is inside one of them.
+  if (View* responder = currentFirstResponder()) {
+    const View* child = responder;
+    while (child && child->superview_ != this) child = child->superview_;
+    if (child && std::find(views.begin(), views.end(), child) != views.end())
+      responder->resignFirstResponder();
+  }
+  // A view taken out no longer points here: that marks it for the one pass below.
+  size_t marked = 0;
   for (View* v : views)
-    if (v && v->superview_ == this) gone.insert(v);
-  if (gone.empty()) return;
-  if (View* responder = currentFirstResponder())
-    for (const View* v = responder; v; v = v->superview_)
-      if (gone.count(v)) {
-        responder->resignFirstResponder();
-        break;
-      }
+    if (v && v->superview_ == this) {
+      v->superview_ = nullptr;
+      ++marked;
+    }
+  if (marked == 0) return;
   std::vector<std::shared_ptr<View>> removed;  // the views may have no other owner
-  removed.reserve(gone.size());
-  std::erase_if(subviews_, [&](const std::shared_ptr<View>& v) {
-    if (!gone.count(v.get())) return false;
-    removed.push_back(v);
+  removed.reserve(marked);
+  std::erase_if(subviews_, [&](std::shared_ptr<View>& v) {
+    if (v->superview_ == this) return false;
+    removed.push_back(std::move(v));
     return true;
   });
-  for (const auto& v : removed) v->superview_ = nullptr;
   setNeedsLayout();
 }
 

@@ -71,6 +71,10 @@ TEST_F(Controls, ButtonValuesPerStateFallBackToNormal) {
   auto on = Image::named("checkbox_on.png");
   b.setBackgroundImage(on);
   EXPECT_EQ(b.currentBackgroundImage(), on);
+  // A state given no picture of its own shows none, not the normal state's.
+  b.setBackgroundImage(nullptr, ControlState::Highlighted);
+  EXPECT_EQ(b.backgroundImageForState(ControlState::Highlighted), nullptr);
+  EXPECT_EQ(b.backgroundImageForState(ControlState::Disabled), on);
   EXPECT_EQ(b.facts().field("title"), "Login");
   EXPECT_EQ(b.facts().field("selected"), "yes");
 }
@@ -152,6 +156,38 @@ TEST_F(Controls, EndEditingOfAViewEndsItsFields) {
   EXPECT_EQ(field->facts().field("text"), "\u2022\u2022\u2022\u2022\u2022\u2022");
   EXPECT_TRUE(screen->endEditing(true));
   EXPECT_FALSE(field->isEditing());
+}
+
+// Taking several subviews out at once keeps the others in order, ignores views that are not
+// subviews (or named twice) and ends editing inside what is taken out.
+TEST_F(Controls, RemovingSubviewsTogether) {
+  auto screen = std::make_shared<View>(Rect{0, 0, 320, 480});
+  std::vector<std::shared_ptr<View>> kids;
+  for (int i = 0; i < 4; ++i) {
+    kids.push_back(std::make_shared<View>(Rect{0, 40.0 * i, 320, 40}));
+    kids.back()->setTag(i + 1);
+    screen->addSubview(kids.back());
+  }
+  auto field = std::make_shared<TextField>(Rect{0, 0, 200, 30});
+  kids[1]->addSubview(field);
+  ASSERT_TRUE(user::type(*field, "abc").ok());
+  ASSERT_TRUE(field->isEditing());
+  auto stranger = std::make_shared<View>();
+  screen->removeSubviews({kids[1].get(), kids[3].get(), stranger.get(), kids[1].get(), nullptr});
+  ASSERT_EQ(screen->subviews().size(), 2u);
+  EXPECT_EQ(screen->subviews()[0]->tag(), 1);
+  EXPECT_EQ(screen->subviews()[1]->tag(), 3);
+  EXPECT_EQ(kids[1]->superview(), nullptr);
+  EXPECT_EQ(kids[3]->superview(), nullptr);
+  EXPECT_EQ(kids[0]->superview(), screen.get());
+  EXPECT_FALSE(field->isEditing());
+  // Editing elsewhere is left alone.
+  auto other = std::make_shared<TextField>(Rect{0, 0, 200, 30});
+  kids[0]->addSubview(other);
+  ASSERT_TRUE(user::type(*other, "x").ok());
+  screen->removeSubviews({kids[2].get()});
+  EXPECT_TRUE(other->isEditing());
+  EXPECT_EQ(screen->subviews().size(), 1u);
 }
 
 TEST_F(Controls, SwitchSliderAndDatePickerReportUserChanges) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <set>
 
+#include "platform/foundation/text_values.h"
 #include "platform/ui/alerts.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/resources.h"
@@ -99,6 +100,58 @@ TEST_F(Rendering, SizeToFitAndMeasuringWithinAreTheSameMeasurement) {
   EXPECT_GT(wrapped.height, measured.height);
   EXPECT_EQ(measureText("", Font::system(15), {320, 32}), (Size{0, 0}));
   EXPECT_EQ(Font::named("Arial", 15).drawingFamily(), "Liberation Sans");
+}
+
+// measureText's short way for plain one-line text gives what a full layout gives: kerning pairs,
+// ligature candidates, spaces at either end, digits and punctuation alone, texts too wide for
+// their room, and texts that need another face or another line.
+TEST_F(Rendering, PlainTextIsMeasuredAsALayoutMeasuresIt) {
+  std::vector<std::string> texts = {"Vehicle 00017",
+                                    "AVATAR",
+                                    "To Wa",
+                                    "fi fl ffi",
+                                    "Yy.Tj",
+                                    "LKW Fahrer",
+                                    "\"Quote\"",
+                                    "A'B",
+                                    "Fr. Ta",
+                                    "T.",
+                                    "x",
+                                    "1111",
+                                    "7.1-7",
+                                    "(17)",
+                                    "11/7",
+                                    "abc ",
+                                    " abc",
+                                    "  ",
+                                    "W 7",
+                                    "7 W",
+                                    "#$%&*+<=>?@[]^_`{|}~",
+                                    "Car 12",
+                                    "Tab\there",
+                                    "two\nlines",
+                                    "记住 Car",
+                                    "Caf\u00e9",
+                                    std::string(60, 'W'),
+                                    "Sleep mode: shock and time, every 30 minutes"};
+  for (int i = 0; i < 40; ++i)
+    texts.push_back(platform::format("Truck-%03d AVW %d.%d", i * 37, i, i % 7));
+  const Font fonts[] = {Font::system(10),         Font::system(15),         Font::boldSystem(17),
+                        Font::named("Arial", 12), Font::named("Arial", 15), Font::system(13.5)};
+  struct Room {
+    Size within;
+    LineBreakMode mode;
+    int lines;
+  } rooms[] = {{{320, 32}, LineBreakMode::WordWrap, 0},
+               {{0, 0}, LineBreakMode::Clip, 1},
+               {{80, 0}, LineBreakMode::TruncateTail, 1},
+               {{120, 0}, LineBreakMode::CharWrap, 2}};
+  for (const Font& font : fonts)
+    for (const Room& room : rooms)
+      for (const std::string& text : texts)
+        ASSERT_EQ(measureText(text, font, room.within, room.mode, room.lines),
+                  measureTextLaidOut(text, font, room.within, room.mode, room.lines))
+            << '"' << text << "\" in " << font << " within " << room.within.width;
 }
 
 // The system font takes the room it takes on a phone, whose system font has Helvetica's widths
