@@ -1,7 +1,7 @@
 // One monitor refresh with 10,000 devices: the reply text of "GetMonitorByUserID" to markers on
 // the map (parse, records, annotations and their views), on the map kit and on the system map.
-// FirstReply makes every marker on a new screen; FirstLayout is the layout that follows it;
-// NextReply replaces them all with moved ones, as every later refresh does. PeakMemory runs both
+// FirstReply makes every marker on a new screen, FirstLayout lays that screen out; NextReply
+// replaces every marker with a moved one, as every later refresh does. PeakMemory runs both
 // back-ends' first and next replies in a child process of its own and reports that child's peak
 // resident size (getrusage).
 #include <benchmark/benchmark.h>
@@ -171,15 +171,25 @@ void PeakMemory(benchmark::State& state) {
 }
 BENCHMARK(PeakMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void FirstReply(benchmark::State& state) {
+// On a new screen each round, the first reply (FirstReply) or the screen's layout that follows it
+// (FirstLayout): the system map's marker views size their name boxes there, measuring every name;
+// the kit's marker pictures are made when the map is drawn.
+enum class Timed { Reply, Layout };
+
+template <Timed kTimed>
+void First(benchmark::State& state) {
   const std::string scene = sceneOf(static_cast<int>(state.range(0)));
   state.SetLabel(scene);
   const std::string& text = reply(0);
   for (auto _ : state) {
     state.PauseTiming();
     auto screen = client().screen(scene);
+    if (kTimed == Timed::Layout) screen->handleMonitorReply(text);
     state.ResumeTiming();
-    screen->handleMonitorReply(text);
+    if (kTimed == Timed::Reply)
+      screen->handleMonitorReply(text);
+    else
+      screen->view()->layoutIfNeeded();
     benchmark::DoNotOptimize(screen->list().size());
     state.PauseTiming();
     screen.reset();
@@ -187,27 +197,8 @@ void FirstReply(benchmark::State& state) {
   }
   state.counters["devices"] = kDevices;
 }
-BENCHMARK(FirstReply)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-// The screen's first layout after the first reply: the system map's marker views size their
-// name boxes there, measuring every name (the kit's marker pictures are made when drawn).
-void FirstLayout(benchmark::State& state) {
-  const std::string scene = sceneOf(static_cast<int>(state.range(0)));
-  state.SetLabel(scene);
-  const std::string& text = reply(0);
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto screen = client().screen(scene);
-    screen->handleMonitorReply(text);
-    state.ResumeTiming();
-    screen->view()->layoutIfNeeded();
-    state.PauseTiming();
-    screen.reset();
-    state.ResumeTiming();
-  }
-  state.counters["devices"] = kDevices;
-}
-BENCHMARK(FirstLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(First<Timed::Reply>)->Name("FirstReply")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(First<Timed::Layout>)->Name("FirstLayout")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void NextReply(benchmark::State& state) {
   const std::string scene = sceneOf(static_cast<int>(state.range(0)));
