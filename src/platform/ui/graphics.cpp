@@ -157,40 +157,42 @@ class PlainTextMeasure {
     return measure;
   }
   ~PlainTextMeasure() {
-    for (auto& [key, face] : faces_) face.release();
-    if (glyphs_) pango_glyph_string_free(glyphs_);
+    for (auto& [key, face] : faces_)
+      for (Run* run : {&face.latin, &face.common})
+        if (run->analysis.font) g_object_unref(run->analysis.font);
+    pango_glyph_string_free(glyphs_);
   }
 
-  // The width in Pango units, or nothing when the text is not plain or the face lacks a glyph.
-  std::optional<int> width(const std::string& text, const Font& font) {
+  // The size in Pango units of plain text on one line, or nothing when the text is not plain
+  // or the face lacks one of its glyphs.
+  std::optional<std::pair<int, int>> size(const std::string& text, const Font& font) {
     bool letter = false;
     for (char c : text) {
       if (c < 0x20 || c > 0x7e) return std::nullopt;
       letter = letter || std::isalpha(static_cast<unsigned char>(c));
     }
-    Face& face = faceFor(font);
-    PangoAnalysis* analysis = letter ? &face.latin : &face.common;
-    if (!analysis->font) return std::nullopt;
+    const Run& run = letter ? faceFor(font).latin : faceFor(font).common;
+    if (!run.analysis.font) return std::nullopt;
     for (char c : text)
-      if (!face.hasGlyph[static_cast<unsigned char>(c) - 0x20]) return std::nullopt;
+      if (!run.hasGlyph[static_cast<unsigned char>(c) - 0x20]) return std::nullopt;
     const int length = static_cast<int>(text.size());
-    pango_shape_with_flags(text.c_str(), length, text.c_str(), length, analysis, glyphs_,
+    pango_shape_with_flags(text.c_str(), length, text.c_str(), length, &run.analysis, glyphs_,
                            PANGO_SHAPE_ROUND_POSITIONS);
-    return pango_glyph_string_get_width(glyphs_);
+    return std::pair{pango_glyph_string_get_width(glyphs_), run.lineHeight};
   }
-  // The height of one line of the face, as a layout measures it.
-  double lineHeight(const Font& font) { return faceFor(font).lineHeight; }
 
  private:
-  struct Face {
-    PangoAnalysis latin{};
-    PangoAnalysis common{};
+  // What a layout makes of plain text of one script: the item's analysis (its face among them),
+  // which characters that face has, and the height of its line.
+  struct Run {
+    PangoAnalysis analysis{};
     bool hasGlyph[0x7f - 0x20] = {};
-    double lineHeight = 0;
-    void release() {
-      if (latin.font) g_object_unref(latin.font);
-      if (common.font) g_object_unref(common.font);
-    }
+    int lineHeight = 0;
+  };
+  // Text with a letter is Latin; digits, spaces and punctuation alone are common to all scripts.
+  struct Face {
+    Run latin;
+    Run common;
   };
 
   PlainTextMeasure() : glyphs_(pango_glyph_string_new()) {}
@@ -208,30 +210,26 @@ class PlainTextMeasure {
     auto found = faces_.find(key);
     if (found != faces_.end()) return found->second;
     Face& face = faces_[key];
-    // A layout of a letter and of a digit gives the analysis it makes for plain text, on the
-    // context it makes, so the font options are the ones every layout uses.
-    auto analysisOf = [&](const char* sample, PangoAnalysis& out) {
+    // A layout of a sample makes the run, on a context as every layout's, so with the same font
+    // options; a sample that makes anything but one run leaves the short way closed.
+    auto runOf = [&](const char* sample, Run& out) {
       auto layout = makeLayout(measuringContext(), sample, font, 0, LineBreakMode::WordWrap, 0,
                                TextAlignment::Left);
       PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), 0);
       if (!line || !line->runs || line->runs->next) return;
       const PangoAnalysis& made = static_cast<PangoLayoutRun*>(line->runs->data)->item->analysis;
       if (!made.font) return;
-      out = made;
-      out.extra_attrs = nullptr;
-      g_object_ref(out.font);
-      if (&out == &face.latin) face.lineHeight = linesHeight(layout.get(), 0);
+      out.analysis = made;
+      out.analysis.extra_attrs = nullptr;
+      g_object_ref(out.analysis.font);
+      PangoRectangle logical;
+      pango_layout_get_extents(layout.get(), nullptr, &logical);
+      out.lineHeight = logical.height;
+      for (int c = 0x20; c < 0x7f; ++c)
+        out.hasGlyph[c - 0x20] = pango_font_has_char(made.font, static_cast<gunichar>(c));
     };
-    analysisOf("x", face.latin);
-    analysisOf("1", face.common);
-    if (!face.latin.font || !face.common.font) {
-      face.release();
-      face.latin.font = face.common.font = nullptr;
-      return face;
-    }
-    for (int c = 0x20; c < 0x7f; ++c)
-      face.hasGlyph[c - 0x20] = pango_font_has_char(face.latin.font, static_cast<gunichar>(c)) &&
-                                pango_font_has_char(face.common.font, static_cast<gunichar>(c));
+    runOf("x", face.latin);
+    runOf("1", face.common);
     return face;
   }
 
@@ -256,11 +254,11 @@ Size measureTextLaidOut(const std::string& text, const Font& font, Size within, 
 Size measureText(const std::string& text, const Font& font, Size within, LineBreakMode mode,
                  int lines) {
   if (text.empty()) return {0, 0};
-  PlainTextMeasure& plain = PlainTextMeasure::shared();
   // A line that fits is neither wrapped nor shortened, whatever the mode.
-  if (auto units = plain.width(text, font)) {
-    const double w = *units / double(PANGO_SCALE);
-    if (within.width <= 0 || w <= within.width) return fitWithin(w, plain.lineHeight(font), within);
+  if (auto units = PlainTextMeasure::shared().size(text, font)) {
+    const double w = units->first / double(PANGO_SCALE);
+    if (within.width <= 0 || w <= within.width)
+      return fitWithin(w, units->second / double(PANGO_SCALE), within);
   }
   return measureTextLaidOut(text, font, within, mode, lines);
 }
