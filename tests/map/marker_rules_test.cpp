@@ -55,7 +55,7 @@ TEST(MarkerRules, DirectionKeys) {
                         {248, "course_W"},  {292, "course_W"}, {293, "course_WN"},
                         {337, "course_WN"}, {338, "course_N"}, {-1, "course_WN"}};
   for (const auto& c : cases) EXPECT_EQ(returnCourse(c.course), c.key) << c.course;
-  // 22.7 is drawn as "45" but named by its whole part, 22.
+  // A course of 22.7 is drawn as "45" but named by its whole part, 22.
   EXPECT_EQ(returnIconInt(22.7f, 1), "driving_45");
   EXPECT_EQ(returnCourse(static_cast<int>(22.7)), "course_N");
 }

@@ -89,7 +89,7 @@ class Label : public View {
   void setTextColor(const Color& c) { color_ = c; }
   TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment a) { alignment_ = a; }
-  // 0 = as many as it takes.
+  // Lines at most; none (0) means as many as it takes.
   int numberOfLines() const { return lines_; }
   void setNumberOfLines(int n) { lines_ = n; }
   LineBreakMode lineBreakMode() const { return lineBreak_; }
