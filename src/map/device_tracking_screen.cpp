@@ -136,15 +136,11 @@ void DeviceTrackingScreen::WebServiceGetError(WebService&, const std::string&) {
 }
 
 std::string DeviceTrackingScreen::markerIcon() const {
-  return returnIconInt(static_cast<float>(device_["course"].number()), status().code);
+  return liveMarkerIcon(device_);
 }
 
 MapStatus DeviceTrackingScreen::status() const {
   return mapStatusText(device_["status"]);
-}
-
-bool DeviceTrackingScreen::differs(const Coordinate& a, const Coordinate& b) {
-  return std::abs(a.latitude - b.latitude) > 1e-9 || std::abs(a.longitude - b.longitude) > 1e-9;
 }
 
 void DeviceTrackingScreen::userMoved(const Coordinate& at) {

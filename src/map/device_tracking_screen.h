@@ -63,8 +63,6 @@ class DeviceTrackingScreen : public platform::ViewController,
   // The marker picture and the texts of the last position.
   std::string markerIcon() const;
   MapStatus status() const;
-  // Whether two positions differ (beyond what a round trip through the map changes).
-  static bool differs(const platform::Coordinate& a, const platform::Coordinate& b);
 
   // Back-end hooks.
   virtual void setUpMap() = 0;

@@ -186,7 +186,7 @@ void DeviceZonePointScreen::WebServiceGetError(WebService&, const std::string&) 
 }
 
 std::string DeviceZonePointScreen::markerIcon() const {
-  return returnIconInt(static_cast<float>(device_["course"].number()), status().code);
+  return liveMarkerIcon(device_);
 }
 
 MapStatus DeviceZonePointScreen::status() const {
@@ -197,10 +197,6 @@ std::string DeviceZonePointScreen::detailsText() const {
   return device_["positionTime"].text() + "\n" + localizedString("speed") + ":" +
          device_["speed"].text() + "km/h\n" + localizedString("course") + ":" +
          localizedString(returnCourse(static_cast<int>(device_["course"].integer())));
-}
-
-bool DeviceZonePointScreen::differs(const Coordinate& a, const Coordinate& b) {
-  return std::abs(a.latitude - b.latitude) > 1e-9 || std::abs(a.longitude - b.longitude) > 1e-9;
 }
 
 void DeviceZonePointScreen::userMoved(const Coordinate& at) {

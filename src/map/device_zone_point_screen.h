@@ -84,7 +84,6 @@ class DeviceZonePointScreen : public platform::ViewController,
   MapStatus status() const;
   // The marker's details lines: time, speed, course word.
   std::string detailsText() const;
-  static bool differs(const platform::Coordinate& a, const platform::Coordinate& b);
 
   // Back-end hooks, in the order the set-up calls them.
   virtual void makeMap() = 0;

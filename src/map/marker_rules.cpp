@@ -68,6 +68,18 @@ MapStatus mapStatusText(const platform::Json& status, const Localize& texts) {
   return {s.shownText(texts), static_cast<int>(s.code)};
 }
 
+std::string liveMarkerIcon(platform::JsonView record, const MapStatus& status) {
+  return returnIconInt(static_cast<float>(record["course"].number()), status.code);
+}
+
+std::string liveMarkerIcon(platform::JsonView record) {
+  return liveMarkerIcon(record, mapStatusText(record["status"]));
+}
+
+bool differs(const platform::Coordinate& a, const platform::Coordinate& b) {
+  return std::abs(a.latitude - b.latitude) > 1e-9 || std::abs(a.longitude - b.longitude) > 1e-9;
+}
+
 std::string locationSourceText(long long fix, FixForm form) {
   if (form == FixForm::TwoWay) return fix == 1 ? "GPS" : "LBS";
   if (fix == 0) return "LBS";

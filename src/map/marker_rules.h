@@ -30,6 +30,11 @@ struct MapStatus {
 std::ostream& operator<<(std::ostream& out, const MapStatus& s);
 MapStatus mapStatusText(const platform::Json& status, const Localize& texts = phoneTexts());
 
+// The marker picture of a live position record from its "course" and the code of its status
+// (read from its "status" unless given).
+std::string liveMarkerIcon(platform::JsonView record, const MapStatus& status);
+std::string liveMarkerIcon(platform::JsonView record);
+
 // The fix kind: the general form (0 "LBS", 2 "WIFI", else "GPS") of the live and playback
 // screens, and the two-way form (1 "GPS", else "LBS") of the system-map picker.
 enum class FixForm { General, TwoWay };
@@ -43,6 +48,9 @@ std::string positionDetailsText(const platform::Json& record, RecordForm form,
                                 const Localize& texts = phoneTexts());
 // "1day2hour5minute": days from 1440 minutes on, hours from 60, minutes always.
 std::string parkingTimeText(long long minutes, const Localize& texts = phoneTexts());
+
+// Whether two positions differ by more than rounding: a map held on a point follows it then.
+bool differs(const platform::Coordinate& a, const platform::Coordinate& b);
 
 // The "MapType" value each back-end sends.
 enum class MapBackend { MapKit, SystemMap };

@@ -99,7 +99,7 @@ std::shared_ptr<AnnotationView> MonitorIOSViewController::viewForAnnotation(
   const MapStatus status = mapStatusText(e["status"]);
   view->popMessage = view->name + "  " + locationSourceText(e["isGPS"].integer()) + " " +
                      status.text + "\n" + positionDetailsText(e, RecordForm::Live);
-  view->icon = markerIcon(e, status);
+  view->icon = liveMarkerIcon(e, status);
   view->setNeedsDisplay();
   custom->annotationView = view;
   return view;

@@ -184,17 +184,6 @@ const MonitorEntry* MonitorScreen::entryOf(const std::string& id) const {
   return it == listDevice_.end() ? nullptr : &it->second;
 }
 
-std::string MonitorScreen::markerIcon(JsonView entry) {
-  return markerIcon(entry, mapStatusText(entry["status"]));
-}
-
-std::string MonitorScreen::markerIcon(JsonView entry, const MapStatus& status) {
-  return returnIconInt(static_cast<float>(entry["course"].number()), status.code);
-}
-
-bool MonitorScreen::differs(const Coordinate& a, const Coordinate& b) {
-  return std::abs(a.latitude - b.latitude) > 1e-9 || std::abs(a.longitude - b.longitude) > 1e-9;
-}
 
 void MonitorScreen::writeSelectedDevice() {
   const MonitorEntry* entry = viewDeviceId_ ? entryOf(*viewDeviceId_) : nullptr;

@@ -98,10 +98,6 @@ class MonitorScreen : public platform::ViewController,
   void stepTo(size_t k);
   void setFollowPicture(const char* name);
   void userMoved(const platform::Coordinate& at);
-  // The marker picture and the texts of an entry.
-  static std::string markerIcon(platform::JsonView entry);
-  static std::string markerIcon(platform::JsonView entry, const MapStatus& status);
-  static bool differs(const platform::Coordinate& a, const platform::Coordinate& b);
 
   // Back-end hooks.
   virtual void setUpMap() = 0;

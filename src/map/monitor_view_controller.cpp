@@ -102,7 +102,7 @@ std::shared_ptr<AnnotationView> MonitorViewController::viewForAnnotation(
   JsonView e = *entry;
   const DeviceFacts& facts = DeviceFacts::current();
   offsetY_ = kitMarkerOffset(facts.osVersion, facts.nativeScale);
-  auto view = std::make_shared<MonitorMarkerView>(annotation, markerIcon(e), e["name"].text());
+  auto view = std::make_shared<MonitorMarkerView>(annotation, liveMarkerIcon(e), e["name"].text());
   view->setCenterOffset({static_cast<double>(offsetY_), 0});
   view->canShowCallout = false;
   view->setSelected(false);
