@@ -48,31 +48,19 @@ std::shared_ptr<AnnotationView> DeviceHistoryShowIOSViewController::viewForAnnot
     MapView& map, const std::shared_ptr<Annotation>& annotation) {
   auto custom = std::dynamic_pointer_cast<CustomAnnotation>(annotation);
   if (!custom) return nullptr;
-  auto view = std::dynamic_pointer_cast<CustomAnnotationView>(
-      map.dequeueReusableAnnotationView("CustomAnnotation"));
-  if (!view) view = CustomAnnotationView::initWithAnnotation(annotation, "CustomAnnotation");
-  view->setAnnotation(annotation);
-  view->coordinate = custom->coordinate();
-  view->isShowPOP = true;
-  view->setSelected(true);
-  view->name = deviceName();
   const HistoryPoint* point = pointAt(custom->annotationId);
   const HistoryPoint none;
   const HistoryPoint& p = point ? *point : none;
-  view->popMessage = history::calloutTitle(view->name, p) + "\n" + history::detailsText(p);
-  view->icon = history::markerIcon(p);
-  view->setNeedsDisplay();
-  custom->annotationView = view;
-  return view;
+  const std::string name = deviceName();
+  return systemmap::openMarkerView(
+      map, custom,
+      {name, history::calloutTitle(name, p) + "\n" + history::detailsText(p),
+       history::markerIcon(p)});
 }
 
 std::shared_ptr<OverlayView> DeviceHistoryShowIOSViewController::viewForOverlay(
     MapView&, const std::shared_ptr<Overlay>& overlay) {
-  auto line = std::make_shared<PolylineView>(overlay);
-  line->strokeColor = Color::greenColor();
-  line->fillColor = Color::blueColor();
-  line->lineWidth = 3.0;
-  return line;
+  return systemmap::trackLineView(overlay);
 }
 
 void DeviceHistoryShowIOSViewController::setSatellite(bool on) {

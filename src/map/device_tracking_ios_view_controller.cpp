@@ -64,29 +64,17 @@ std::shared_ptr<AnnotationView> DeviceTrackingIOSViewController::viewForAnnotati
     MapView& map, const std::shared_ptr<Annotation>& annotation) {
   auto custom = std::dynamic_pointer_cast<CustomAnnotation>(annotation);
   if (!custom) return nullptr;
-  std::shared_ptr<CustomAnnotationView> view = std::dynamic_pointer_cast<CustomAnnotationView>(
-      map.dequeueReusableAnnotationView("CustomAnnotation"));
-  if (!view) view = CustomAnnotationView::initWithAnnotation(annotation, "CustomAnnotation");
-  view->setAnnotation(annotation);
-  view->coordinate = custom->coordinate();
-  view->isShowPOP = true;
-  view->setSelected(true);
-  view->name = prefs::readText(keys::kSelectedDeviceName).value_or("");
-  view->popMessage = locationSourceText(device_["isGPS"].integer()) + " " + status().text + "\n" +
-                     positionDetailsText(device_, RecordForm::Live);
-  view->icon = markerIcon();
-  view->setNeedsDisplay();
-  custom->annotationView = view;
-  return view;
+  return systemmap::openMarkerView(
+      map, custom,
+      {prefs::readText(keys::kSelectedDeviceName).value_or(""),
+       locationSourceText(device_["isGPS"].integer()) + " " + status().text + "\n" +
+           positionDetailsText(device_, RecordForm::Live),
+       markerIcon()});
 }
 
 std::shared_ptr<OverlayView> DeviceTrackingIOSViewController::viewForOverlay(
     MapView&, const std::shared_ptr<Overlay>& overlay) {
-  auto line = std::make_shared<PolylineView>(overlay);
-  line->strokeColor = Color::greenColor();
-  line->fillColor = Color::blueColor();
-  line->lineWidth = 3.0;
-  return line;
+  return systemmap::trackLineView(overlay);
 }
 
 void DeviceTrackingIOSViewController::didUpdateUserLocation(MapView&, const Coordinate& location) {

@@ -69,20 +69,12 @@ std::shared_ptr<AnnotationView> DeviceZonePointIOSViewController::viewForAnnotat
     MapView& map, const std::shared_ptr<Annotation>& annotation) {
   auto custom = std::dynamic_pointer_cast<CustomAnnotation>(annotation);
   if (!custom) return nullptr;
-  std::shared_ptr<CustomAnnotationView> view = std::dynamic_pointer_cast<CustomAnnotationView>(
-      map.dequeueReusableAnnotationView("CustomAnnotation"));
-  if (!view) view = CustomAnnotationView::initWithAnnotation(annotation, "CustomAnnotation");
-  view->setAnnotation(annotation);
-  view->coordinate = custom->coordinate();
-  view->isShowPOP = true;
-  view->setSelected(true);
-  view->name = prefs::readText(keys::kSelectedDeviceName).value_or("");
-  view->popMessage = locationSourceText(device_["isGPS"].integer(), FixForm::TwoWay) + " " +
-                     status().text + "\n" + detailsText();
-  view->icon = markerIcon();
-  view->setNeedsDisplay();
-  custom->annotationView = view;
-  return view;
+  return systemmap::openMarkerView(
+      map, custom,
+      {prefs::readText(keys::kSelectedDeviceName).value_or(""),
+       locationSourceText(device_["isGPS"].integer(), FixForm::TwoWay) + " " + status().text +
+           "\n" + detailsText(),
+       markerIcon()});
 }
 
 void DeviceZonePointIOSViewController::didUpdateUserLocation(MapView&, const Coordinate& location) {

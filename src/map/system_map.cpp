@@ -42,4 +42,29 @@ std::optional<CoordinateRegion> regionShowingBoth(const Coordinate& a, const Coo
   return region;
 }
 
+std::shared_ptr<CustomAnnotationView> openMarkerView(
+    MapView& map, const std::shared_ptr<CustomAnnotation>& annotation, MarkerTexts texts) {
+  auto view = std::dynamic_pointer_cast<CustomAnnotationView>(
+      map.dequeueReusableAnnotationView("CustomAnnotation"));
+  if (!view) view = CustomAnnotationView::initWithAnnotation(annotation, "CustomAnnotation");
+  view->setAnnotation(annotation);
+  view->coordinate = annotation->coordinate();
+  view->isShowPOP = true;
+  view->setSelected(true);
+  view->name = std::move(texts.name);
+  view->popMessage = std::move(texts.popMessage);
+  view->icon = std::move(texts.icon);
+  view->setNeedsDisplay();
+  annotation->annotationView = view;
+  return view;
+}
+
+std::shared_ptr<PolylineView> trackLineView(const std::shared_ptr<Overlay>& overlay) {
+  auto line = std::make_shared<PolylineView>(overlay);
+  line->strokeColor = Color::greenColor();
+  line->fillColor = Color::blueColor();
+  line->lineWidth = 3.0;
+  return line;
+}
+
 }  // namespace tracker::systemmap

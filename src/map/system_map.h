@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <string>
 
+#include "map/map_views.h"
 #include "platform/maps/system_map_view.h"
 
 namespace tracker::systemmap {
@@ -23,5 +26,22 @@ void setSatellite(platform::SystemMapView* map, bool on);
 // times their distance capped at 30 and 180 degrees. Nothing while either has a zero coordinate.
 std::optional<platform::CoordinateRegion> regionShowingBoth(const platform::Coordinate& a,
                                                             const platform::Coordinate& b);
+
+// What a one-device screen's marker view shows.
+struct MarkerTexts {
+  std::string name;
+  std::string popMessage;
+  std::string icon;
+};
+
+// The marker view of a screen that shows one device at a time: the map's reusable
+// "CustomAnnotation" view or a new one, given `annotation` and its coordinate, selected with its
+// pop-up open, showing `texts`, redrawn, and kept as the annotation's view.
+std::shared_ptr<CustomAnnotationView> openMarkerView(
+    platform::MapView& map, const std::shared_ptr<CustomAnnotation>& annotation, MarkerTexts texts);
+
+// The track line's view: green, 3 points wide.
+std::shared_ptr<platform::PolylineView> trackLineView(
+    const std::shared_ptr<platform::Overlay>& overlay);
 
 }  // namespace tracker::systemmap
