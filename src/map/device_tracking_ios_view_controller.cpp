@@ -87,11 +87,9 @@ void DeviceTrackingIOSViewController::didUpdateUserLocation(MapView&, const Coor
 
 void DeviceTrackingIOSViewController::regionDidChange(MapView&, bool) {
   if (!mapVIew) return;
-  const Coordinate centre = mapVIew->centerCoordinate();
-  if (trackingType_ == 2 && differs(centre, locationCar_))
-    centreOn(locationCar_);
-  else if (trackingType_ == 1 && isLocationPerson_ && differs(centre, locationPerson_))
-    centreOn(locationPerson_);
+  if (auto back = heldCentre(mapVIew->centerCoordinate(), trackingType_, locationCar_,
+                             isLocationPerson_, locationPerson_))
+    centreOn(*back);
 }
 
 void DeviceTrackingIOSViewController::followDevice() {

@@ -119,13 +119,10 @@ void DeviceTrackingViewController::regionDidChange(MapView&, bool) {
 }
 
 void DeviceTrackingViewController::mapStatusDidChange(MapView&) {
-  if (mapView_) {
-    const Coordinate centre = mapView_->centerCoordinate();
-    if (trackingType_ == 2 && differs(centre, locationCar_))
-      mapView_->setCenterCoordinate(locationCar_, false);
-    else if (trackingType_ == 1 && isLocationPerson_ && differs(centre, locationPerson_))
-      mapView_->setCenterCoordinate(locationPerson_, false);
-  }
+  if (mapView_)
+    if (auto back = heldCentre(mapView_->centerCoordinate(), trackingType_, locationCar_,
+                               isLocationPerson_, locationPerson_))
+      mapView_->setCenterCoordinate(*back, false);
   changeBubblePosition();
 }
 

@@ -85,11 +85,9 @@ void DeviceZonePointIOSViewController::regionDidChange(MapView&, bool) {
   if (!mapView) return;
   const CoordinateRegion region = mapView->region();
   if (spanDiffers(region.span, theSpan_)) setRadius();
-  if (trackingType_ == 2 && differs(region.center, locationCar_)) {
-    setRegion({locationCar_, region.span}, false);
-  } else if (trackingType_ == 1 && isLocationPerson_ && differs(region.center, locationPerson_)) {
-    setRegion({locationPerson_, region.span}, false);
-  }
+  if (auto back = heldCentre(region.center, trackingType_, locationCar_, isLocationPerson_,
+                             locationPerson_))
+    setRegion({*back, region.span}, false);
 }
 
 void DeviceZonePointIOSViewController::followDevice() {

@@ -80,6 +80,14 @@ bool differs(const platform::Coordinate& a, const platform::Coordinate& b) {
   return std::abs(a.latitude - b.latitude) > 1e-9 || std::abs(a.longitude - b.longitude) > 1e-9;
 }
 
+std::optional<platform::Coordinate> heldCentre(const platform::Coordinate& centre, int trackingType,
+                                               const platform::Coordinate& car, bool personLocated,
+                                               const platform::Coordinate& person) {
+  if (trackingType == 2 && differs(centre, car)) return car;
+  if (trackingType == 1 && personLocated && differs(centre, person)) return person;
+  return std::nullopt;
+}
+
 std::string locationSourceText(long long fix, FixForm form) {
   if (form == FixForm::TwoWay) return fix == 1 ? "GPS" : "LBS";
   if (fix == 0) return "LBS";

@@ -179,11 +179,11 @@ void MonitorIOSViewController::didClickAnnotationPop(CustomAnnotationView&) {
 
 void MonitorIOSViewController::regionDidChange(MapView&, bool) {
   if (!mapVIew) return;
-  const Coordinate centre = mapVIew->centerCoordinate();
-  if (trackingType_ == 2 && viewAnnotation() && differs(centre, locationCar_))
-    centreOn(locationCar_);
-  else if (trackingType_ == 1 && isLocationPerson_ && differs(centre, locationPerson_))
-    centreOn(locationPerson_);
+  // The device holds the map only while its pop-up is open.
+  const int holding = trackingType_ == 2 && !viewAnnotation() ? 0 : trackingType_;
+  if (auto back = heldCentre(mapVIew->centerCoordinate(), holding, locationCar_, isLocationPerson_,
+                             locationPerson_))
+    centreOn(*back);
 }
 
 void MonitorIOSViewController::didUpdateUserLocation(MapView&, const Coordinate& location) {
