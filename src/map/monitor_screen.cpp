@@ -1,6 +1,7 @@
 #include "map/monitor_screen.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
@@ -118,12 +119,19 @@ bool MonitorScreen::readDevices(const std::string& text, std::vector<MarkerUpdat
   list_.reserve(devices.size());
   updates.reserve(devices.size());
   viewDeviceIndex_ = -1;
-  size_t dropped = 0;
-  // An entry without an id or a position has no marker and cannot be stepped to.
+  size_t dropped = 0, repeated = 0;
+  std::unordered_set<std::string> seen;
+  seen.reserve(devices.size());
+  // An entry without an id or a position has no marker and cannot be stepped to; a device listed
+  // again in the same reply is the one listed first.
   for (JsonView entry : devices) {
     std::string id = monitorEntryId(entry);
     if (id.empty() || !isTextLike(entry["lat"]) || !isTextLike(entry["lng"])) {
       ++dropped;
+      continue;
+    }
+    if (seen.count(id)) {
+      ++repeated;
       continue;
     }
     const Coordinate at = monitorEntryPosition(entry);
@@ -131,6 +139,7 @@ bool MonitorScreen::readDevices(const std::string& text, std::vector<MarkerUpdat
       ++dropped;
       continue;
     }
+    seen.insert(id);
     if (followed && *followed == entry["id"].integer())
       viewDeviceIndex_ = static_cast<int>(list_.size());
     list_.emplace_back(entry);
@@ -138,6 +147,7 @@ bool MonitorScreen::readDevices(const std::string& text, std::vector<MarkerUpdat
     updates.push_back({std::move(id), at, &kept->second});
   }
   if (dropped) log("monitor: " + std::to_string(dropped) + " entries without id or position");
+  if (repeated) log("monitor: " + std::to_string(repeated) + " devices listed more than once");
   return true;
 }
 

@@ -97,6 +97,22 @@ TEST_F(MonitorPeerTest, DevicesMissingFromALaterReplyKeepTheirMarkers) {
   EXPECT_EQ(s->trackingType(), 0);
 }
 
+// A device listed twice in one reply is one marker and one step, however often it comes.
+TEST_F(MonitorPeerTest, ADeviceListedTwiceInAReplyIsOneMarker) {
+  for (int mapType : {1, 2}) {
+    SCOPED_TRACE(mapType);
+    const std::string twice =
+        reply({device("5", 22.50, 114.00), device("6", 22.60, 114.10), device("5", 22.55, 114.05)});
+    open(mapType, twice);
+    refreshWith(twice);
+    refreshWith(twice);
+    EXPECT_EQ(screen()->map()->annotations().size(), 2u);
+    EXPECT_EQ(screen()->list().size(), 2u);
+    // The first listing is the one shown.
+    EXPECT_NEAR(screen()->map()->annotations().front()->coordinate().latitude, 22.50, 1e-5);
+  }
+}
+
 TEST_F(MonitorPeerTest, SystemMapPopUpClosedByATapStaysClosedAndNamesFollowTheReply) {
   open(1, reply({device("7", 22.50, 114.00, "1", "Van"), device("8", 22.60, 114.10)}));
   auto* s = system();
