@@ -17,12 +17,9 @@ namespace tracker {
 using namespace platform;
 
 namespace {
-bool isTextLike(const Json& v) {
-  return v.isString() || v.isNumber();
-}
 // A reply field that may be absent but, when present, must be a text or a number.
 bool optionalTextLike(const Json& v) {
-  return !v.exists() || v.isNull() || isTextLike(v);
+  return !v.exists() || v.isNull() || v.isTextLike();
 }
 }  // namespace
 
@@ -95,9 +92,9 @@ bool DeviceTrackingScreen::readPosition(const std::string& text) {
   Json reply = Json::parse(text);
   if (!reply.isObject()) return false;
   Json state = reply["state"];
-  if (!isTextLike(state) || state.integer() != 0) return false;
+  if (!state.isTextLike() || state.integer() != 0) return false;
   Json lat = reply["lat"], lng = reply["lng"];
-  if (!isTextLike(lat) || !isTextLike(lng)) {
+  if (!lat.isTextLike() || !lng.isTextLike()) {
     log("tracking: position reply dropped: no usable \"lat\" and \"lng\"");
     return false;
   }

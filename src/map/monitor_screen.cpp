@@ -19,9 +19,6 @@ namespace tracker {
 using namespace platform;
 
 namespace {
-bool isTextLike(JsonView v) {
-  return v.isString() || v.isNumber();
-}
 void synchronize() {
   if (!prefs::synchronize()) log("monitor: the settings could not be written");
 }
@@ -29,7 +26,7 @@ void synchronize() {
 
 std::string monitorEntryId(JsonView entry) {
   JsonView id = entry["id"];
-  return isTextLike(id) ? id.text() : std::string();
+  return id.isTextLike() ? id.text() : std::string();
 }
 
 Coordinate monitorEntryPosition(JsonView entry) {
@@ -112,7 +109,7 @@ bool MonitorScreen::readDevices(const std::string& text, std::vector<MarkerUpdat
   Json reply = Json::parse(text);
   if (!reply.isObject()) return false;
   JsonView state = reply["state"];
-  if (!isTextLike(state) || state.integer() != 0) return false;
+  if (!state.isTextLike() || state.integer() != 0) return false;
   JsonView devices = reply["devices"];
   const std::optional<long long> followed = followedId();
   list_.clear();
@@ -126,7 +123,7 @@ bool MonitorScreen::readDevices(const std::string& text, std::vector<MarkerUpdat
   // again in the same reply is the one listed first.
   for (JsonView entry : devices) {
     std::string id = monitorEntryId(entry);
-    if (id.empty() || !isTextLike(entry["lat"]) || !isTextLike(entry["lng"])) {
+    if (id.empty() || !entry["lat"].isTextLike() || !entry["lng"].isTextLike()) {
       ++dropped;
       continue;
     }

@@ -33,11 +33,6 @@ bool mapRuleHolds() {
          DeviceFacts::current().firstLanguage().find("zh-") == std::string::npos;
 }
 
-// A reply value the screen may read as text: a JSON text or number.
-bool isTextLike(JsonView value) {
-  return value.isString() || value.isNumber();
-}
-
 std::string kindOf(JsonView value) {
   if (!value.exists()) return "absent";
   if (value.isObject()) return "an object";
@@ -243,7 +238,7 @@ void HomeViewController::applyStatus(const Json& reply) {
 
   // The title: the device name, then its status line.
   JsonView status = reply["status"];
-  if (status.exists() && !isTextLike(status))
+  if (status.exists() && !status.isTextLike())
     return dropStatusReply("\"status\" is " + kindOf(status));
   const std::string line = DeviceStatus::read(status).shownText();
   titleLabel_->setText(prefs::readText(keys::kSelectedDeviceName).value_or("") + " " + line);
@@ -252,7 +247,7 @@ void HomeViewController::applyStatus(const Json& reply) {
   JsonView flags = reply["sendCommand"];
   if (!flags.exists()) {
     prefs::removeText(keys::kSendCommand);
-  } else if (isTextLike(flags)) {
+  } else if (flags.isTextLike()) {
     prefs::writeText(keys::kSendCommand, flags.text());
   } else {
     return dropStatusReply("\"sendCommand\" is " + kindOf(flags));
@@ -261,7 +256,7 @@ void HomeViewController::applyStatus(const Json& reply) {
 
   // The latest alarm.
   JsonView warnTxt = reply["warnTxt"];
-  if (warnTxt.exists() && !isTextLike(warnTxt))
+  if (warnTxt.exists() && !warnTxt.isTextLike())
     return dropStatusReply("\"warnTxt\" is " + kindOf(warnTxt));
   const std::string warn = warnTxt.text();
   if (!uiButton_Alarm_) return;

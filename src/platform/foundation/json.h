@@ -36,6 +36,8 @@ class JsonView {
   bool isString() const;
   bool isNumber() const;
   bool isBool() const;
+  // A string or a number: a value that reads as a text.
+  bool isTextLike() const { return isString() || isNumber(); }
 
   // Member of an object (first match), element of an array; otherwise a value that does not exist.
   JsonView operator[](std::string_view key) const;
@@ -137,6 +139,7 @@ class Json {
   bool isString() const { return view().isString(); }
   bool isNumber() const { return view().isNumber(); }
   bool isBool() const { return view().isBool(); }
+  bool isTextLike() const { return view().isTextLike(); }
 
   // Reads of a kept value are borrowed; of a temporary one, kept (nothing else would hold its
   // document), and what cannot be kept is not offered on a temporary.
