@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "map/tracking_reply.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_tables.h"
@@ -15,13 +16,6 @@
 namespace tracker {
 
 using namespace platform;
-
-namespace {
-// A reply field that may be absent but, when present, must be a text or a number.
-bool optionalTextLike(const Json& v) {
-  return !v.exists() || v.isNull() || v.isTextLike();
-}
-}  // namespace
 
 DeviceTrackingScreen::DeviceTrackingScreen(MapBackend backend)
     : refresh_(*this, [this] { sendPosition(); }), backend_(backend) {}
@@ -82,35 +76,14 @@ void DeviceTrackingScreen::viewDidDisappear(bool animated) {
 
 void DeviceTrackingScreen::sendPosition() {
   if (fistLoad_) LoadingView::sharedInstance().show();
-  sendRequest(Action::GetTracking,
-              {parameter::deviceId(), "0", parameter::timeZone(), mapTypeValue(backend_),
-               parameter::language()},
-              self(), kPositionTag);
+  sendTracking(backend_, self(), kPositionTag);
 }
 
 bool DeviceTrackingScreen::readPosition(const std::string& text) {
-  Json reply = Json::parse(text);
-  if (!reply.isObject()) return false;
-  Json state = reply["state"];
-  if (!state.isTextLike() || state.integer() != 0) return false;
-  Json lat = reply["lat"], lng = reply["lng"];
-  if (!lat.isTextLike() || !lng.isTextLike()) {
-    log("tracking: position reply dropped: no usable \"lat\" and \"lng\"");
-    return false;
-  }
-  for (const char* key : {"status", "isGPS", "positionTime", "speed", "course"}) {
-    if (!optionalTextLike(reply[key])) {
-      log(std::string("tracking: position reply dropped: \"") + key + "\" is not a text or number");
-      return false;
-    }
-  }
-  Coordinate at{lat.number(), lng.number()};
-  if (!at.isValid()) {
-    log("tracking: position reply dropped: the position is out of range");
-    return false;
-  }
-  device_ = reply;
-  locationCar_ = at;
+  auto reply = readTrackingReply(text, "tracking");
+  if (!reply) return false;
+  device_ = reply->device;
+  locationCar_ = reply->at;
   isLocationCar_ = true;
   return true;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "map/device_zone_rules.h"
+#include "map/tracking_reply.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
@@ -136,31 +137,18 @@ void DeviceZonePointScreen::setRadius() {
 
 void DeviceZonePointScreen::loadData() {
   if (fistLoad_) LoadingView::sharedInstance().show();
-  sendRequest(Action::GetTracking,
-              {parameter::deviceId(), "0", parameter::timeZone(), mapTypeValue(backend_),
-               parameter::language()},
-              self(), kPositionTag);
+  sendTracking(backend_, self(), kPositionTag);
 }
 
 bool DeviceZonePointScreen::readPosition(const std::string& text) {
-  JsonReply reply = readJsonReply(text);
-  if (!reply.ok()) return false;
-  const Json& json = reply.json;
-  for (const char* key : {"lat", "lng"}) {
-    Json v = json[key];
-    if (!v.isString() && !v.isNumber()) {
-      log(std::string("zone: position reply dropped: no usable \"") + key + "\"");
-      return false;
-    }
-  }
-  // The position is kept in single precision, as the device's marker takes it.
-  Coordinate at{static_cast<float>(json["lat"].number()), static_cast<float>(json["lng"].number())};
-  if (!at.isValid()) {
-    log("zone: position reply dropped: the position is out of range");
-    return false;
-  }
-  device_ = json;
-  locationCar_ = at;
+  auto reply = readTrackingReply(text, "zone");
+  if (!reply) return false;
+  device_ = reply->device;
+  // The position is kept in single precision, as the device's marker takes it. Read from the
+  // reply's texts: GCC 12.2 at -O2 drops the narrowing of two neighbouring doubles.
+  const JsonView device = device_;
+  locationCar_ = {static_cast<float>(device["lat"].number()),
+                  static_cast<float>(device["lng"].number())};
   isLocationCar_ = true;
   return true;
 }
