@@ -124,7 +124,7 @@ void MessageViewController::loadData() {
                               listTypeId(), parameter::timeZone(), parameter::language()},
                              self(), kPageTag);
   if (!request) return;
-  pagesInFlight_.push_back(request);
+  pagesInFlight_.add(request);
   LoadingView::sharedInstance().show();
   request->getWebServiceResult(actionDescription(Action::GetWarnList).resultElement());
 }
@@ -132,13 +132,7 @@ void MessageViewController::loadData() {
 void MessageViewController::WebServiceGetCompleted(WebService& request) {
   LoadingView::sharedInstance().hidden();
   if (request.tag() != kPageTag) return;
-  auto current = std::find_if(pagesInFlight_.begin(), pagesInFlight_.end(),
-                              [&](const std::weak_ptr<WebService>& w) {
-                                auto kept = w.lock();
-                                return kept.get() == &request;
-                              });
-  if (current == pagesInFlight_.end()) return;  // a page of a load started again since
-  pagesInFlight_.erase(current);
+  if (!pagesInFlight_.take(request)) return;  // a page of a load started again since
   const std::string& text = request.soapResults() ? *request.soapResults() : std::string();
   JsonReply reply = readJsonReply(text);
   if (reply.outcome == ReplyOutcome::Ignored) return;
@@ -165,12 +159,7 @@ void MessageViewController::WebServiceGetCompleted(WebService& request) {
 
 void MessageViewController::WebServiceGetError(WebService& request, const std::string&) {
   LoadingView::sharedInstance().hidden();
-  pagesInFlight_.erase(std::remove_if(pagesInFlight_.begin(), pagesInFlight_.end(),
-                                      [&](const std::weak_ptr<WebService>& w) {
-                                        auto kept = w.lock();
-                                        return !kept || kept.get() == &request;
-                                      }),
-                       pagesInFlight_.end());
+  pagesInFlight_.take(request);
 }
 
 int MessageViewController::numberOfRows(TableView&, int) {

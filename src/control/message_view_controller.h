@@ -11,6 +11,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
+#include "service/pages_in_flight.h"
 #include "service/web_service.h"
 
 namespace tracker {
@@ -95,9 +96,7 @@ class MessageViewController : public platform::ViewController,
   // The alarm the question is about: its id, kept with the question, so a list that changes
   // under the question never deletes another alarm.
   std::string questionAlarmId_;
-  // The page requests of the current load; a reply to one of an earlier load is dropped, so a
-  // load started again never shows rows twice.
-  std::vector<std::weak_ptr<WebService>> pagesInFlight_;
+  PagesInFlight pagesInFlight_;
   std::shared_ptr<platform::TableView> uiTableView_;
 };
 std::ostream& operator<<(std::ostream& out, const MessageViewController& controller);

@@ -164,6 +164,7 @@ void SettingRecordViewController::loadFromFirstPage() {
   pageIndex_ = 1;
   list_.clear();
   askedAtCount_ = 0;
+  pagesInFlight_.clear();
   if (uiTableView_) uiTableView_->reloadData();
   loadData();
 }
@@ -175,6 +176,7 @@ void SettingRecordViewController::loadData() {
                    parameter::timeZone(), parameter::language()},
                   self(), kPageTag);
   if (!request) return;
+  pagesInFlight_.add(request);
   LoadingView::sharedInstance().show();
   request->getWebServiceResult(actionDescription(Action::GetCommandList).resultElement());
 }
@@ -219,7 +221,11 @@ void SettingRecordViewController::WebServiceGetCompleted(WebService& request) {
   const std::string text = request.soapResults() ? *request.soapResults() : std::string();
   switch (request.tag()) {
     case kPageTag:
-      pageArrived(text);
+      // A page of a load started again since is dropped (its busy indicator with it).
+      if (pagesInFlight_.take(request))
+        pageArrived(text);
+      else
+        LoadingView::sharedInstance().hidden();
       break;
     case kSendTag:
       sendResultArrived(text);
@@ -265,8 +271,9 @@ void SettingRecordViewController::pollEnded(CommandPoll::Outcome outcome) {
   if (outcome == CommandPoll::Outcome::Answered) loadFromFirstPage();
 }
 
-void SettingRecordViewController::WebServiceGetError(WebService&, const std::string&) {
+void SettingRecordViewController::WebServiceGetError(WebService& request, const std::string&) {
   LoadingView::sharedInstance().hidden();
+  pagesInFlight_.take(request);
   showCommandToast("waring_internet_error", 3.0);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
+#include "service/pages_in_flight.h"
 #include "service/web_service.h"
 
 namespace tracker {
@@ -105,6 +106,8 @@ class SettingRecordViewController : public platform::ViewController,
   // ask again for the same last row.
   size_t askedAtCount_ = 0;
   std::shared_ptr<CommandPoll> poll_;
+
+  PagesInFlight pagesInFlight_;
 
   std::shared_ptr<platform::TableView> uiTableView_;
   std::shared_ptr<platform::Button> uiButton_OilOn_;

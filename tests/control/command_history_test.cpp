@@ -93,6 +93,20 @@ TEST_F(CommandHistoryTest, ReappearingShowsTheFirstPageOnce) {
   EXPECT_EQ(s->list().size(), 30u);
   EXPECT_EQ(peer_.sentParameters("GetCommandList"),
             (std::vector<std::string>(3, pageParameters(1))));
+
+  // A load started again while a page is still on its way: only the later load is shown.
+  const size_t sentBefore = peer_.requests().size();
+  peer_.answerWhenReleased(page(1, 30, 61));
+  s->doRefresh(nullptr);
+  run("wait 0.1");
+  ASSERT_TRUE(peer_.waitForRequests(sentBefore + 1));
+  peer_.answer(page(1, 30, 61));
+  s->doRefresh(nullptr);
+  run("wait 0.1");
+  ASSERT_TRUE(peer_.waitForRequests(sentBefore + 2));
+  peer_.release();
+  run("wait 1");
+  EXPECT_EQ(s->list().size(), 30u);
 }
 
 TEST_F(CommandHistoryTest, ARecordsLinesFollowItsValues) {
