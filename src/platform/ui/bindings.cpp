@@ -13,7 +13,7 @@ void TargetAction::operator()(Object* sender) const {
     if (!keep) return;
   }
   if (invoke_)
-    invoke_(object_, fn_, sender);
+    invoke_(target_, fn_, sender);
   else
     call_(sender);
 }

@@ -54,7 +54,7 @@ class TargetAction {
   // target and a member pointer are too big for its inline room, and controls are made by the
   // thousand.
   using MemberBytes = std::array<unsigned char, 2 * sizeof(void*)>;
-  using Invoke = void (*)(void* target, const MemberBytes& fn, Object* sender);
+  using Invoke = void (*)(const void* target, const MemberBytes& fn, Object* sender);
   template <class C, class Fn, class Call>
   static TargetAction bound(C* target, Fn fn, Call) {
     static_assert(sizeof(Fn) <= sizeof(MemberBytes) && std::is_trivially_copyable_v<Fn>);
@@ -62,12 +62,11 @@ class TargetAction {
     auto guard = guardOf(target);
     TargetAction made(target, guard, !guard.expired(), {});
     std::memcpy(made.fn_.data(), &fn, sizeof fn);
-    made.invoke_ = [](void* t, const MemberBytes& bytes, Object* sender) {
+    made.invoke_ = [](const void* t, const MemberBytes& bytes, Object* sender) {
       Fn f;
       std::memcpy(&f, bytes.data(), sizeof f);
-      Call{}(static_cast<C*>(t), f, sender);
+      Call{}(const_cast<C*>(static_cast<const C*>(t)), f, sender);
     };
-    made.object_ = const_cast<std::remove_const_t<C>*>(target);
     return made;
   }
 
@@ -75,7 +74,6 @@ class TargetAction {
   std::weak_ptr<Object> guard_;
   bool guarded_ = false;
   std::function<void(Object* sender)> call_;
-  void* object_ = nullptr;
   Invoke invoke_ = nullptr;
   MemberBytes fn_{};
 };
