@@ -74,14 +74,6 @@ OfflineMapManager::OfflineMapManager() : OfflineMapManager(defaultCityFile(), de
 OfflineMapManager::~OfflineMapManager() {
   *alive_ = false;
   if (timer_) timer_->invalidate();
-  bool stopped = false;
-  for (auto& p : packages_) {
-    if (p.status == kOfflineDownloading) {
-      p.status = kOfflinePaused;
-      stopped = true;
-    }
-  }
-  if (stopped) save();
 }
 
 std::filesystem::path OfflineMapManager::defaultCityFile() {
