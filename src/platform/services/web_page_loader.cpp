@@ -194,11 +194,16 @@ std::string WebPageText::text() const {
 
 std::optional<WebPageText> readHtmlPage(std::string_view bytes, const std::string& charset) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return std::nullopt;
-  htmlDocPtr doc = htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr,
-                                  charset.empty() ? nullptr : charset.c_str(),
-                                  HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+  std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> parser(htmlNewParserCtxt(),
+                                                                      htmlFreeParserCtxt);
+  if (!parser) return std::nullopt;
+  htmlDocPtr doc = htmlCtxtReadMemory(parser.get(), bytes.data(), static_cast<int>(bytes.size()),
+                                      nullptr, charset.empty() ? nullptr : charset.c_str(),
+                                      HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
   if (!doc) return std::nullopt;
   std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> owned(doc, xmlFreeDoc);
+  // The parser stops at a nesting deeper than it goes; what it built is then part of the page.
+  if (parser->errNo == XML_ERR_INTERNAL_ERROR) return std::nullopt;
   xmlNode* root = xmlDocGetRootElement(doc);
   if (!root) return std::nullopt;
   WebPageText page;

@@ -24,7 +24,7 @@ struct WebPageText {
 
 // Reads `bytes` with libxml2's HTML parser (no network, no error output). `charset` is the one
 // the reply's Content-Type names, empty to let the page's own declaration decide. Nothing when
-// the bytes hold no document.
+// the bytes hold no document, or nest deeper than the parser reads (about 256 levels).
 std::optional<WebPageText> readHtmlPage(std::string_view bytes, const std::string& charset = "");
 
 // The web views' loader: a GET over the platform's HTTP connection (HttpTransport::shared())

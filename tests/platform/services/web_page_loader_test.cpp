@@ -142,6 +142,14 @@ TEST(WebPageText, TheReaderTakesWhatTheParserBuilds) {
     EXPECT_EQ(page->text(), c.text) << c.name;
   }
   EXPECT_FALSE(readHtmlPage(""));
+  // A page nested deeper than the parser goes is not read in part and taken for the whole.
+  std::string deep = "<p>before</p>";
+  for (int i = 0; i < 300; ++i) deep += "<div>";
+  deep += "deep<p>after</p>";
+  EXPECT_FALSE(readHtmlPage(deep));
+  std::string nested;
+  for (int i = 0; i < 100; ++i) nested += "<div>";
+  EXPECT_TRUE(readHtmlPage(nested + "fine"));
 }
 
 }  // namespace
