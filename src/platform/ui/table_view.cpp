@@ -414,10 +414,15 @@ std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
   return out;
 }
 
-std::vector<TableView::RowInView> TableView::rowsInView() {
+Rect TableView::shownArea() {
   layoutIfNeeded();
   Rect area = visibleAreaOfAncestors();
   if (clipsToBounds()) area = area.intersection(frameInWindow());
+  return area;
+}
+
+std::vector<TableView::RowInView> TableView::rowsInView() {
+  const Rect area = shownArea();
   std::vector<RowInView> out;
   for (auto& [path, cell] : visible_) {
     if (cell->isHidden() || cell->alpha() < 0.01) continue;
@@ -429,13 +434,14 @@ std::vector<TableView::RowInView> TableView::rowsInView() {
 }
 
 std::vector<TableView::HeaderInView> TableView::headersInView() {
-  layoutIfNeeded();
-  const double top = contentOffset().y, bottom = top + bounds().height();
+  const Rect area = shownArea();
+  const Rect table = frameInWindow();
   std::vector<HeaderInView> out;
   for (size_t s = 0; s < sections_.size(); ++s) {
     const Section& sec = sections_[s];
-    if (sec.headerHeight <= 0 || sec.headerTop >= bottom || sec.headerTop + sec.headerHeight <= top)
-      continue;
+    const Rect frame(table.x(), table.y() + sec.headerTop - contentOffset().y, table.width(),
+                     sec.headerHeight);
+    if (frame.isEmpty() || !frame.intersects(area)) continue;
     HeaderInView header{static_cast<int>(s), {}};
     if (sec.header) {
       if (sec.header->isHidden()) continue;

@@ -209,6 +209,8 @@ class TableView : public ScrollView {
   ViewFacts facts() const override;
 
  private:
+  // The part of the window where the table is seen: its ancestors' and its own clipping.
+  Rect shownArea();
   struct Section {
     double headerTop = 0;
     double headerHeight = 0;

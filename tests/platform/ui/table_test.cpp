@@ -111,6 +111,57 @@ TEST_F(Tables, RowsInViewAreThoseTheWindowAndClippingAncestorsLeaveVisible) {
   }
 }
 
+// Five sections of a 22-point header "S n" over one 44-point row.
+class Sections : public TableViewDataSource, public TableViewDelegate {
+ public:
+  int numberOfSections(TableView&) override { return 5; }
+  int numberOfRows(TableView&, int) override { return 1; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath&) override {
+    auto cell = table.dequeueReusableCell("cell");
+    return cell ? cell : std::make_shared<TableViewCell>(CellStyle::Default, "cell");
+  }
+  std::optional<std::string> titleForHeader(TableView&, int section) override {
+    return "S " + std::to_string(section);
+  }
+  std::optional<double> heightForHeader(TableView&, int) override { return 22; }
+};
+
+// The headers the dump lists are those the picture shows, as for rows.
+TEST_F(Tables, HeadersInViewAreThoseTheWindowAndClippingAncestorsLeaveVisible) {
+  Sections sections;
+  table->setDataSource(&sections);
+  table->setTableDelegate(&sections);
+  auto root = std::make_shared<ViewController>();
+  auto window = showWindow(root);
+  struct Case {
+    const char* what;
+    Rect box;
+    bool clips;
+    std::vector<int> headers;
+  } cases[] = {
+      // Sections of 66 points: the headers at 0, 66, 132 and 198 are inside 220 points.
+      {"whole", Rect{0, 0, 320, 220}, false, {0, 1, 2, 3}},
+      {"clipped", Rect{0, 0, 320, 50}, true, {0}},
+      {"past the window", Rect{0, 450, 320, 220}, false, {0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto box = std::make_shared<View>(c.box);
+    box->setClipsToBounds(c.clips);
+    root->view()->setFrame({0, 0, 320, 480});
+    root->view()->addSubview(box);
+    table->removeFromSuperview();
+    box->addSubview(table);
+    table->reloadData();
+    std::vector<int> shown;
+    for (const auto& header : table->headersInView()) shown.push_back(header.section);
+    EXPECT_EQ(shown, c.headers);
+    box->removeFromSuperview();
+  }
+  table->setDataSource(&rows);
+  table->setTableDelegate(&rows);
+}
+
 TEST_F(Tables, ReloadAsksAgainAndDropsASelectionThatNoLongerExists) {
   table->reloadData();
   ASSERT_TRUE(user::tapRow(*table, {0, 3}).ok());
