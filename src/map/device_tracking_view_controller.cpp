@@ -53,16 +53,8 @@ void DeviceTrackingViewController::showDevice() {
   refresh_.loadAddress(locationCar_, MapBackend::MapKit, self());
   if (!mapView_) return;
   if (fistLoad_ || trackingType_ == 2) mapView_->setCenterCoordinate(locationCar_, false);
-  if (!annotation_) annotation_ = std::make_shared<NBMKPointAnnotation>();
-  mapView_->removeAnnotation(annotation_.get());
-  annotation_->setCoordinate(locationCar_);
-  mapView_->addAnnotation(annotation_);
-
-  auto selected = selectedAV_.lock();
-  if (!bubbleView_->superview() && selected && selected->superview())
-    selected->superview()->addSubview(bubbleView_);
-  // The bubble stays above the markers.
-  if (View* parent = bubbleView_->superview()) parent->bringSubviewToFront(bubbleView_.get());
+  kitmap::moveDeviceMarker(mapView_.get(), annotation_, locationCar_);
+  kitmap::raiseBubble(*bubbleView_, selectedAV_.lock().get());
   const std::string name = prefs::readText(keys::kSelectedDeviceName).value_or("");
   bubbleView_->titleLabel->setText(name + "  " + locationSourceText(device_["isGPS"].integer()) +
                                    " " + status().text);
@@ -75,25 +67,14 @@ std::shared_ptr<AnnotationView> DeviceTrackingViewController::viewForAnnotation(
     MapView&, const std::shared_ptr<Annotation>& annotation) {
   if (annotation != annotation_) return nullptr;
   // Views are not reused: each marker gets a fresh one.
-  auto view = std::make_shared<PinAnnotationView>(annotation, "myAnnotation");
-  const std::string icon = markerIcon();
-  KitMarker marker = kitMarkerImage(icon);
-  view->setImage(marker.image);
-  view->setPictureName(icon);
-  offsetY_ = marker.offset;
-  view->setCenterOffset({static_cast<double>(offsetY_), 0});
-  view->setSelected(true);
-  view->canShowCallout = true;
+  auto view = kitmap::deviceMarkerView(annotation, markerIcon(), false, offsetY_);
   selectedAV_ = view;
   return view;
 }
 
 std::shared_ptr<OverlayView> DeviceTrackingViewController::viewForOverlay(
     MapView&, const std::shared_ptr<Overlay>& overlay) {
-  auto line = std::make_shared<PolylineView>(overlay);
-  line->strokeColor = Color::rgba(0, 1, 0, 1);
-  line->lineWidth = 2.0;
-  return line;
+  return kitmap::userLineView(overlay);
 }
 
 void DeviceTrackingViewController::showBubble(bool show) {
@@ -107,11 +88,7 @@ void DeviceTrackingViewController::showBubble(bool show) {
 }
 
 void DeviceTrackingViewController::changeBubblePosition() {
-  auto selected = selectedAV_.lock();
-  if (!selected || !selected->superview()) return;
-  const Rect f = selected->frame();
-  bubbleView_->setCenter(
-      {f.x() + f.width() * 0.5 - offsetY_, f.y() - bubbleView_->frame().height() * 0.5});
+  kitmap::placeBubble(*bubbleView_, selectedAV_.lock().get(), offsetY_);
 }
 
 void DeviceTrackingViewController::regionDidChange(MapView&, bool) {

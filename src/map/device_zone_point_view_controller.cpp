@@ -43,17 +43,9 @@ void DeviceZonePointViewController::viewWillDisappear(bool animated) {
 
 void DeviceZonePointViewController::showDevice() {
   if (!mapView_) return;
-  if (!annotation_) annotation_ = std::make_shared<NBMKPointAnnotation>();
-  mapView_->removeAnnotation(annotation_.get());
-  annotation_->setCoordinate(locationCar_);
-  mapView_->addAnnotation(annotation_);
-
+  kitmap::moveDeviceMarker(mapView_.get(), annotation_, locationCar_);
   auto selected = selectedAV_.lock();
-  if (!bubbleView_->superview() && selected && selected->superview()) {
-    selected->superview()->addSubview(bubbleView_);
-  }
-  // The bubble stays above the markers.
-  if (View* parent = bubbleView_->superview()) parent->bringSubviewToFront(bubbleView_.get());
+  kitmap::raiseBubble(*bubbleView_, selected.get());
   const std::string name = prefs::readText(keys::kSelectedDeviceName).value_or("");
   bubbleView_->titleLabel->setText(name + "   " + status().text);
   bubbleView_->contentLabel->setText(detailsText());
@@ -65,25 +57,13 @@ void DeviceZonePointViewController::showDevice() {
 std::shared_ptr<AnnotationView> DeviceZonePointViewController::viewForAnnotation(
     MapView&, const std::shared_ptr<Annotation>& annotation) {
   if (annotation != annotation_) return nullptr;
-  auto view = std::make_shared<PinAnnotationView>(annotation, "myAnnotation");
-  const std::string icon = markerIcon();
-  KitMarker marker = kitMarkerImage(icon);
-  view->setImage(marker.image);
-  view->setPictureName(icon);
-  offsetY_ = marker.offset;
-  view->setCenterOffset({static_cast<double>(offsetY_), 0});
-  view->setSelected(true, true);
-  view->canShowCallout = true;
+  auto view = kitmap::deviceMarkerView(annotation, markerIcon(), true, offsetY_);
   selectedAV_ = view;
   return view;
 }
 
 void DeviceZonePointViewController::changeBubblePosition() {
-  auto selected = selectedAV_.lock();
-  if (!bubbleView_ || !selected || !selected->superview()) return;
-  const Rect f = selected->frame();
-  bubbleView_->setCenter(
-      {f.x() + f.width() * 0.5 - offsetY_, f.y() - bubbleView_->frame().height() * 0.5});
+  if (bubbleView_) kitmap::placeBubble(*bubbleView_, selectedAV_.lock().get(), offsetY_);
 }
 
 void DeviceZonePointViewController::regionDidChange(MapView&, bool) {

@@ -96,4 +96,46 @@ void detach(KitMapView* map, KitLocationService* service) {
   }
 }
 
+void moveDeviceMarker(KitMapView* map, std::shared_ptr<NBMKPointAnnotation>& marker,
+                      const Coordinate& at) {
+  if (!map) return;
+  if (!marker) marker = std::make_shared<NBMKPointAnnotation>();
+  map->removeAnnotation(marker.get());
+  marker->setCoordinate(at);
+  map->addAnnotation(marker);
+}
+
+std::shared_ptr<PinAnnotationView> deviceMarkerView(const std::shared_ptr<Annotation>& annotation,
+                                                    const std::string& icon, bool animated,
+                                                    int& offset) {
+  auto view = std::make_shared<PinAnnotationView>(annotation, "myAnnotation");
+  KitMarker marker = kitMarkerImage(icon);
+  view->setImage(marker.image);
+  view->setPictureName(icon);
+  offset = marker.offset;
+  view->setCenterOffset({static_cast<double>(offset), 0});
+  view->setSelected(true, animated);
+  view->canShowCallout = true;
+  return view;
+}
+
+void raiseBubble(KYBubbleView& bubble, const AnnotationView* marker) {
+  if (!bubble.superview() && marker && marker->superview())
+    marker->superview()->addSubview(bubble.shared());
+  if (View* parent = bubble.superview()) parent->bringSubviewToFront(&bubble);
+}
+
+void placeBubble(KYBubbleView& bubble, const AnnotationView* marker, int offset) {
+  if (!marker || !marker->superview()) return;
+  const Rect f = marker->frame();
+  bubble.setCenter({f.x() + f.width() * 0.5 - offset, f.y() - bubble.frame().height() * 0.5});
+}
+
+std::shared_ptr<PolylineView> userLineView(const std::shared_ptr<Overlay>& overlay) {
+  auto line = std::make_shared<PolylineView>(overlay);
+  line->strokeColor = Color::rgba(0, 1, 0, 1);
+  line->lineWidth = 2.0;
+  return line;
+}
+
 }  // namespace tracker::kitmap

@@ -51,4 +51,26 @@ void showBoth(platform::KitMapView* map, const platform::Coordinate& car, bool h
 // location service (when given) stopped and without its delegate.
 void detach(platform::KitMapView* map, platform::KitLocationService* service);
 
+// The one device marker of a screen moved to `at`: made the first time, otherwise taken off the
+// map and put back, so the map asks for its view again (nothing without a map).
+void moveDeviceMarker(platform::KitMapView* map, std::shared_ptr<NBMKPointAnnotation>& marker,
+                      const platform::Coordinate& at);
+
+// A device marker's view: a pin with the kit marker picture of `icon`, selected (`animated` as
+// asked) and showing a callout. `offset` gets the picture's horizontal centre offset.
+std::shared_ptr<platform::PinAnnotationView> deviceMarkerView(
+    const std::shared_ptr<platform::Annotation>& annotation, const std::string& icon, bool animated,
+    int& offset);
+
+// The bubble above the markers: moved into the superview of `marker` when it has none yet.
+void raiseBubble(KYBubbleView& bubble, const platform::AnnotationView* marker);
+
+// The bubble centred over `marker`, `offset` points left of the marker's centre, resting on its
+// top (nothing while the marker is off the map).
+void placeBubble(KYBubbleView& bubble, const platform::AnnotationView* marker, int offset);
+
+// The line from the user to the device: green, 2 points wide.
+std::shared_ptr<platform::PolylineView> userLineView(
+    const std::shared_ptr<platform::Overlay>& overlay);
+
 }  // namespace tracker::kitmap

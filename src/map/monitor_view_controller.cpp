@@ -113,10 +113,7 @@ std::shared_ptr<AnnotationView> MonitorViewController::viewForAnnotation(
 
 std::shared_ptr<OverlayView> MonitorViewController::viewForOverlay(
     MapView&, const std::shared_ptr<Overlay>& overlay) {
-  auto line = std::make_shared<PolylineView>(overlay);
-  line->strokeColor = Color::rgba(0, 1, 0, 1);
-  line->lineWidth = 2.0;
-  return line;
+  return kitmap::userLineView(overlay);
 }
 
 AnnotationView* MonitorViewController::followedView() const {
@@ -159,11 +156,7 @@ void MonitorViewController::showBubble(bool show) {
 void MonitorViewController::changeBubblePosition() {
   const auto id = followedId();
   if (!id || *id < 0) return;
-  AnnotationView* marker = followedView();
-  if (!marker || !marker->superview()) return;
-  const Rect f = marker->frame();
-  bubbleView_->setCenter(
-      {f.x() + f.width() * 0.5 - offsetY_, f.y() - bubbleView_->frame().height() * 0.5});
+  kitmap::placeBubble(*bubbleView_, followedView(), offsetY_);
 }
 
 void MonitorViewController::afterMarkers(bool) {
