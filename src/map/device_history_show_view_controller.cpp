@@ -46,9 +46,8 @@ void DeviceHistoryShowViewController::afterMarker(const Coordinate& at) {
 void DeviceHistoryShowViewController::showCallout(AnnotationView& pin, long long index) {
   const HistoryPoint* point = pointAt(index);
   if (!point) return;
-  if (!bubbleView_->superview() && pin.superview()) pin.superview()->addSubview(bubbleView_);
   // The callout stays above the markers, which are added after it.
-  if (View* parent = bubbleView_->superview()) parent->bringSubviewToFront(bubbleView_.get());
+  kitmap::raiseBubble(*bubbleView_, &pin);
   bubbleView_->titleLabel->setText(history::calloutTitle(deviceName(), *point));
   bubbleView_->contentLabel->setText(history::detailsText(*point));
   bubbleView_->showFromRect(pin.frame());

@@ -127,11 +127,7 @@ void MonitorViewController::showDevicePop() {
   if (!id || *id < 0) return;
   const MonitorEntry* entry = entryOf(*viewDeviceId_);
   if (!entry) return;
-  AnnotationView* marker = followedView();
-  if (!bubbleView_->superview() && marker && marker->superview())
-    marker->superview()->addSubview(bubbleView_);
-  // The bubble stays above the markers.
-  if (View* parent = bubbleView_->superview()) parent->bringSubviewToFront(bubbleView_.get());
+  kitmap::raiseBubble(*bubbleView_, followedView());
   JsonView e = *entry;
   locationCar_ = monitorEntryPosition(e);
   if (trackingType_ == 2 && mapView_) mapView_->setCenterCoordinate(locationCar_, true);
