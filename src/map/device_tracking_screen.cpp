@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "map/map_buttons.h"
 #include "map/tracking_reply.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
@@ -135,42 +136,22 @@ void DeviceTrackingScreen::drawLine() {
 }
 
 void DeviceTrackingScreen::doTracking(Control*) {
-  MapView* m = map();
-  if (trackingType_ == 0) {
-    if (m) {
-      m->setShowsUserLocation(false);
-      m->setUserTrackingMode(UserTrackingMode::Follow);
-      m->setShowsUserLocation(true);
-    }
-    trackingType_ = 1;
-    if (m) m->setScrollEnabled(false);
-    if (uiButton_Tracking) uiButton_Tracking->setImage(Image::named("location_person.png"));
+  trackingType_ = trackingType_ == kFollowNone   ? kFollowUser
+                  : trackingType_ == kFollowUser ? kFollowDevice
+                                                 : kFollowNone;
+  showFollowMode(map(), uiButton_Tracking.get(), trackingType_);
+  if (trackingType_ == kFollowUser)
     followUser();
-  } else if (trackingType_ == 1) {
-    if (m) m->setUserTrackingMode(UserTrackingMode::None);
-    trackingType_ = 2;
-    if (m) m->setScrollEnabled(false);
-    if (uiButton_Tracking) uiButton_Tracking->setImage(Image::named("location_car.png"));
+  else if (trackingType_ == kFollowDevice)
     followDevice();
-  } else {
-    if (m) {
-      m->setUserTrackingMode(UserTrackingMode::None);
-      m->setScrollEnabled(true);
-    }
-    trackingType_ = 0;
-    if (uiButton_Tracking) uiButton_Tracking->setImage(Image::named("location_normal.png"));
+  else
     freeMap();
-  }
   afterFollowTap();
 }
 
 void DeviceTrackingScreen::doMapType(Control*) {
-  const bool toSatellite = mapType_ == 0;
-  mapType_ = toSatellite ? 1 : 0;
-  if (uiButton_MapType)
-    uiButton_MapType->setImage(
-        Image::named(toSatellite ? "map_type_satellite.png" : "map_type_normal.png"));
-  setSatellite(toSatellite);
+  mapType_ = nextMapType(mapType_, uiButton_MapType.get());
+  setSatellite(mapType_ == 1);
 }
 
 void DeviceTrackingScreen::doRefresh(Control*) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "map/device_zone_rules.h"
+#include "map/map_buttons.h"
 #include "map/tracking_reply.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
@@ -193,33 +194,14 @@ void DeviceZonePointScreen::userMoved(const Coordinate& at) {
 }
 
 void DeviceZonePointScreen::doTracking(Control*) {
-  MapView* m = map();
-  if (trackingType_ == 0) {
-    if (m) {
-      m->setShowsUserLocation(false);
-      m->setUserTrackingMode(UserTrackingMode::Follow);
-      m->setShowsUserLocation(true);
-      m->setScrollEnabled(false);
-    }
-    trackingType_ = 1;
-    if (uiButton_Tracking) uiButton_Tracking->setImage(Image::named("location_person.png"));
-  } else if (trackingType_ == 1) {
-    if (m) {
-      m->setUserTrackingMode(UserTrackingMode::None);
-      m->setScrollEnabled(false);
-    }
-    trackingType_ = 2;
-    if (uiButton_Tracking) uiButton_Tracking->setImage(Image::named("location_car.png"));
+  trackingType_ = trackingType_ == kFollowNone   ? kFollowUser
+                  : trackingType_ == kFollowUser ? kFollowDevice
+                                                 : kFollowNone;
+  showFollowMode(map(), uiButton_Tracking.get(), trackingType_);
+  if (trackingType_ == kFollowDevice)
     followDevice();
-  } else {
-    if (m) {
-      m->setUserTrackingMode(UserTrackingMode::None);
-      m->setScrollEnabled(true);
-    }
-    trackingType_ = 0;
-    if (uiButton_Tracking) uiButton_Tracking->setImage(Image::named("location_normal.png"));
+  else if (trackingType_ == kFollowNone)
     freeMap();
-  }
 }
 
 }  // namespace tracker

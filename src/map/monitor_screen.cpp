@@ -3,6 +3,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "map/map_buttons.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_tables.h"
@@ -191,7 +192,6 @@ const MonitorEntry* MonitorScreen::entryOf(const std::string& id) const {
   return it == listDevice_.end() ? nullptr : &it->second;
 }
 
-
 void MonitorScreen::writeSelectedDevice() {
   const MonitorEntry* entry = viewDeviceId_ ? entryOf(*viewDeviceId_) : nullptr;
   if (!entry) return;
@@ -236,10 +236,8 @@ void MonitorScreen::stepTo(size_t k) {
   showAddress();
   viewDeviceIndex_ = static_cast<int>(k);
   viewDeviceId_ = monitorEntryId(list_[k]);
-  if (MapView* m = map()) m->setUserTrackingMode(UserTrackingMode::None);
-  trackingType_ = 2;
-  if (MapView* m = map()) m->setScrollEnabled(false);
-  setFollowPicture("location_car.png");
+  trackingType_ = kFollowDevice;
+  showFollowMode(map(), uiButton_Tracking.get(), trackingType_);
   showStep();
 }
 
@@ -248,14 +246,8 @@ void MonitorScreen::doTracking(Control*) {
   const size_t count = list_.size();
   if (trackingType_ == 0) {
     leaveDevice();
-    if (m) {
-      m->setShowsUserLocation(false);
-      m->setUserTrackingMode(UserTrackingMode::Follow);
-      m->setShowsUserLocation(true);
-    }
-    trackingType_ = 1;
-    if (m) m->setScrollEnabled(false);
-    setFollowPicture("location_person.png");
+    trackingType_ = kFollowUser;
+    showFollowMode(m, uiButton_Tracking.get(), trackingType_);
   } else if (trackingType_ == 1 && count > 0 && viewDeviceIndex_ == -1) {
     stepTo(0);
   } else if (trackingType_ == 2 && viewDeviceIndex_ >= 0 &&
@@ -263,24 +255,16 @@ void MonitorScreen::doTracking(Control*) {
     stepTo(static_cast<size_t>(viewDeviceIndex_) + 1);
   } else {
     leaveDevice();
-    if (m) {
-      m->setUserTrackingMode(UserTrackingMode::None);
-      m->setScrollEnabled(true);
-    }
-    trackingType_ = 0;
-    setFollowPicture("location_normal.png");
+    trackingType_ = kFollowNone;
+    showFollowMode(m, uiButton_Tracking.get(), trackingType_);
     showAll();
   }
   afterFollowTap();
 }
 
 void MonitorScreen::doMapType(Control*) {
-  const bool toSatellite = mapType_ == 0;
-  mapType_ = toSatellite ? 1 : 0;
-  if (uiButton_MapType)
-    uiButton_MapType->setImage(
-        Image::named(toSatellite ? "map_type_satellite.png" : "map_type_normal.png"));
-  setSatellite(toSatellite);
+  mapType_ = nextMapType(mapType_, uiButton_MapType.get());
+  setSatellite(mapType_ == 1);
 }
 
 void MonitorScreen::loadAddress() {
