@@ -12,11 +12,7 @@ void DeviceHistoryShowIOSViewController::declareBindings(Bindings& table) {
 }
 
 void DeviceHistoryShowIOSViewController::attachMap() {
-  if (!mapView) return;
-  mapView->setDelegate(this);
-  mapView->setShowsUserLocation(false);
-  mapView->setUserTrackingMode(UserTrackingMode::None);
-  mapView->setShowsUserLocation(true);
+  systemmap::attach(mapView.get(), this);
 }
 
 void DeviceHistoryShowIOSViewController::afterTrackLine() {
@@ -24,9 +20,7 @@ void DeviceHistoryShowIOSViewController::afterTrackLine() {
 }
 
 void DeviceHistoryShowIOSViewController::detachMap() {
-  if (!mapView) return;
-  mapView->setShowsUserLocation(false);
-  mapView->setDelegate(nullptr);
+  systemmap::detach(mapView.get());
 }
 
 void DeviceHistoryShowIOSViewController::placeMarker(const Coordinate& at, bool first) {

@@ -28,11 +28,7 @@ void DeviceTrackingIOSViewController::setUpMap() {
 
 void DeviceTrackingIOSViewController::viewWillAppear(bool animated) {
   DeviceTrackingScreen::viewWillAppear(animated);
-  if (!mapVIew) return;
-  mapVIew->setDelegate(this);
-  mapVIew->setShowsUserLocation(false);
-  mapVIew->setUserTrackingMode(UserTrackingMode::None);
-  mapVIew->setShowsUserLocation(true);
+  systemmap::attach(mapVIew.get(), this);
 }
 
 void DeviceTrackingIOSViewController::viewWillDisappear(bool animated) {

@@ -44,18 +44,12 @@ void DeviceZonePointIOSViewController::finishSetUp() {
 
 void DeviceZonePointIOSViewController::viewWillAppear(bool animated) {
   DeviceZonePointScreen::viewWillAppear(animated);
-  if (!mapView) return;
-  mapView->setDelegate(this);
-  mapView->setShowsUserLocation(false);
-  mapView->setUserTrackingMode(UserTrackingMode::None);
-  mapView->setShowsUserLocation(true);
+  systemmap::attach(mapView.get(), this);
 }
 
 void DeviceZonePointIOSViewController::viewWillDisappear(bool animated) {
   DeviceZonePointScreen::viewWillDisappear(animated);
-  if (!mapView) return;
-  mapView->setShowsUserLocation(false);
-  mapView->setDelegate(nullptr);
+  systemmap::detach(mapView.get());
 }
 
 void DeviceZonePointIOSViewController::showDevice() {

@@ -42,6 +42,20 @@ std::optional<CoordinateRegion> regionShowingBoth(const Coordinate& a, const Coo
   return region;
 }
 
+void attach(SystemMapView* map, MapViewDelegate* delegate) {
+  if (!map) return;
+  map->setDelegate(delegate);
+  map->setShowsUserLocation(false);
+  map->setUserTrackingMode(UserTrackingMode::None);
+  map->setShowsUserLocation(true);
+}
+
+void detach(SystemMapView* map) {
+  if (!map) return;
+  map->setShowsUserLocation(false);
+  map->setDelegate(nullptr);
+}
+
 std::shared_ptr<CustomAnnotationView> openMarkerView(
     MapView& map, const std::shared_ptr<CustomAnnotation>& annotation, MarkerTexts texts) {
   auto view = std::dynamic_pointer_cast<CustomAnnotationView>(

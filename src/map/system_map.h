@@ -27,6 +27,12 @@ void setSatellite(platform::SystemMapView* map, bool on);
 std::optional<platform::CoordinateRegion> regionShowingBoth(const platform::Coordinate& a,
                                                             const platform::Coordinate& b);
 
+// A system-map screen coming on screen: the map reporting to `delegate`, the user's dot shown
+// afresh without following it (nothing without a map).
+void attach(platform::SystemMapView* map, platform::MapViewDelegate* delegate);
+// The reverse: the user's dot hidden and the map without its delegate.
+void detach(platform::SystemMapView* map);
+
 // What a one-device screen's marker view shows.
 struct MarkerTexts {
   std::string name;
