@@ -120,13 +120,7 @@ void DeviceTrackingViewController::freeMap() {
 }
 
 void DeviceTrackingViewController::afterFollowTap() {
-  if (timerMove_) timerMove_->invalidate();
-  std::weak_ptr<Object> weak = weak_from_this();
-  timerMove_ = RunLoop::main().schedule(0.3, false, [weak](Timer& timer) {
-    timer.invalidate();
-    if (auto strong = weak.lock())
-      static_cast<DeviceTrackingViewController&>(*strong).changeBubblePosition();
-  });
+  kitmap::placeBubbleSoon(timerMove_, weak_from_this(), [this] { changeBubblePosition(); });
 }
 
 void DeviceTrackingViewController::setSatellite(bool on) {

@@ -131,6 +131,15 @@ void placeBubble(KYBubbleView& bubble, const AnnotationView* marker, int offset)
   bubble.setCenter({f.x() + f.width() * 0.5 - offset, f.y() - bubble.frame().height() * 0.5});
 }
 
+void placeBubbleSoon(std::shared_ptr<Timer>& timer, std::weak_ptr<Object> owner,
+                     std::function<void()> place) {
+  if (timer) timer->invalidate();
+  timer = RunLoop::main().schedule(0.3, false,
+                                   [owner = std::move(owner), place = std::move(place)](Timer&) {
+                                     if (auto alive = owner.lock()) place();
+                                   });
+}
+
 std::shared_ptr<PolylineView> userLineView(const std::shared_ptr<Overlay>& overlay) {
   auto line = std::make_shared<PolylineView>(overlay);
   line->strokeColor = Color::rgba(0, 1, 0, 1);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 
 #include "map/map_views.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/maps/kit_location_service.h"
 #include "platform/maps/kit_map_view.h"
 
@@ -68,6 +70,11 @@ void raiseBubble(KYBubbleView& bubble, const platform::AnnotationView* marker);
 // The bubble centred over `marker`, `offset` points left of the marker's centre, resting on its
 // top (nothing while the marker is off the map).
 void placeBubble(KYBubbleView& bubble, const platform::AnnotationView* marker, int offset);
+
+// Runs `place` once, 0.3 s from now (once the map has moved), while `owner` lives; a later call
+// replaces one still waiting in `timer`.
+void placeBubbleSoon(std::shared_ptr<platform::Timer>& timer, std::weak_ptr<platform::Object> owner,
+                     std::function<void()> place);
 
 // The line from the user to the device: green, 2 points wide.
 std::shared_ptr<platform::PolylineView> userLineView(

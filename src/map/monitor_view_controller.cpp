@@ -1,6 +1,7 @@
 #include "map/monitor_view_controller.h"
 
 #include "map/kit_map.h"
+#include "map/map_buttons.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
@@ -190,12 +191,8 @@ void MonitorViewController::didSelectAnnotationView(MapView&, AnnotationView& vi
 }
 
 void MonitorViewController::tochPop() {
-  if (mapView_) {
-    mapView_->setUserTrackingMode(UserTrackingMode::None);
-    mapView_->setScrollEnabled(true);
-  }
-  trackingType_ = 0;
-  setFollowPicture("location_normal.png");
+  trackingType_ = kFollowNone;
+  showFollowMode(mapView_.get(), uiButton_Tracking.get(), trackingType_);
   leaveDevice();
 }
 
@@ -221,14 +218,9 @@ void MonitorViewController::fitRegion(const CoordinateRegion& region) {
 }
 
 void MonitorViewController::startTimerMove() {
-  if (timerMove_) timerMove_->invalidate();
-  std::weak_ptr<Object> weak = weak_from_this();
-  timerMove_ = RunLoop::main().schedule(0.3, true, [weak](Timer& timer) {
-    timer.invalidate();
-    if (auto strong = weak.lock()) {
-      log("timerMoveDo");
-      static_cast<MonitorViewController&>(*strong).changeBubblePosition();
-    }
+  kitmap::placeBubbleSoon(timerMove_, weak_from_this(), [this] {
+    log("timerMoveDo");
+    changeBubblePosition();
   });
 }
 
