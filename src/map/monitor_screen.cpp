@@ -233,9 +233,13 @@ void MonitorScreen::leaveDevice() {
 }
 
 void MonitorScreen::stepTo(size_t k) {
+  followDevice(monitorEntryId(list_[k]), static_cast<int>(k));
+}
+
+void MonitorScreen::followDevice(std::string id, int index) {
   showAddress();
-  viewDeviceIndex_ = static_cast<int>(k);
-  viewDeviceId_ = monitorEntryId(list_[k]);
+  viewDeviceIndex_ = index;
+  viewDeviceId_ = std::move(id);
   trackingType_ = kFollowDevice;
   showFollowMode(map(), uiButton_Tracking.get(), trackingType_);
   showStep();

@@ -96,6 +96,9 @@ class MonitorScreen : public platform::ViewController,
   void leaveDevice();
   // The follow button's step to position `k` of `list`.
   void stepTo(size_t k);
+  // Follows device `id`, at `index` of `list` (-1: not reached by stepping): the address line,
+  // the follow button and the map on the device, then the back-end's step.
+  void followDevice(std::string id, int index);
   void setFollowPicture(const char* name);
   void userMoved(const platform::Coordinate& at);
 

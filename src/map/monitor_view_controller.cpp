@@ -176,17 +176,7 @@ void MonitorViewController::didSelectAnnotationView(MapView&, AnnotationView& vi
     tochPop();
     return;
   }
-  showAddress();
-  viewDeviceIndex_ = -1;
-  viewDeviceId_ = std::to_string(view.tag());
-  if (mapView_) mapView_->setUserTrackingMode(UserTrackingMode::None);
-  trackingType_ = 2;
-  if (mapView_) mapView_->setScrollEnabled(false);
-  setFollowPicture("location_car.png");
-  showDevicePop();
-  writeSelectedDevice();
-  refresh_.fistLoadAddress = true;
-  loadAddress();
+  followDevice(std::to_string(view.tag()), -1);
   startTimerMove();
 }
 
