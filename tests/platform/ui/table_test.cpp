@@ -77,40 +77,6 @@ TEST_F(Tables, AReloadClearsTheSelectionEvenWhenTheRowStillExists) {
   for (const auto& row : table->rowsInView()) EXPECT_FALSE(row.selected) << row.path;
 }
 
-TEST_F(Tables, RowsInViewAreThoseTheWindowAndClippingAncestorsLeaveVisible) {
-  auto root = std::make_shared<ViewController>();
-  auto window = showWindow(root);
-  struct Case {
-    const char* what;
-    Rect box;  // where the box holding the table sits in the screen's view
-    bool clips;
-    std::vector<int> rows;
-  } cases[] = {
-      // The table's 220 points, five rows, all inside the window.
-      {"whole", Rect{0, 0, 320, 220}, false, {0, 1, 2, 3, 4}},
-      // A clipping box of 50 points shows row 0 and the top of row 1.
-      {"clipped", Rect{0, 0, 320, 50}, true, {0, 1}},
-      // The same box not clipping shows all five.
-      {"not clipping", Rect{0, 0, 320, 50}, false, {0, 1, 2, 3, 4}},
-      // Near the bottom of the window, 30 points of it: row 0 only.
-      {"past the window", Rect{0, 450, 320, 220}, false, {0}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    auto box = std::make_shared<View>(c.box);
-    box->setClipsToBounds(c.clips);
-    root->view()->setFrame({0, 0, 320, 480});
-    root->view()->addSubview(box);
-    table->removeFromSuperview();
-    box->addSubview(table);
-    table->reloadData();
-    std::vector<int> shown;
-    for (const auto& row : table->rowsInView()) shown.push_back(row.path.row);
-    EXPECT_EQ(shown, c.rows);
-    box->removeFromSuperview();
-  }
-}
-
 // Five sections of a 22-point header "S n" over one 44-point row.
 class Sections : public TableViewDataSource, public TableViewDelegate {
  public:
@@ -126,23 +92,26 @@ class Sections : public TableViewDataSource, public TableViewDelegate {
   std::optional<double> heightForHeader(TableView&, int) override { return 22; }
 };
 
-// The headers the dump lists are those the picture shows, as for rows.
-TEST_F(Tables, HeadersInViewAreThoseTheWindowAndClippingAncestorsLeaveVisible) {
-  Sections sections;
-  table->setDataSource(&sections);
-  table->setTableDelegate(&sections);
+// The rows and the section headers the dump lists are those the picture shows.
+TEST_F(Tables, RowsInViewAreThoseTheWindowAndClippingAncestorsLeaveVisible) {
   auto root = std::make_shared<ViewController>();
   auto window = showWindow(root);
+  Sections sections;
   struct Case {
     const char* what;
-    Rect box;
+    Rect box;  // where the box holding the table sits in the screen's view
     bool clips;
-    std::vector<int> headers;
+    std::vector<int> rows;
+    std::vector<int> headers;  // of Sections, 66 points each: headers at 0, 66, 132, 198...
   } cases[] = {
-      // Sections of 66 points: the headers at 0, 66, 132 and 198 are inside 220 points.
-      {"whole", Rect{0, 0, 320, 220}, false, {0, 1, 2, 3}},
-      {"clipped", Rect{0, 0, 320, 50}, true, {0}},
-      {"past the window", Rect{0, 450, 320, 220}, false, {0}},
+      // The table's 220 points, five rows, all inside the window.
+      {"whole", Rect{0, 0, 320, 220}, false, {0, 1, 2, 3, 4}, {0, 1, 2, 3}},
+      // A clipping box of 50 points shows row 0 and the top of row 1.
+      {"clipped", Rect{0, 0, 320, 50}, true, {0, 1}, {0}},
+      // The same box not clipping shows all five.
+      {"not clipping", Rect{0, 0, 320, 50}, false, {0, 1, 2, 3, 4}, {0, 1, 2, 3}},
+      // Near the bottom of the window, 30 points of it: row 0 only.
+      {"past the window", Rect{0, 450, 320, 220}, false, {0}, {0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -154,12 +123,18 @@ TEST_F(Tables, HeadersInViewAreThoseTheWindowAndClippingAncestorsLeaveVisible) {
     box->addSubview(table);
     table->reloadData();
     std::vector<int> shown;
-    for (const auto& header : table->headersInView()) shown.push_back(header.section);
-    EXPECT_EQ(shown, c.headers);
+    for (const auto& row : table->rowsInView()) shown.push_back(row.path.row);
+    EXPECT_EQ(shown, c.rows);
+    table->setDataSource(&sections);
+    table->setTableDelegate(&sections);
+    table->reloadData();
+    std::vector<int> headers;
+    for (const auto& header : table->headersInView()) headers.push_back(header.section);
+    EXPECT_EQ(headers, c.headers);
+    table->setDataSource(&rows);
+    table->setTableDelegate(&rows);
     box->removeFromSuperview();
   }
-  table->setDataSource(&rows);
-  table->setTableDelegate(&rows);
 }
 
 TEST_F(Tables, ReloadAsksAgainAndDropsASelectionThatNoLongerExists) {
