@@ -1,5 +1,6 @@
 #include "control/alarm_setting_table_view_controller.h"
 
+#include "control/busy_request.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_tables.h"
@@ -115,13 +116,10 @@ WarnString AlarmSettingTableViewController::shownWarnString() const {
 }
 
 void AlarmSettingTableViewController::doSave() {
-  auto request = makeRequest(
+  sendWithIndicator(
       Action::SetWarn,
       {parameter::accountOrDeviceId(), parameter::loginType(), shownWarnString().text()}, self(),
       kSetWarnTag);
-  if (!request) return;
-  LoadingView::sharedInstance().show();
-  request->getWebServiceResult(actionDescription(Action::SetWarn).resultElement());
 }
 
 void AlarmSettingTableViewController::gotoBack() {

@@ -1,5 +1,6 @@
 #include "control/device_info_view_controller.h"
 
+#include "control/busy_request.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_tables.h"
@@ -91,11 +92,8 @@ void DeviceInfoViewController::showFields(bool editing) {
 }
 
 void DeviceInfoViewController::loadData() {
-  auto request = makeRequest(Action::GetDeviceDetail,
-                             {parameter::deviceId(), parameter::timeZone()}, self(), kDetailTag);
-  if (!request) return;
-  LoadingView::sharedInstance().show();
-  request->getWebServiceResult(actionDescription(Action::GetDeviceDetail).resultElement());
+  sendWithIndicator(Action::GetDeviceDetail, {parameter::deviceId(), parameter::timeZone()}, self(),
+                    kDetailTag);
 }
 
 void DeviceInfoViewController::doSave() {
@@ -108,10 +106,7 @@ void DeviceInfoViewController::doSave() {
   std::vector<std::string> values{parameter::deviceId()};
   for (size_t i = 0; i < fields_.size(); ++i)
     if (detailRows()[i].fieldOutlet) values.push_back(fields_[i] ? fields_[i]->text() : "");
-  auto request = makeRequest(Action::UpdateDevice, std::move(values), self(), kSaveTag);
-  if (!request) return;
-  LoadingView::sharedInstance().show();
-  request->getWebServiceResult(actionDescription(Action::UpdateDevice).resultElement());
+  sendWithIndicator(Action::UpdateDevice, std::move(values), self(), kSaveTag);
 }
 
 void DeviceInfoViewController::gotoBack() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "control/busy_request.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/text_tables.h"
 #include "platform/ui/alerts.h"
@@ -116,11 +117,7 @@ void DeviceOBDCheckViewController::viewDidLoad() {
 }
 
 void DeviceOBDCheckViewController::loadData() {
-  auto request =
-      makeRequest(Action::GetCarNewOBDDetail, {parameter::deviceId()}, self(), kDetailTag);
-  if (!request) return;
-  LoadingView::sharedInstance().show();
-  request->getWebServiceResult(actionDescription(Action::GetCarNewOBDDetail).resultElement());
+  sendWithIndicator(Action::GetCarNewOBDDetail, {parameter::deviceId()}, self(), kDetailTag);
 }
 
 void DeviceOBDCheckViewController::gotoBack() {
