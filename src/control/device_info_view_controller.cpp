@@ -76,10 +76,9 @@ void DeviceInfoViewController::viewDidLoad() {
 }
 
 void DeviceInfoViewController::setRightButton(const std::string& imageName) {
-  auto button = chrome::makeImageBarButton(imageName);
-  button->setOutletName(imageName == "save.png" ? "save" : "edit");
-  button->addTarget(this, &DeviceInfoViewController::doSave, TouchUpInside);
-  navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(button));
+  chrome::setImageBarButton(*this, chrome::BarSide::Right, imageName,
+                            imageName == "save.png" ? "save" : "edit",
+                            &DeviceInfoViewController::doSave);
 }
 
 // Edit mode shows the five fields in place of their rows' value labels.
