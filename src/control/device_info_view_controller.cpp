@@ -1,10 +1,10 @@
 #include "control/device_info_view_controller.h"
 
 #include "control/busy_request.h"
+#include "control/command_sending.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_tables.h"
-#include "platform/ui/alerts.h"
 #include "platform/ui/containers.h"
 #include "service/catalogue.h"
 #include "service/replies.h"
@@ -142,7 +142,7 @@ void DeviceInfoViewController::readSaveReply(const std::string& text) {
     setRightButton("edit.png");
     isEdit_ = false;
   }
-  Toast::show(localizedString(messageKey(outcome)), 50, 3.0);
+  showCommandToast(messageKey(outcome), 3.0);
 }
 
 void DeviceInfoViewController::WebServiceGetError(WebService&, const std::string&) {

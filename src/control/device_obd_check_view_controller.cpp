@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "control/busy_request.h"
+#include "control/command_sending.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/text_tables.h"
-#include "platform/ui/alerts.h"
 #include "platform/ui/containers.h"
 #include "service/catalogue.h"
 #include "service/replies.h"
@@ -160,7 +160,7 @@ void DeviceOBDCheckViewController::WebServiceGetCompleted(WebService& request) {
   JsonReply reply = readJsonReply(text);
   if (reply.outcome == ReplyOutcome::Ignored) return;
   if (!reply.ok()) {
-    Toast::show(localizedString(reply.messageKey()), 50, 3.0);
+    showCommandToast(reply.messageKey(), 3.0);
     return;
   }
   for (const ReadingRow& row : readingRows()) AddList(reply.json, row.key, row.titleKey, row.unit);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "control/busy_request.h"
+#include "control/command_sending.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_tables.h"
@@ -134,7 +135,7 @@ void MessageViewController::WebServiceGetCompleted(WebService& request) {
   JsonReply reply = readJsonReply(text);
   if (reply.outcome == ReplyOutcome::Ignored) return;
   if (!reply.ok()) {
-    Toast::show(localizedString(reply.messageKey()), 50, 3.0);
+    showCommandToast(reply.messageKey(), 3.0);
     return;
   }
   // Only objects are alarms: any other entry is left out rather than shown as a blank row.
