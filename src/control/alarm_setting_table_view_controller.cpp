@@ -1,9 +1,10 @@
 #include "control/alarm_setting_table_view_controller.h"
 
+#include "control/busy_request.h"
+#include "control/command_sending.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_tables.h"
-#include "platform/ui/alerts.h"
 #include "platform/ui/containers.h"
 #include "service/catalogue.h"
 #include "store/keys.h"
@@ -115,13 +116,10 @@ WarnString AlarmSettingTableViewController::shownWarnString() const {
 }
 
 void AlarmSettingTableViewController::doSave() {
-  auto request = makeRequest(
+  sendWithIndicator(
       Action::SetWarn,
       {parameter::accountOrDeviceId(), parameter::loginType(), shownWarnString().text()}, self(),
       kSetWarnTag);
-  if (!request) return;
-  LoadingView::sharedInstance().show();
-  request->getWebServiceResult(actionDescription(Action::SetWarn).resultElement());
 }
 
 void AlarmSettingTableViewController::gotoBack() {
@@ -133,7 +131,7 @@ void AlarmSettingTableViewController::WebServiceGetCompleted(WebService& request
   if (request.tag() != kSetWarnTag) return;
   const std::string& text = request.soapResults() ? *request.soapResults() : std::string();
   if (readIntegerReply(text) != 0) {
-    Toast::show(localizedString("savefailed"), 50, 3.0);
+    showCommandToast("savefailed", 3.0);
     return;
   }
   // Stored from the switches as they are now; the platform has them.
@@ -143,7 +141,7 @@ void AlarmSettingTableViewController::WebServiceGetCompleted(WebService& request
   prefs::writeBoolean(keys::kAlarmAlert, warn.on[WarnString::AlertOnPhone]);
   prefs::writeBoolean(keys::kAlertSound, warn.on[WarnString::AlertSound]);
   prefs::writeBoolean(keys::kAlertVibration, warn.on[WarnString::AlertVibration]);
-  Toast::show(localizedString("saveSucess"), 50, 3.0);
+  showCommandToast("saveSucess", 3.0);
 }
 
 void AlarmSettingTableViewController::WebServiceGetError(WebService&, const std::string&) {

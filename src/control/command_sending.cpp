@@ -3,11 +3,11 @@
 #include <optional>
 #include <vector>
 
+#include "control/busy_request.h"
 #include "control/command_poll.h"
 #include "platform/foundation/text_tables.h"
 #include "platform/ui/alerts.h"
 #include "service/catalogue.h"
-#include "widgets/loading_view.h"
 
 namespace tracker {
 
@@ -15,12 +15,9 @@ using platform::localizedString;
 
 void sendCommandByApp(const std::string& commandType, const std::string& parameter,
                       std::shared_ptr<WebServiceProtocol> delegate, int tag) {
-  auto request = makeRequest(Action::SendCommandByAPPFormA,
-                             {"", parameter, parameter::deviceId(), "0", commandType},
-                             std::move(delegate), tag);
-  if (!request) return;
-  LoadingView::sharedInstance().show();
-  request->getWebServiceResult(actionDescription(Action::SendCommandByAPPFormA).resultElement());
+  sendWithIndicator(Action::SendCommandByAPPFormA,
+                    {"", parameter, parameter::deviceId(), "0", commandType}, std::move(delegate),
+                    tag);
 }
 
 void askCommandResponse(const std::string& commandId,

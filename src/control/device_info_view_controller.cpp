@@ -1,9 +1,10 @@
 #include "control/device_info_view_controller.h"
 
+#include "control/busy_request.h"
+#include "control/command_sending.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_tables.h"
-#include "platform/ui/alerts.h"
 #include "platform/ui/containers.h"
 #include "service/catalogue.h"
 #include "service/replies.h"
@@ -75,10 +76,9 @@ void DeviceInfoViewController::viewDidLoad() {
 }
 
 void DeviceInfoViewController::setRightButton(const std::string& imageName) {
-  auto button = chrome::makeImageBarButton(imageName);
-  button->setOutletName(imageName == "save.png" ? "save" : "edit");
-  button->addTarget(this, &DeviceInfoViewController::doSave, TouchUpInside);
-  navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(button));
+  chrome::setImageBarButton(*this, chrome::BarSide::Right, imageName,
+                            imageName == "save.png" ? "save" : "edit",
+                            &DeviceInfoViewController::doSave);
 }
 
 // Edit mode shows the five fields in place of their rows' value labels.
@@ -91,11 +91,8 @@ void DeviceInfoViewController::showFields(bool editing) {
 }
 
 void DeviceInfoViewController::loadData() {
-  auto request = makeRequest(Action::GetDeviceDetail,
-                             {parameter::deviceId(), parameter::timeZone()}, self(), kDetailTag);
-  if (!request) return;
-  LoadingView::sharedInstance().show();
-  request->getWebServiceResult(actionDescription(Action::GetDeviceDetail).resultElement());
+  sendWithIndicator(Action::GetDeviceDetail, {parameter::deviceId(), parameter::timeZone()}, self(),
+                    kDetailTag);
 }
 
 void DeviceInfoViewController::doSave() {
@@ -108,10 +105,7 @@ void DeviceInfoViewController::doSave() {
   std::vector<std::string> values{parameter::deviceId()};
   for (size_t i = 0; i < fields_.size(); ++i)
     if (detailRows()[i].fieldOutlet) values.push_back(fields_[i] ? fields_[i]->text() : "");
-  auto request = makeRequest(Action::UpdateDevice, std::move(values), self(), kSaveTag);
-  if (!request) return;
-  LoadingView::sharedInstance().show();
-  request->getWebServiceResult(actionDescription(Action::UpdateDevice).resultElement());
+  sendWithIndicator(Action::UpdateDevice, std::move(values), self(), kSaveTag);
 }
 
 void DeviceInfoViewController::gotoBack() {
@@ -148,7 +142,7 @@ void DeviceInfoViewController::readSaveReply(const std::string& text) {
     setRightButton("edit.png");
     isEdit_ = false;
   }
-  Toast::show(localizedString(messageKey(outcome)), 50, 3.0);
+  showCommandToast(messageKey(outcome), 3.0);
 }
 
 void DeviceInfoViewController::WebServiceGetError(WebService&, const std::string&) {

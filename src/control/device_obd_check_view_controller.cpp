@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "control/busy_request.h"
+#include "control/command_sending.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/text_tables.h"
-#include "platform/ui/alerts.h"
 #include "platform/ui/containers.h"
 #include "service/catalogue.h"
 #include "service/replies.h"
@@ -116,11 +117,7 @@ void DeviceOBDCheckViewController::viewDidLoad() {
 }
 
 void DeviceOBDCheckViewController::loadData() {
-  auto request =
-      makeRequest(Action::GetCarNewOBDDetail, {parameter::deviceId()}, self(), kDetailTag);
-  if (!request) return;
-  LoadingView::sharedInstance().show();
-  request->getWebServiceResult(actionDescription(Action::GetCarNewOBDDetail).resultElement());
+  sendWithIndicator(Action::GetCarNewOBDDetail, {parameter::deviceId()}, self(), kDetailTag);
 }
 
 void DeviceOBDCheckViewController::gotoBack() {
@@ -163,7 +160,7 @@ void DeviceOBDCheckViewController::WebServiceGetCompleted(WebService& request) {
   JsonReply reply = readJsonReply(text);
   if (reply.outcome == ReplyOutcome::Ignored) return;
   if (!reply.ok()) {
-    Toast::show(localizedString(reply.messageKey()), 50, 3.0);
+    showCommandToast(reply.messageKey(), 3.0);
     return;
   }
   for (const ReadingRow& row : readingRows()) AddList(reply.json, row.key, row.titleKey, row.unit);

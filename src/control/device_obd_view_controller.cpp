@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "control/busy_request.h"
 #include "platform/foundation/dates.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
@@ -42,14 +43,6 @@ constexpr const char* kKitReplay = "identifier_History_BMap";
 // A summary value as the platform sent it: a text or a number; anything else shows as empty.
 std::string shownValue(JsonView value) {
   return value.isString() || value.isNumber() ? value.text() : std::string();
-}
-
-void sendWithIndicator(Action action, std::vector<std::string> values,
-                       std::shared_ptr<WebServiceProtocol> delegate, int tag) {
-  auto request = makeRequest(action, std::move(values), std::move(delegate), tag);
-  if (!request) return;
-  LoadingView::sharedInstance().show();
-  request->getWebServiceResult(actionDescription(action).resultElement());
 }
 
 double now() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "control/busy_request.h"
+#include "control/command_sending.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_tables.h"
@@ -119,14 +121,10 @@ void MessageViewController::loadFirstPage() {
 }
 
 void MessageViewController::loadData() {
-  auto request = makeRequest(Action::GetWarnList,
-                             {listId(), std::to_string(pageIndex_), std::to_string(pageSize_),
-                              listTypeId(), parameter::timeZone(), parameter::language()},
-                             self(), kPageTag);
-  if (!request) return;
-  pagesInFlight_.add(request);
-  LoadingView::sharedInstance().show();
-  request->getWebServiceResult(actionDescription(Action::GetWarnList).resultElement());
+  sendWithIndicator(Action::GetWarnList,
+                    {listId(), std::to_string(pageIndex_), std::to_string(pageSize_), listTypeId(),
+                     parameter::timeZone(), parameter::language()},
+                    self(), kPageTag, &pagesInFlight_);
 }
 
 void MessageViewController::WebServiceGetCompleted(WebService& request) {
@@ -137,7 +135,7 @@ void MessageViewController::WebServiceGetCompleted(WebService& request) {
   JsonReply reply = readJsonReply(text);
   if (reply.outcome == ReplyOutcome::Ignored) return;
   if (!reply.ok()) {
-    Toast::show(localizedString(reply.messageKey()), 50, 3.0);
+    showCommandToast(reply.messageKey(), 3.0);
     return;
   }
   // Only objects are alarms: any other entry is left out rather than shown as a blank row.
@@ -215,12 +213,10 @@ void MessageViewController::deleteAlarm(const std::string& alarmId) {
   auto it = std::find_if(alarms_.begin(), alarms_.end(),
                          [&](const ExceptionMessage& e) { return e["id"].text() == alarmId; });
   if (alarmId.empty() || it == alarms_.end()) return;
-  auto request = makeRequest(Action::ClearExceptionMessageByID,
-                             {deleteId(), parameter::loginType(), alarmId}, self(), kDeleteTag);
+  auto request =
+      sendWithIndicator(Action::ClearExceptionMessageByID,
+                        {deleteId(), parameter::loginType(), alarmId}, self(), kDeleteTag);
   if (!request) return;
-  LoadingView::sharedInstance().show();
-  request->getWebServiceResult(
-      actionDescription(Action::ClearExceptionMessageByID).resultElement());
   // Not awaited: the row goes at once.
   alarms_.erase(it);
   if (uiTableView_) uiTableView_->reloadData();

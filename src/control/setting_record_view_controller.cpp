@@ -1,5 +1,6 @@
 #include "control/setting_record_view_controller.h"
 
+#include "control/busy_request.h"
 #include "control/command_sending.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
@@ -170,15 +171,10 @@ void SettingRecordViewController::loadFromFirstPage() {
 }
 
 void SettingRecordViewController::loadData() {
-  auto request =
-      makeRequest(Action::GetCommandList,
-                  {"", parameter::deviceId(), std::to_string(pageIndex_), std::to_string(kPageSize),
-                   parameter::timeZone(), parameter::language()},
-                  self(), kPageTag);
-  if (!request) return;
-  pagesInFlight_.add(request);
-  LoadingView::sharedInstance().show();
-  request->getWebServiceResult(actionDescription(Action::GetCommandList).resultElement());
+  sendWithIndicator(Action::GetCommandList,
+                    {"", parameter::deviceId(), std::to_string(pageIndex_),
+                     std::to_string(kPageSize), parameter::timeZone(), parameter::language()},
+                    self(), kPageTag, &pagesInFlight_);
 }
 
 void SettingRecordViewController::doOilOn(Control*) {

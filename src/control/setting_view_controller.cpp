@@ -1,5 +1,6 @@
 #include "control/setting_view_controller.h"
 
+#include "control/busy_request.h"
 #include "control/command_sending.h"
 #include "platform/foundation/dates.h"
 #include "platform/foundation/device.h"
@@ -128,19 +129,12 @@ void SettingViewController::viewWillAppear(bool animated) {
 }
 
 void SettingViewController::loadData() {
-  auto request = makeRequest(Action::GetDeviceDetail,
-                             {parameter::deviceId(), parameter::timeZone()}, self(), kDetailTag);
-  if (!request) return;
-  LoadingView::sharedInstance().show();
-  request->getWebServiceResult(actionDescription(Action::GetDeviceDetail).resultElement());
+  sendWithIndicator(Action::GetDeviceDetail, {parameter::deviceId(), parameter::timeZone()}, self(),
+                    kDetailTag);
 }
 
 void SettingViewController::doInfo() {
-  auto request =
-      makeRequest(Action::GetDeviceSetInfo, {parameter::deviceId()}, self(), kSetInfoTag);
-  if (!request) return;
-  LoadingView::sharedInstance().show();
-  request->getWebServiceResult(actionDescription(Action::GetDeviceSetInfo).resultElement());
+  sendWithIndicator(Action::GetDeviceSetInfo, {parameter::deviceId()}, self(), kSetInfoTag);
 }
 
 void SettingViewController::gotoBack() {
