@@ -11,6 +11,7 @@
 #include "store/prefs.h"
 #include "widgets/loading_view.h"
 #include "widgets/screen_chrome.h"
+#include "widgets/text_row_cell.h"
 
 namespace tracker {
 
@@ -90,11 +91,8 @@ int CommandSendTimeZoneViewController::tableAlertNumberOfRows(TableAlert&, int) 
 }
 
 std::shared_ptr<TableViewCell> CommandSendTimeZoneViewController::tableAlertCellForRow(
-    TableAlert&, const IndexPath& path) {
-  auto cell = std::make_shared<TableViewCell>(CellStyle::Default, "identifier_LanguageCell");
-  if (path.row >= 0 && path.row < static_cast<int>(listType_.size()))
-    cell->textLabel().setText(listType_[static_cast<size_t>(path.row)]);
-  return cell;
+    TableAlert& alert, const IndexPath& path) {
+  return textRowCell(alert.tableView(), listType_, path, "identifier_LanguageCell");
 }
 
 void CommandSendTimeZoneViewController::tableAlertDidSelectRow(TableAlert&, const IndexPath& path) {

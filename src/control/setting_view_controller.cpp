@@ -16,6 +16,7 @@
 #include "widgets/loading_view.h"
 #include "widgets/picker_alert_view.h"
 #include "widgets/screen_chrome.h"
+#include "widgets/text_row_cell.h"
 
 namespace tracker {
 
@@ -398,12 +399,9 @@ int SettingViewController::tableAlertNumberOfRows(TableAlert&, int) {
   return static_cast<int>(listType.size());
 }
 
-std::shared_ptr<TableViewCell> SettingViewController::tableAlertCellForRow(TableAlert&,
+std::shared_ptr<TableViewCell> SettingViewController::tableAlertCellForRow(TableAlert& alert,
                                                                            const IndexPath& path) {
-  auto cell = std::make_shared<TableViewCell>(CellStyle::Default, "identifier_PickerCell");
-  if (path.row >= 0 && path.row < static_cast<int>(listType.size()))
-    cell->textLabel().setText(listType[static_cast<size_t>(path.row)]);
-  return cell;
+  return textRowCell(alert.tableView(), listType, path, "identifier_PickerCell");
 }
 
 void SettingViewController::tableAlertDidSelectRow(TableAlert& alert, const IndexPath& path) {

@@ -47,17 +47,26 @@ constexpr InputField kPhone{"Phone_Number"};
 constexpr InputField kMinutesOrSeconds{"Time0_3600seconds"};
 
 // Builders shared by several keys.
+using SmsBuilder = Text (*)(std::string_view key, const CommandInput& in);
+using ParamterBuilder = Text (*)(const CommandInput& in);
+
 Text keyThenFirst(std::string_view key, const CommandInput& in) {
   return std::string(key) + in.first;
 }
 Text keyCommaFirst(std::string_view key, const CommandInput& in) {
   return std::string(key) + "," + in.first;
 }
+Text keyFirstCommaSecond(std::string_view key, const CommandInput& in) {
+  return std::string(key) + in.first + "," + in.second;
+}
 Text theKey(std::string_view key, const CommandInput&) {
   return std::string(key);
 }
 Text firstAsTyped(const CommandInput& in) {
   return in.first;
+}
+Text firstDashSecond(const CommandInput& in) {
+  return in.first + "-" + in.second;
 }
 Text emptyParamter(const CommandInput&) {
   return std::string();
@@ -77,239 +86,168 @@ std::string twoDigitPart(std::string part) {
   return characters == 1 ? "0" + part : part;
 }
 
+// One field on the SMS path; no menu of the platform path lists the key.
+CommandRule oneFieldOnSmsOnly(std::string_view key, InputField field, SmsBuilder build) {
+  return {.key = key,
+          .sms = Opening::OneField,
+          .smsFields = {field},
+          .platform = Opening::NotOffered,
+          .smsText = build};
+}
+
 const std::vector<CommandRule>& rules() {
-  using O = Opening;
-  static const std::vector<CommandRule> kRules{
-      {.key = "adm",
-       .sms = O::TwoFields,
-       .smsFields = {kPassword, kPhone},
-       .platform = O::OneField,
-       .platformFields = {kPhone},
-       .smsText = [](std::string_view key, const CommandInput& in) -> Text {
-         return std::string(key) + in.first + "," + in.second;
-       },
-       .paramter = firstAsTyped},
-      {.key = "adm%@,",
-       .sms = O::OneField,
-       .smsFields = {kPassword},
-       .platform = O::Confirm,
-       .smsText = [](std::string_view, const CommandInput& in) -> Text {
-         return "adm" + in.first + ",";
-       }},
-      {.key = "sos,",
-       .sms = O::TwoFields,
-       .smsFields = {{"Phone_Number", "1"}, {"Phone_Number", "2"}},
-       .platform = O::TwoFields,
-       .platformFields = {{"Phone_Number", "1"}, {"Phone_Number", "2"}},
-       .emptyFieldsAllowed = true,
-       .smsText = [](std::string_view key, const CommandInput& in) -> Text {
-         return std::string(key) + in.first + "," + in.second;
-       },
-       .paramter = [](const CommandInput& in) -> Text { return in.first + "-" + in.second; }},
-      {.key = "pwd",
-       .sms = O::TwoFields,
-       .smsFields = {kPassword, {"New_Password"}},
-       .platform = O::TwoFields,
-       .platformFields = {kPassword, {"New_Password"}},
-       .smsText = [](std::string_view key, const CommandInput& in) -> Text {
-         return std::string(key) + in.first + "," + in.second;
-       },
-       .paramter = [](const CommandInput& in) -> Text { return in.first + "-" + in.second; }},
-      {.key = "t",
-       .sms = O::TwoFields,
-       .smsFields = {{"Positioning_interval_seconds"}, {"Positioning_times_times"}},
-       .platform = O::NotOffered,
-       .smsText = [](std::string_view key, const CommandInput& in) -> Text {
-         return std::string(key) + decimal("%03llds", integerOf(in.first)) +
-                decimal("%03lldn", integerOf(in.second));
-       }},
-      {.key = "222",
-       .sms = O::SendNow,
-       .platform = O::OneField,
-       .platformFields = {kPhone},
-       .smsText = theKey,
-       .paramter = firstAsTyped},
-      {.key = "apn", .sms = O::Screen, .platform = O::NotOffered, .segue = "identifier_APN"},
-      {.key = "555",
-       .sms = O::OneField,
-       .smsFields = {{"Login_Password", "", true, true}},
-       .platform = O::OneField,
-       .platformFields = {{"Login_Password", "", true, true}},
-       .smsModePassword = true,
-       .smsText = theKey},
-      {.key = "666",
-       .sms = O::OneField,
-       .smsFields = {{"Login_Password", "", true, true}},
-       .platform = O::OneField,
-       .platformFields = {{"Login_Password", "", true, true}},
-       .smsModePassword = true,
-       .smsText = theKey},
-      {.key = "format",
-       .sms = O::OneField,
-       .smsFields = {{"Login_Password", "", true, true}},
-       .platform = O::OneField,
-       .platformFields = {{"Login_Password", "", true, true}},
-       .smsModePassword = true,
-       .smsText = theKey},
-      {.key = "tim",
-       .sms = O::OneField,
-       .smsFields = {{"Time_1_30_minute"}},
-       .platform = O::OneField,
-       .platformFields = {{"Time_1_30_minute"}},
-       .smsText = keyThenFirst,
-       .paramter = firstAsTyped},
-      {.key = "vib", .sms = O::Screen, .platform = O::Screen, .segue = "identifier_Vib"},
-      {.key = "sos%@",
-       .sms = O::Picker,
-       .platform = O::Picker,
-       .picker = PickerList::Sos,
-       .smsText = [](std::string_view, const CommandInput& in) -> Text {
-         return "sos" + std::to_string(in.row);
-       },
-       .paramter = rowNumber},
-      {.key = "gprs",
-       .sms = O::Picker,
-       .platform = O::Picker,
-       .picker = PickerList::Model,
-       .smsText = [](std::string_view key, const CommandInput& in) -> Text {
-         return std::string(key) + std::to_string(in.row);
-       },
-       .paramter = rowNumber},
-      {.key = "LAG",
-       .sms = O::Picker,
-       .platform = O::Picker,
-       .picker = PickerList::Language,
-       .smsText = [](std::string_view key, const CommandInput& in) -> Text {
-         return std::string(key) + std::to_string(in.row + 1);
-       },
-       .paramter = rowNumberPlusOne},
-      {.key = "time",
-       .sms = O::Picker,
-       .platform = O::Picker,
-       .picker = PickerList::TimeZone,
-       .smsText = [](std::string_view key, const CommandInput& in) -> Text {
-         return std::string(key) + "," + in.rowText;
-       },
-       .paramter = [](const CommandInput& in) -> Text { return in.rowText; }},
-      {.key = "move",
-       .sms = O::OneField,
-       .smsFields = {{"Move_Distancem"}},
-       .platform = O::OneField,
-       .platformFields = {{"Move_Distancem"}},
-       .smsText = keyThenFirst,
-       .paramter = firstAsTyped},
-      {.key = "spd",
-       .sms = O::OneField,
-       .smsFields = {{"Speedkmh"}},
-       .platform = O::OneField,
-       .platformFields = {{"Speedkmh"}},
-       .smsText = [](std::string_view key, const CommandInput& in) -> Text {
-         return std::string(key) + decimal("%03lld", integerOf(in.first));
-       },
-       .paramter = firstAsTyped},
-      {.key = "stockade", .sms = O::Screen, .platform = O::Screen, .segue = "identifier_Stockade"},
-      {.key = "SLP", .sms = O::Screen, .platform = O::Screen, .segue = "identifier_SLP"},
-      {.key = "almcall",
-       .sms = O::OneField,
-       .smsFields = {{"Call_Times"}},
-       .platform = O::NotOffered,
-       .smsText = keyThenFirst},
-      {.key = "acclt",
-       .sms = O::OneField,
-       .smsFields = {kMinutesOrSeconds},
-       .platform = O::OneField,
-       .platformFields = {kMinutesOrSeconds},
-       .smsText = keyCommaFirst,
-       .paramter = firstAsTyped},
-      {.key = "accrt",
-       .sms = O::OneField,
-       .smsFields = {kMinutesOrSeconds},
-       .platform = O::OneField,
-       .platformFields = {kMinutesOrSeconds},
-       .smsText = keyCommaFirst,
-       .paramter = firstAsTyped},
-      {.key = "run",
-       .sms = O::OneField,
-       .smsFields = {kMinutesOrSeconds},
-       .platform = O::OneField,
-       .platformFields = {kMinutesOrSeconds},
-       .smsText = keyCommaFirst,
-       .paramter = firstAsTyped},
-      {.key = "stop",
-       .sms = O::OneField,
-       .smsFields = {kMinutesOrSeconds},
-       .platform = O::OneField,
-       .platformFields = {kMinutesOrSeconds},
-       .smsText = keyCommaFirst,
-       .paramter = firstAsTyped},
-      // No menu of the platform path lists "SLP,"; its platform command is not sent.
-      {.key = "SLP,",
-       .sms = O::OneField,
-       .smsFields = {kPassword},
-       .platform = O::NotOffered,
-       .smsText = [](std::string_view, const CommandInput& in) -> Text {
-         return "sleep" + in.first + " off";
-       }},
-      // The platform has no command for the doors: they are offered on the SMS path only.
-      {.key = "DC",
-       .sms = O::OneField,
-       .smsFields = {kPassword},
-       .platform = O::NotOffered,
-       .smsText = keyThenFirst},
-      {.key = "DO",
-       .sms = O::OneField,
-       .smsFields = {kPassword},
-       .platform = O::NotOffered,
-       .smsText = keyThenFirst},
-      {.key = "GPS_workTime",
-       .sms = O::OneField,
-       .smsFields = {{"time_5_360_minute"}},
-       .platform = O::OneField,
-       .platformFields = {{"time_5_360_minute"}},
-       .smsText = [](std::string_view, const CommandInput& in) -> Text {
-         long long v = integerOf(in.first);
-         if (v >= 6 && v <= 9) return decimal("dw00%lld", v);
-         if (v >= 10 && v <= 99) return decimal("dw0%lld", v);
-         return decimal("dw%lld", v);
-       },
-       .paramter = firstAsTyped},
-      {.key = "GPS_ON",
-       .sms = O::SendNow,
-       .platform = O::Confirm,
-       .smsText = [](std::string_view, const CommandInput&) -> Text { return "dw999"; },
-       .paramter = emptyParamter},
-      {.key = "GPS_OFF",
-       .sms = O::SendNow,
-       .platform = O::Confirm,
-       .smsText = [](std::string_view, const CommandInput&) -> Text { return "dw005"; },
-       .paramter = emptyParamter},
-      {.key = "GPS_interval",
-       .sms = O::OneField,
-       .smsFields = {{"time_2_48_hour"}},
-       .platform = O::OneField,
-       .platformFields = {{"time_2_48_hour"}},
-       .smsText = [](std::string_view, const CommandInput& in) -> Text {
-         long long v = integerOf(in.first);
-         return decimal(v >= 2 && v <= 9 ? "dw005,0%lld" : "dw005,%lld", v);
-       },
-       .paramter = firstAsTyped},
-      {.key = "GPS_uplaod",
-       .sms = O::TwoFields,
-       .smsFields = {{"time_2_24_hour", "", true}, {"time_upload_ex", "", true}},
-       .platform = O::TwoFields,
-       .platformFields = {{"time_2_24_hour", "", true}, {"time_upload_ex", "", true}},
-       .smsText = [](std::string_view, const CommandInput& in) -> Text {
-         auto time = timeOfDayParts(in.second);
-         if (!time) return std::nullopt;
-         long long v = integerOf(in.first);
-         return "dw005," + decimal(v <= 9 ? "0%lld" : "%lld", v) + "," + time->first + time->second;
-       },
-       .paramter = [](const CommandInput& in) -> Text {
-         auto time = timeOfDayParts(in.second);
-         if (!time) return std::nullopt;
-         return in.first + "-" + time->first + time->second;
-       }},
-  };
+  static const std::vector<CommandRule> kRules = [] {
+    using O = Opening;
+    using In = const CommandInput&;
+    std::vector<CommandRule> out;
+    auto add = [&](CommandRule rule) { out.push_back(std::move(rule)); };
+    // One field on both paths; the platform takes the text as typed.
+    auto typedOnBoth = [&](std::string_view key, InputField field, SmsBuilder build) {
+      add({.key = key,
+           .sms = O::OneField,
+           .smsFields = {field},
+           .platform = O::OneField,
+           .smsText = build,
+           .paramter = firstAsTyped});
+    };
+    // A list of the menu on both paths.
+    auto pickedOnBoth = [&](std::string_view key, PickerList list, SmsBuilder build,
+                            ParamterBuilder paramter) {
+      add({.key = key,
+           .sms = O::Picker,
+           .platform = O::Picker,
+           .picker = list,
+           .smsText = build,
+           .paramter = paramter});
+    };
+    // A screen of its own on both paths.
+    auto screenOnBoth = [&](std::string_view key, std::string_view segue) {
+      add({.key = key, .sms = O::Screen, .platform = O::Screen, .segue = segue});
+    };
+
+    add({.key = "adm",
+         .sms = O::TwoFields,
+         .smsFields = {kPassword, kPhone},
+         .platform = O::OneField,
+         .platformFields = {kPhone},
+         .smsText = keyFirstCommaSecond,
+         .paramter = firstAsTyped});
+    add({.key = "adm%@,",
+         .sms = O::OneField,
+         .smsFields = {kPassword},
+         .platform = O::Confirm,
+         .smsText = [](std::string_view, In in) -> Text { return "adm" + in.first + ","; }});
+    add({.key = "sos,",
+         .sms = O::TwoFields,
+         .smsFields = {{"Phone_Number", "1"}, {"Phone_Number", "2"}},
+         .platform = O::TwoFields,
+         .emptyFieldsAllowed = true,
+         .smsText = keyFirstCommaSecond,
+         .paramter = firstDashSecond});
+    add({.key = "pwd",
+         .sms = O::TwoFields,
+         .smsFields = {kPassword, {"New_Password"}},
+         .platform = O::TwoFields,
+         .smsText = keyFirstCommaSecond,
+         .paramter = firstDashSecond});
+    add({.key = "t",
+         .sms = O::TwoFields,
+         .smsFields = {{"Positioning_interval_seconds"}, {"Positioning_times_times"}},
+         .platform = O::NotOffered,
+         .smsText = [](std::string_view key, In in) -> Text {
+           return std::string(key) + decimal("%03llds", integerOf(in.first)) +
+                  decimal("%03lldn", integerOf(in.second));
+         }});
+    add({.key = "222",
+         .sms = O::SendNow,
+         .platform = O::OneField,
+         .platformFields = {kPhone},
+         .smsText = theKey,
+         .paramter = firstAsTyped});
+    add({.key = "apn", .sms = O::Screen, .platform = O::NotOffered, .segue = "identifier_APN"});
+    // The login password, typed hidden on the text keyboard, checked as the SMS mode's
+    // password; the key alone is sent.
+    for (std::string_view key : {"555", "666", "format"})
+      add({.key = key,
+           .sms = O::OneField,
+           .smsFields = {{"Login_Password", "", true, true}},
+           .platform = O::OneField,
+           .smsModePassword = true,
+           .smsText = theKey});
+    typedOnBoth("tim", {"Time_1_30_minute"}, keyThenFirst);
+    screenOnBoth("vib", "identifier_Vib");
+    pickedOnBoth(
+        "sos%@", PickerList::Sos,
+        [](std::string_view, In in) -> Text { return "sos" + std::to_string(in.row); }, rowNumber);
+    pickedOnBoth(
+        "gprs", PickerList::Model,
+        [](std::string_view key, In in) -> Text {
+          return std::string(key) + std::to_string(in.row);
+        },
+        rowNumber);
+    pickedOnBoth(
+        "LAG", PickerList::Language,
+        [](std::string_view key, In in) -> Text {
+          return std::string(key) + std::to_string(in.row + 1);
+        },
+        rowNumberPlusOne);
+    pickedOnBoth(
+        "time", PickerList::TimeZone,
+        [](std::string_view key, In in) -> Text { return std::string(key) + "," + in.rowText; },
+        [](In in) -> Text { return in.rowText; });
+    typedOnBoth("move", {"Move_Distancem"}, keyThenFirst);
+    typedOnBoth("spd", {"Speedkmh"}, [](std::string_view key, In in) -> Text {
+      return std::string(key) + decimal("%03lld", integerOf(in.first));
+    });
+    screenOnBoth("stockade", "identifier_Stockade");
+    screenOnBoth("SLP", "identifier_SLP");
+    add(oneFieldOnSmsOnly("almcall", {"Call_Times"}, keyThenFirst));
+    for (std::string_view key : {"acclt", "accrt", "run", "stop"})
+      typedOnBoth(key, kMinutesOrSeconds, keyCommaFirst);
+    // No menu of the platform path lists "SLP,"; its platform command is not sent.
+    add(oneFieldOnSmsOnly("SLP,", kPassword, [](std::string_view, In in) -> Text {
+      return "sleep" + in.first + " off";
+    }));
+    // The platform has no command for the doors: they are offered on the SMS path only.
+    for (std::string_view key : {"DC", "DO"}) add(oneFieldOnSmsOnly(key, kPassword, keyThenFirst));
+    typedOnBoth("GPS_workTime", {"time_5_360_minute"}, [](std::string_view, In in) -> Text {
+      long long v = integerOf(in.first);
+      if (v >= 6 && v <= 9) return decimal("dw00%lld", v);
+      if (v >= 10 && v <= 99) return decimal("dw0%lld", v);
+      return decimal("dw%lld", v);
+    });
+    add({.key = "GPS_ON",
+         .sms = O::SendNow,
+         .platform = O::Confirm,
+         .smsText = [](std::string_view, In) -> Text { return "dw999"; },
+         .paramter = emptyParamter});
+    add({.key = "GPS_OFF",
+         .sms = O::SendNow,
+         .platform = O::Confirm,
+         .smsText = [](std::string_view, In) -> Text { return "dw005"; },
+         .paramter = emptyParamter});
+    typedOnBoth("GPS_interval", {"time_2_48_hour"}, [](std::string_view, In in) -> Text {
+      long long v = integerOf(in.first);
+      return decimal(v >= 2 && v <= 9 ? "dw005,0%lld" : "dw005,%lld", v);
+    });
+    add({.key = "GPS_uplaod",
+         .sms = O::TwoFields,
+         .smsFields = {{"time_2_24_hour", "", true}, {"time_upload_ex", "", true}},
+         .platform = O::TwoFields,
+         .smsText = [](std::string_view, In in) -> Text {
+           auto time = timeOfDayParts(in.second);
+           if (!time) return std::nullopt;
+           long long v = integerOf(in.first);
+           return "dw005," + decimal(v <= 9 ? "0%lld" : "%lld", v) + "," + time->first +
+                  time->second;
+         },
+         .paramter = [](In in) -> Text {
+           auto time = timeOfDayParts(in.second);
+           if (!time) return std::nullopt;
+           return in.first + "-" + time->first + time->second;
+         }});
+    return out;
+  }();
   return kRules;
 }
 
@@ -318,19 +256,15 @@ const std::vector<CommandRule>& nxRules() {
   static const std::vector<CommandRule> kRules = [] {
     std::vector<CommandRule> out;
     auto two = [&](std::string_view key, std::string_view placeholder, bool text,
-                   Text (*build)(std::string_view, const CommandInput&)) {
+                   SmsBuilder build) {
       out.push_back({.key = key,
                      .sms = Opening::TwoFields,
                      .smsFields = {kPassword, {placeholder, "", text}},
                      .platform = Opening::NotOffered,
                      .smsText = build});
     };
-    auto one = [&](std::string_view key, Text (*build)(std::string_view, const CommandInput&)) {
-      out.push_back({.key = key,
-                     .sms = Opening::OneField,
-                     .smsFields = {kPassword},
-                     .platform = Opening::NotOffered,
-                     .smsText = build});
+    auto one = [&](std::string_view key, SmsBuilder build) {
+      out.push_back(oneFieldOnSmsOnly(key, kPassword, build));
     };
     using In = const CommandInput&;
     two("adm_NX", "Phone_Number", false,

@@ -55,7 +55,8 @@ struct PlatformPair {
 std::ostream& operator<<(std::ostream& out, const PlatformPair& pair);
 
 // One command's input and sending rules. `sms`/`platform` say how it opens on each path, with
-// the fields of its dialog there; `segue` names the screen of Opening::Screen; `picker` the list
+// the fields of its dialog there (no `platformFields` when the platform path opens as the SMS
+// path does, with the same fields); `segue` names the screen of Opening::Screen; `picker` the list
 // of Opening::Picker, or the list shown after the device password when `keepsNxPassword`;
 // `smsModePassword`: the typed text must pass the SMS-mode password check.
 struct CommandRule {
@@ -77,7 +78,8 @@ struct CommandRule {
 
   Opening opening(bool platformPath) const { return platformPath ? platform : sms; }
   const std::vector<InputField>& fields(bool platformPath) const {
-    return platformPath ? platformFields : smsFields;
+    if (!platformPath) return smsFields;
+    return platformFields.empty() && platform == sms ? smsFields : platformFields;
   }
 };
 std::ostream& operator<<(std::ostream& out, const CommandRule& rule);

@@ -4,6 +4,7 @@
 #include "platform/ui/containers.h"
 #include "sms/command_sending.h"
 #include "sms/sms_chrome.h"
+#include "widgets/text_row_cell.h"
 
 namespace tracker {
 
@@ -58,14 +59,6 @@ std::ostream& operator<<(std::ostream& out, const SMSDeviceCommandScreen& screen
 namespace {
 void setPlaceholder(const std::shared_ptr<TextField>& field, const std::string& key) {
   field->setPlaceholder(localizedString(key));
-}
-
-std::shared_ptr<TableViewCell> pickerCell(const std::vector<std::string>& rows,
-                                          const IndexPath& path) {
-  auto cell = std::make_shared<TableViewCell>(CellStyle::Default, "identifier_ModelCell");
-  if (path.row >= 0 && path.row < static_cast<int>(rows.size()))
-    cell->textLabel().setText(rows[static_cast<size_t>(path.row)]);
-  return cell;
 }
 }  // namespace
 
@@ -123,18 +116,53 @@ void SMSDeviceCommandAPNViewController::doSave(Control*) {
       this);
 }
 
+// ---- Mode picker ----
+
+void ModePickerScreen::declareBindings(Bindings& b) {
+  SMSDeviceCommandScreen::declareBindings(b);
+  b.outlet("uiButton_Model", uiButton_Model).action("doSelect:", this, &ModePickerScreen::doSelect);
+}
+
+void ModePickerScreen::showModel() {
+  if (model < 1 || model > static_cast<int>(modelList.size())) return;
+  uiButton_Model->setTitle(modelList[static_cast<size_t>(model - 1)]);
+  uiButton_Model->setTitleColor(Color::black());
+}
+
+void ModePickerScreen::doSelect(Control*) {
+  auto alert = std::make_shared<TableAlert>(pickerTitle(), localizedString("cancel"), this, this);
+  alert->show();
+}
+
+int ModePickerScreen::tableAlertNumberOfRows(TableAlert&, int) {
+  return static_cast<int>(modelList.size());
+}
+
+std::shared_ptr<TableViewCell> ModePickerScreen::tableAlertCellForRow(TableAlert& alert,
+                                                                      const IndexPath& path) {
+  return textRowCell(alert.tableView(), modelList, path, "identifier_ModelCell");
+}
+
+void ModePickerScreen::tableAlertDidSelectRow(TableAlert&, const IndexPath& path) {
+  if (path.row < 0 || path.row >= static_cast<int>(modelList.size())) return;
+  model = path.row + 1;
+  showModel();
+}
+
+void ModePickerScreen::tableAlertDidDismiss(TableAlert&, int buttonIndex) {
+  if (buttonIndex == 0) showModel();
+}
+
 // ---- Sleep mode ----
 
 void SMSDeviceCommandSLPViewController::declareBindings(Bindings& b) {
-  SMSDeviceCommandScreen::declareBindings(b);
+  ModePickerScreen::declareBindings(b);
   b.outlet("uiTextFiled_Password", uiTextFiled_Password)
-      .outlet("uiTextField_Time", uiTextField_Time)
-      .outlet("uiButton_Model", uiButton_Model)
-      .action("doSelect:", this, &SMSDeviceCommandSLPViewController::doSelect);
+      .outlet("uiTextField_Time", uiTextField_Time);
 }
 
 void SMSDeviceCommandSLPViewController::viewDidLoad() {
-  SMSDeviceCommandScreen::viewDidLoad();
+  ModePickerScreen::viewDidLoad();
   setPlaceholder(uiTextFiled_Password, "Device_Password");
   setPlaceholder(uiTextField_Time, "Sleep_interval_minutes_hour");
   if (deviceTypeOf(device) == DeviceType::Car) {
@@ -148,35 +176,8 @@ void SMSDeviceCommandSLPViewController::viewDidLoad() {
   showModel();
 }
 
-void SMSDeviceCommandSLPViewController::showModel() {
-  if (model < 1 || model > static_cast<int>(modelList.size())) return;
-  uiButton_Model->setTitle(modelList[static_cast<size_t>(model - 1)]);
-  uiButton_Model->setTitleColor(Color::black());
-}
-
-void SMSDeviceCommandSLPViewController::doSelect(Control*) {
-  auto alert = std::make_shared<TableAlert>(localizedString("Sleep_Model"),
-                                            localizedString("cancel"), this, this);
-  alert->show();
-}
-
-int SMSDeviceCommandSLPViewController::tableAlertNumberOfRows(TableAlert&, int) {
-  return static_cast<int>(modelList.size());
-}
-
-std::shared_ptr<TableViewCell> SMSDeviceCommandSLPViewController::tableAlertCellForRow(
-    TableAlert&, const IndexPath& path) {
-  return pickerCell(modelList, path);
-}
-
-void SMSDeviceCommandSLPViewController::tableAlertDidSelectRow(TableAlert&, const IndexPath& path) {
-  if (path.row < 0 || path.row >= static_cast<int>(modelList.size())) return;
-  model = path.row + 1;
-  showModel();
-}
-
-void SMSDeviceCommandSLPViewController::tableAlertDidDismiss(TableAlert&, int buttonIndex) {
-  if (buttonIndex == 0) showModel();
+std::string SMSDeviceCommandSLPViewController::pickerTitle() const {
+  return localizedString("Sleep_Model");
 }
 
 void SMSDeviceCommandSLPViewController::doSave(Control*) {
@@ -192,49 +193,17 @@ void SMSDeviceCommandSLPViewController::doSave(Control*) {
 // ---- Vibration alarm ----
 
 void SMSDeviceCommandVIBViewController::declareBindings(Bindings& b) {
-  SMSDeviceCommandScreen::declareBindings(b);
-  b.outlet("uiButton_Model", uiButton_Model)
-      .outlet("uiTextField_Time", uiTextField_Time)
-      .action("doSelect:", this, &SMSDeviceCommandVIBViewController::doSelect);
+  ModePickerScreen::declareBindings(b);
+  b.outlet("uiTextField_Time", uiTextField_Time);
 }
 
 void SMSDeviceCommandVIBViewController::viewDidLoad() {
-  SMSDeviceCommandScreen::viewDidLoad();
+  ModePickerScreen::viewDidLoad();
   setPlaceholder(uiTextField_Time, "Vibration_Sensitivity_1_9,_9_the_most_sensitive");
   modelList = {localizedString("Close"), localizedString("SMS"), localizedString("Call"),
                localizedString("First_SMS_and_then_call")};
   model = 1;
   showModel();
-}
-
-void SMSDeviceCommandVIBViewController::showModel() {
-  if (model < 1 || model > static_cast<int>(modelList.size())) return;
-  uiButton_Model->setTitle(modelList[static_cast<size_t>(model - 1)]);
-  uiButton_Model->setTitleColor(Color::black());
-}
-
-void SMSDeviceCommandVIBViewController::doSelect(Control*) {
-  auto alert = std::make_shared<TableAlert>("", localizedString("cancel"), this, this);
-  alert->show();
-}
-
-int SMSDeviceCommandVIBViewController::tableAlertNumberOfRows(TableAlert&, int) {
-  return static_cast<int>(modelList.size());
-}
-
-std::shared_ptr<TableViewCell> SMSDeviceCommandVIBViewController::tableAlertCellForRow(
-    TableAlert&, const IndexPath& path) {
-  return pickerCell(modelList, path);
-}
-
-void SMSDeviceCommandVIBViewController::tableAlertDidSelectRow(TableAlert&, const IndexPath& path) {
-  if (path.row < 0 || path.row >= static_cast<int>(modelList.size())) return;
-  model = path.row + 1;
-  showModel();
-}
-
-void SMSDeviceCommandVIBViewController::tableAlertDidDismiss(TableAlert&, int buttonIndex) {
-  if (buttonIndex == 0) showModel();
 }
 
 void SMSDeviceCommandVIBViewController::doSave(Control*) {

@@ -87,27 +87,20 @@ class SMSDeviceCommandAPNViewController : public SMSDeviceCommandScreen {
   bool holdsPassword() const override { return true; }
 };
 
-// The sleep mode ("SLP"): device password, interval ("5" when left empty) and mode. Type code
-// "2" offers the vibration mode alone; every other type the time and the vibration modes. The
-// word sent ("time" or "shock") is always the one of the mode shown.
-class SMSDeviceCommandSLPViewController : public SMSDeviceCommandScreen,
-                                          public platform::TableAlertDataSource,
-                                          public platform::TableAlertDelegate {
+// A command screen with a mode picker: the button `uiButton_Model` shows the chosen mode of
+// `modelList` and `doSelect:` offers the list in a table alert titled `pickerTitle()`. Choosing a
+// row shows it; dismissing the alert shows the chosen mode again.
+class ModePickerScreen : public SMSDeviceCommandScreen,
+                         public platform::TableAlertDataSource,
+                         public platform::TableAlertDelegate {
  public:
-  std::string className() const override { return "SMSDeviceCommandSLPViewController"; }
   void declareBindings(platform::Bindings& table) override;
-  void viewDidLoad() override;
-  void doSave(platform::Control* sender) override;
   void doSelect(platform::Control* sender);
 
-  std::shared_ptr<platform::TextField> uiTextFiled_Password;
-  std::shared_ptr<platform::TextField> uiTextField_Time;
   std::shared_ptr<platform::Button> uiButton_Model;
   // The chosen row of `modelList` plus 1.
   int model = 1;
   std::vector<std::string> modelList;
-  // The word each row of `modelList` sends.
-  std::vector<std::string> modelWords;
 
   int tableAlertNumberOfRows(platform::TableAlert& alert, int section) override;
   std::shared_ptr<platform::TableViewCell> tableAlertCellForRow(
@@ -115,49 +108,53 @@ class SMSDeviceCommandSLPViewController : public SMSDeviceCommandScreen,
   void tableAlertDidSelectRow(platform::TableAlert& alert,
                               const platform::IndexPath& path) override;
   void tableAlertDidDismiss(platform::TableAlert& alert, int buttonIndex) override;
+
+ protected:
+  // The picker alert's title, as shown.
+  virtual std::string pickerTitle() const = 0;
+  // Puts the chosen mode on the button; nothing when `model` names no row.
+  void showModel();
+};
+
+// The sleep mode ("SLP"): device password, interval ("5" when left empty) and mode. Type code
+// "2" offers the vibration mode alone; every other type the time and the vibration modes. The
+// word sent ("time" or "shock") is always the one of the mode shown.
+class SMSDeviceCommandSLPViewController : public ModePickerScreen {
+ public:
+  std::string className() const override { return "SMSDeviceCommandSLPViewController"; }
+  void declareBindings(platform::Bindings& table) override;
+  void viewDidLoad() override;
+  void doSave(platform::Control* sender) override;
+
+  std::shared_ptr<platform::TextField> uiTextFiled_Password;
+  std::shared_ptr<platform::TextField> uiTextField_Time;
+  // The word each row of `modelList` sends.
+  std::vector<std::string> modelWords;
 
  protected:
   std::string titleKey() const override { return "Set_Sleep_mode"; }
   std::string commandKey() const override { return "SLP"; }
   std::string commandCode() const override { return "S7116"; }
   bool holdsPassword() const override { return true; }
-
- private:
-  void showModel();
+  std::string pickerTitle() const override;
 };
 
 // The vibration alarm ("vib"): alarm mode (0 close, 1 SMS, 2 call, 3 SMS then call) and
-// sensitivity.
-class SMSDeviceCommandVIBViewController : public SMSDeviceCommandScreen,
-                                          public platform::TableAlertDataSource,
-                                          public platform::TableAlertDelegate {
+// sensitivity; `model` runs 1 to 4.
+class SMSDeviceCommandVIBViewController : public ModePickerScreen {
  public:
   std::string className() const override { return "SMSDeviceCommandVIBViewController"; }
   void declareBindings(platform::Bindings& table) override;
   void viewDidLoad() override;
   void doSave(platform::Control* sender) override;
-  void doSelect(platform::Control* sender);
 
-  std::shared_ptr<platform::Button> uiButton_Model;
   std::shared_ptr<platform::TextField> uiTextField_Time;
-  // 1 to 4: the chosen row of `modelList` plus 1.
-  int model = 1;
-  std::vector<std::string> modelList;
-
-  int tableAlertNumberOfRows(platform::TableAlert& alert, int section) override;
-  std::shared_ptr<platform::TableViewCell> tableAlertCellForRow(
-      platform::TableAlert& alert, const platform::IndexPath& path) override;
-  void tableAlertDidSelectRow(platform::TableAlert& alert,
-                              const platform::IndexPath& path) override;
-  void tableAlertDidDismiss(platform::TableAlert& alert, int buttonIndex) override;
 
  protected:
   std::string titleKey() const override { return "Shake_alarm"; }
   std::string commandKey() const override { return "vib"; }
   std::string commandCode() const override { return "S7109"; }
-
- private:
-  void showModel();
+  std::string pickerTitle() const override { return ""; }
 };
 
 std::ostream& operator<<(std::ostream& out, const SMSDeviceCommandScreen& screen);

@@ -9,11 +9,10 @@ namespace tracker::sms {
 
 using namespace platform;
 
-std::shared_ptr<Button> setUpChromeBase(ViewController& screen, const std::string& titleKey) {
+void setUpTitleBar(ViewController& screen, const std::string& titleKey) {
   if (DeviceFacts::current().osVersion >= 7.0) screen.extendedLayoutNone = true;
   chrome::setNavigationBackground(screen);
   if (!titleKey.empty()) setTitleText(screen, localizedString(titleKey));
-  return chrome::setImageBarButton(screen, chrome::BarSide::Left, "back.png", "back");
 }
 
 void setTitleText(ViewController& screen, const std::string& text) {

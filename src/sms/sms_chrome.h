@@ -5,6 +5,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/view_controller.h"
+#include "widgets/screen_chrome.h"
 
 namespace tracker::sms {
 
@@ -21,14 +22,13 @@ void setTitleText(platform::ViewController& screen, const std::string& text);
 // (none when empty), one button "confirm", no delegate.
 void showNotice(const std::string& messageKey);
 
-// Internal: the chrome without the back button's action; returns the back button.
-std::shared_ptr<platform::Button> setUpChromeBase(platform::ViewController& screen,
-                                                  const std::string& titleKey);
+// The chrome without the back button.
+void setUpTitleBar(platform::ViewController& screen, const std::string& titleKey);
 
 template <class C>
 void setUpChrome(C& screen, const std::string& titleKey, void (C::*back)()) {
-  auto button = setUpChromeBase(screen, titleKey);
-  button->addTarget(&screen, back, platform::TouchUpInside);
+  setUpTitleBar(screen, titleKey);
+  chrome::setBackButton(screen, back);
 }
 
 }  // namespace tracker::sms

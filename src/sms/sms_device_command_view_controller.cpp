@@ -8,6 +8,7 @@
 #include "sms/sms_password.h"
 #include "store/keys.h"
 #include "store/prefs.h"
+#include "widgets/text_row_cell.h"
 
 namespace tracker {
 
@@ -199,12 +200,10 @@ int SMSDeviceCommandViewController::tableAlertNumberOfRows(TableAlert&, int) {
 }
 
 std::shared_ptr<TableViewCell> SMSDeviceCommandViewController::tableAlertCellForRow(
-    TableAlert&, const IndexPath& path) {
-  auto cell = std::make_shared<TableViewCell>(CellStyle::Default, "identifier_PickerCell");
+    TableAlert& alert, const IndexPath& path) {
+  static const std::vector<std::string> kNoRows;
   const auto* rows = pickerRows(currentKey());
-  if (rows && path.row >= 0 && path.row < static_cast<int>(rows->size()))
-    cell->textLabel().setText((*rows)[static_cast<size_t>(path.row)]);
-  return cell;
+  return textRowCell(alert.tableView(), rows ? *rows : kNoRows, path, "identifier_PickerCell");
 }
 
 void SMSDeviceCommandViewController::tableAlertDidSelectRow(TableAlert&, const IndexPath& path) {

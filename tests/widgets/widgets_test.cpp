@@ -11,6 +11,7 @@
 #include "widgets/loading_view.h"
 #include "widgets/picker_alert_view.h"
 #include "widgets/sms_device_command_two_text.h"
+#include "widgets/text_row_cell.h"
 
 namespace tracker {
 namespace {
@@ -241,6 +242,33 @@ TEST_F(Widgets, PickerAlertIsAlwaysTheSameSizeAndPlace) {
     EXPECT_EQ(f.height(), 43) << i;
   }
   EXPECT_LT(alert->buttonAtIndex(0)->frame().x(), alert->buttonAtIndex(1)->frame().x());
+}
+
+TEST_F(Widgets, TextRowCellShowsTheRowInADefaultCellUnderTheIdentifier) {
+  TableView table;
+  const std::vector<std::string> rows{"first", "second"};
+  auto cell = textRowCell(table, rows, {0, 1}, "identifier_Rows");
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->style(), CellStyle::Default);
+  EXPECT_EQ(cell->reuseIdentifier(), "identifier_Rows");
+  EXPECT_EQ(cell->textLabel().text(), "second");
+  // A row out of range gets a cell without text.
+  for (int row : {-1, 2}) {
+    auto outside = textRowCell(table, rows, {0, row}, "identifier_Rows");
+    ASSERT_NE(outside, nullptr) << row;
+    EXPECT_FALSE(outside->hasTextLabel()) << row;
+  }
+}
+
+TEST_F(Widgets, TextRowCellTakesTheCellTheTableHasForTheIdentifier) {
+  TableView table;
+  auto made = std::make_shared<TableViewCell>(CellStyle::Default, "identifier_Rows");
+  table.registerPrototype("identifier_Rows", [made] { return made; });
+  auto cell = textRowCell(table, {"only"}, {0, 0}, "identifier_Rows");
+  EXPECT_EQ(cell, made);
+  EXPECT_EQ(cell->textLabel().text(), "only");
+  // Another identifier is not the table's: a new cell.
+  EXPECT_NE(textRowCell(table, {"only"}, {0, 0}, "identifier_Other"), made);
 }
 
 }  // namespace
