@@ -1,6 +1,7 @@
 #include "map/monitor_screen.h"
 
 #include <cmath>
+#include <string_view>
 #include <unordered_set>
 
 #include "map/map_buttons.h"
@@ -118,7 +119,7 @@ bool MonitorScreen::readDevices(const std::string& text, std::vector<MarkerUpdat
   updates.reserve(devices.size());
   viewDeviceIndex_ = -1;
   size_t dropped = 0, repeated = 0;
-  std::unordered_set<std::string> seen;
+  std::unordered_set<std::string_view> seen;  // keys of `listDevice_`, which stay put
   seen.reserve(devices.size());
   // An entry without an id or a position has no marker and cannot be stepped to; a device listed
   // again in the same reply is the one listed first.
@@ -137,11 +138,11 @@ bool MonitorScreen::readDevices(const std::string& text, std::vector<MarkerUpdat
       ++dropped;
       continue;
     }
-    seen.insert(id);
     if (followed && *followed == entry["id"].integer())
       viewDeviceIndex_ = static_cast<int>(list_.size());
     list_.emplace_back(entry);
     auto kept = listDevice_.insert_or_assign(id, list_.back()).first;
+    seen.insert(kept->first);
     updates.push_back({std::move(id), at, &kept->second});
   }
   if (dropped) log("monitor: " + std::to_string(dropped) + " entries without id or position");
