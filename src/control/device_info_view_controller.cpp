@@ -20,11 +20,6 @@ namespace {
 constexpr int kDetailTag = 0;
 constexpr int kSaveTag = 2;
 
-// What a label and a field show of a reply value: a text as itself, anything else as empty.
-std::string shownValue(JsonView value) {
-  return value.string().value_or("");
-}
-
 }  // namespace
 
 // The five editable rows are, in this order, the "UpdateDevice" parameters after "DeviceID".
@@ -126,7 +121,7 @@ void DeviceInfoViewController::readDetails(const std::string& text) {
   if (!reply.ok()) return;
   const auto& rows = detailRows();
   for (size_t i = 0; i < rows.size(); ++i) {
-    std::string value = shownValue(reply.json[rows[i].replyKey]);
+    std::string value = reply.json[rows[i].replyKey].text();
     if (values_[i]) values_[i]->setText(value);
     if (fields_[i]) fields_[i]->setText(value);
   }

@@ -148,9 +148,8 @@ void DeviceOBDCheckViewController::AddList(const Json& reply, const std::string&
                                            const std::string& titleKey, const std::string& unit) {
   const auto* readingKeys = category(prefs::readInteger(keys::kViewType));
   if (!readingKeys || !isExists(*readingKeys, key)) return;
-  JsonView value = reply[key];
-  const bool shown = value.isString() || value.isNumber();
-  list_.push_back({localizedString(titleKey), shown ? value.text() + unit : std::string()});
+  const auto value = reply[key].textValue();
+  list_.push_back({localizedString(titleKey), value ? *value + unit : std::string()});
 }
 
 void DeviceOBDCheckViewController::WebServiceGetCompleted(WebService& request) {

@@ -40,11 +40,6 @@ constexpr CategoryTransition kCategoryTransitions[] = {
 constexpr const char* kSystemMapReplay = "identifier_History_IMap";
 constexpr const char* kKitReplay = "identifier_History_BMap";
 
-// A summary value as the platform sent it: a text or a number; anything else shows as empty.
-std::string shownValue(JsonView value) {
-  return value.isString() || value.isNumber() ? value.text() : std::string();
-}
-
 double now() {
   return RunLoop::main().clock().wall();
 }
@@ -260,7 +255,7 @@ void DeviceOBDViewController::WebServiceGetCompleted(WebService& request) {
 void DeviceOBDViewController::showSummary(const Json& reply) {
   const auto& rows = summaryRows();
   for (size_t i = 0; i < rows.size(); ++i)
-    if (values_[i]) values_[i]->setText(shownValue(reply[rows[i].replyKey]));
+    if (values_[i]) values_[i]->setText(reply[rows[i].replyKey].text());
 
   // The count-up starts again from 0 towards the new score.
   score_ = std::clamp<long long>(reply["score"].integer(), INT_MIN, INT_MAX);
@@ -271,7 +266,7 @@ void DeviceOBDViewController::showSummary(const Json& reply) {
     if (auto strong = weak.lock()) static_cast<DeviceOBDViewController&>(*strong).refreshScore();
   });
 
-  const std::string pid = shownValue(reply["pid"]);
+  const std::string pid = reply["pid"].text();
   if (!pid.empty() && uiLable_CurrentFault_) {
     uiLable_CurrentFault_->setText(localizedString("current_fault") + pid);
     uiLable_CurrentFault_->setHidden(false);
@@ -330,8 +325,8 @@ std::shared_ptr<TableViewCell> DeviceOBDViewController::cellForRow(TableView& ta
   cell->setSelectionStyle(CellSelectionStyle::Default);
   if (path.row < 0 || path.row >= static_cast<int>(list_->size())) return cell;
   const TripEntry& trip = (*list_)[static_cast<size_t>(path.row)];
-  cell->uiLabel_Start->setText(shownValue(trip["startTime"]));
-  cell->uiLabel_End->setText(shownValue(trip["endTime"]));
+  cell->uiLabel_Start->setText(trip["startTime"].text());
+  cell->uiLabel_End->setText(trip["endTime"].text());
   return cell;
 }
 
@@ -340,11 +335,10 @@ void DeviceOBDViewController::didSelectRow(TableView& table, const IndexPath& pa
   if (!list_ || list_->empty()) return;
   if (path.row < 0 || path.row >= static_cast<int>(list_->size())) return;
   const TripEntry& trip = (*list_)[static_cast<size_t>(path.row)];
-  sendWithIndicator(
-      Action::GetDevicesHistory,
-      {parameter::deviceId(), shownValue(trip["startTime"]), shownValue(trip["endTime"]),
-       parameter::timeZone(), parameter::mapType(), "1", "10000"},
-      self(), kReplayTag);
+  sendWithIndicator(Action::GetDevicesHistory,
+                    {parameter::deviceId(), trip["startTime"].text(), trip["endTime"].text(),
+                     parameter::timeZone(), parameter::mapType(), "1", "10000"},
+                    self(), kReplayTag);
 }
 
 std::ostream& operator<<(std::ostream& out, const DeviceOBDViewController& c) {

@@ -172,10 +172,9 @@ std::shared_ptr<TableViewCell> MessageViewController::cellForRow(TableView& tabl
     cell = MessageViewCell::makeWithLabels();
   if (path.row < 0 || path.row >= static_cast<int>(alarms_.size())) return cell;
   const ExceptionMessage& entry = alarms_[static_cast<size_t>(path.row)];
-  auto shown = [](JsonView v) { return v.isNull() ? std::string() : v.text(); };
-  cell->uiLabel_Name->setText(shown(entry["name"]));
-  cell->uiLabel_Time->setText(shown(entry["createDate"]));
-  cell->uiLabel_Type->setText(shown(entry["warn"]));
+  cell->uiLabel_Name->setText(entry["name"].text());
+  cell->uiLabel_Time->setText(entry["createDate"].text());
+  cell->uiLabel_Type->setText(entry["warn"].text());
   return cell;
 }
 

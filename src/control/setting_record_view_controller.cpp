@@ -33,11 +33,6 @@ constexpr QuickCommand kArm{3, "SF"};
 constexpr QuickCommand kDisarm{4, "CF"};
 constexpr QuickCommand kQuickCommands[] = {kOilOn, kOilOff, kArm, kDisarm};
 
-// A record's value as its label shows it: texts and numbers as they read, anything else empty.
-std::string shown(JsonView value) {
-  return value.isString() || value.isNumber() ? value.text() : std::string();
-}
-
 }  // namespace
 
 // ---- The cell ----------------------------------------------------------------------------------
@@ -72,10 +67,10 @@ std::shared_ptr<SettingRecordTableViewCell> SettingRecordTableViewCell::makeWith
 }
 
 void SettingRecordTableViewCell::show(const CommandRecord& record) {
-  if (uiLabel_Name) uiLabel_Name->setText(shown(record["commandName"]));
+  if (uiLabel_Name) uiLabel_Name->setText(record["commandName"].text());
   if (uiLabel_sendTIme)
-    uiLabel_sendTIme->setText(localizedString("sendtime") + ":" + shown(record["sendDate"]));
-  const std::string answered = shown(record["responseDate"]);
+    uiLabel_sendTIme->setText(localizedString("sendtime") + ":" + record["sendDate"].text());
+  const std::string answered = record["responseDate"].text();
   if (uiLabel_responseTime)
     uiLabel_responseTime->setText(
         answered.empty() ? std::string() : localizedString("responsetime") + ":" + answered);
@@ -86,7 +81,7 @@ void SettingRecordTableViewCell::show(const CommandRecord& record) {
     status = "commandsending";
   }
   if (uiLabel_Status) uiLabel_Status->setText(localizedString(status));
-  if (uiLabel_Response) uiLabel_Response->setText(shown(record["responseText"]));
+  if (uiLabel_Response) uiLabel_Response->setText(record["responseText"].text());
 }
 
 // ---- The screen --------------------------------------------------------------------------------

@@ -27,20 +27,6 @@ namespace {
 constexpr double kKeyboardHeight = 216;
 constexpr const char* kTimeFormat = "HH:mm";
 
-// A settings text from a reply value: texts and numbers as the client shows them; anything
-// else (absent, null, a list, an object) removes the key, so no stale value is offered.
-void copySetting(TextKey key, JsonView value) {
-  if (value.isString() || value.isNumber())
-    prefs::writeText(key, value.text());
-  else
-    prefs::removeText(key);
-}
-
-std::optional<std::string> replyText(JsonView value) {
-  if (value.isString() || value.isNumber()) return value.text();
-  return std::nullopt;
-}
-
 }  // namespace
 
 // ---- SettingTableViewCell ----------------------------------------------------------------------
@@ -234,9 +220,9 @@ void SettingViewController::handleDetail(const std::string& text) {
   const JsonView json = reply.json;
   deviceModel = json["model"].integer();
   deviceId = json["id"].integer();
-  devicephone = replyText(json["phone"]);
-  devicename = replyText(json["name"]);
-  devicesn = replyText(json["sn"]);
+  devicephone = json["phone"].textValue();
+  devicename = json["name"].textValue();
+  devicesn = json["sn"].textValue();
 }
 
 void SettingViewController::handleSetInfo(const std::string& text) {
@@ -245,7 +231,7 @@ void SettingViewController::handleSetInfo(const std::string& text) {
   const JsonView json = reply.json;
   for (TextKey key :
        {keys::kSos1, keys::kSos2, keys::kSos3, keys::kCenterPhone, keys::kOverspeed, keys::kLz})
-    copySetting(key, json[key.name]);
+    prefs::writeText(key, json[key.name]);
 }
 
 // ---- The table ------------------------------------------------------------------------------

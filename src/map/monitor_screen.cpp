@@ -28,7 +28,7 @@ void synchronize() {
 
 std::string monitorEntryId(JsonView entry) {
   JsonView id = entry["id"];
-  return id.isTextLike() ? id.text() : std::string();
+  return id.text();
 }
 
 Coordinate monitorEntryPosition(JsonView entry) {

@@ -27,7 +27,7 @@ std::optional<TrackingReply> readTrackingReply(const std::string& text, const ch
   if (!lat.isTextLike() || !lng.isTextLike()) return dropped("no usable \"lat\" and \"lng\"");
   for (const char* key : {"status", "isGPS", "positionTime", "speed", "course"}) {
     JsonView v = json[key];
-    if (v.exists() && !v.isNull() && !v.isTextLike())
+    if (v.exists() && !v.isTextLike())
       return dropped(std::string("\"") + key + "\" is not a text or number");
   }
   const Coordinate at{lat.number(), lng.number()};

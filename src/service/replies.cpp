@@ -21,12 +21,6 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
   return pieces;
 }
 
-// A reply value as the text it stands for, or nothing when absent or null.
-std::optional<std::string> textOf(platform::JsonView value) {
-  if (!value.exists() || value.isNull()) return std::nullopt;
-  return value.text();
-}
-
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, ReplyOutcome outcome) {
@@ -136,7 +130,7 @@ DeviceStatus DeviceStatus::read(const std::optional<std::string>& text) {
 }
 
 DeviceStatus DeviceStatus::read(platform::JsonView value) {
-  return read(textOf(value));
+  return read(value.textValue());
 }
 
 std::string DeviceStatus::wordKey() const {
@@ -173,7 +167,7 @@ CapabilityFlags CapabilityFlags::read(const std::optional<std::string>& text) {
 }
 
 CapabilityFlags CapabilityFlags::read(platform::JsonView value) {
-  return read(textOf(value));
+  return read(value.textValue());
 }
 
 std::ostream& operator<<(std::ostream& out, const CapabilityFlags& f) {
@@ -194,7 +188,7 @@ WarnString WarnString::fromSignIn(const std::optional<std::string>& text) {
 }
 
 WarnString WarnString::fromSignIn(platform::JsonView value) {
-  return fromSignIn(textOf(value));
+  return fromSignIn(value.textValue());
 }
 
 std::string WarnString::text() const {

@@ -10,19 +10,11 @@ std::vector<std::string> deviceListParameters() {
   return {parameter::accountId(), "1", "10000", "0", "true", parameter::language()};
 }
 
-void writeReplyText(TextKey key, platform::JsonView value) {
-  if (value.isString() || value.isNumber()) {
-    prefs::writeText(key, value.text());
-  } else {
-    prefs::removeText(key);
-  }
-}
-
 namespace {
 
 void writeNameAndFlags(const DeviceListEntry& entry) {
-  writeReplyText(keys::kSelectedDeviceName, entry["name"]);
-  writeReplyText(keys::kSendCommand, entry["sendCommand"]);
+  prefs::writeText(keys::kSelectedDeviceName, entry["name"]);
+  prefs::writeText(keys::kSendCommand, entry["sendCommand"]);
 }
 
 }  // namespace

@@ -8,10 +8,6 @@
 
 namespace tracker {
 
-// A text or a number of a reply stored as its text; anything else removes the key, as storing
-// nothing does.
-void writeReplyText(TextKey key, platform::JsonView value);
-
 // The values of a "GetDeviceList" request: every device of the signed-in account (page 1 of up
 // to 10000, of any type), named in the phone's language.
 std::vector<std::string> deviceListParameters();

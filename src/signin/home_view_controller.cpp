@@ -38,7 +38,6 @@ std::string kindOf(JsonView value) {
   if (value.isObject()) return "an object";
   if (value.isArray()) return "an array";
   if (value.isBool()) return "a boolean";
-  if (value.isNull()) return "null";
   return "of another type";
 }
 

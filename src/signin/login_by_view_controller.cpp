@@ -380,11 +380,11 @@ void LoginByViewController::signInReplied(const std::string& text) {
     // Signed in to one device: no account, and that device is the selection.
     prefs::writeInteger(keys::kUserId, -1);
     prefs::writeInteger(keys::kSelectedDevice, info["deviceID"].integer());
-    writeReplyText(keys::kSelectedDeviceName, info["deviceName"]);
+    prefs::writeText(keys::kSelectedDeviceName, info["deviceName"]);
     prefs::writeNumber(keys::kModel, info["model"].integer());
-    writeReplyText(keys::kSendCommand, info["sendCommand"]);
+    prefs::writeText(keys::kSendCommand, info["sendCommand"]);
   }
-  writeReplyText(keys::kTimeZone, info["timeZone"]);
+  prefs::writeText(keys::kTimeZone, info["timeZone"]);
   prefs::writeBoolean(keys::kRemember, uiButton_Remember->tag() == 1);
   prefs::writeInteger(keys::kLoginType, integerValue(twin_.loginType));
   prefs::writeInteger(keys::kViewType, info["test"].integer());

@@ -80,14 +80,14 @@ void UserViewController::WebServiceGetCompleted(WebService& request) {
   const auto& rows = detailRows();
   for (const auto& row : rows) {
     JsonView value = reply.json[row.replyKey];
-    if (value.exists() && !value.isNull() && !value.isString() && !value.isNumber()) {
+    if (value.exists() && !value.isTextLike()) {
       log(std::string("account details: reply ignored: \"") + row.replyKey + "\" is not a text");
       return;
     }
   }
   for (size_t i = 0; i < rows.size(); ++i) {
     JsonView value = reply.json[rows[i].replyKey];
-    if (values_[i]) values_[i]->setText(value.isNull() ? "" : value.text());
+    if (values_[i]) values_[i]->setText(value.text());
   }
 }
 

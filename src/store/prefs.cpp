@@ -34,6 +34,13 @@ void writeText(TextKey key, const std::string& value) {
   if (!s.ok()) platform::log("settings: could not keep \"" + name(key.name) + "\": " + s.message());
 }
 
+void writeText(TextKey key, platform::JsonView value) {
+  if (auto text = value.textValue())
+    writeText(key, *text);
+  else
+    removeText(key);
+}
+
 void removeText(TextKey key) {
   if (!secure(key)) {
     SettingsStore::shared().remove(name(key.name));

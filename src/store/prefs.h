@@ -17,6 +17,9 @@ namespace tracker::prefs {
 std::optional<std::string> readText(TextKey key);
 // A secure key that cannot be stored is logged by name (never its value) and keeps its old text.
 void writeText(TextKey key, const std::string& value);
+// A reply field stored as the text it reads as (a text, or a number in its decimal form); a field
+// that has none (absent, null, of another kind) removes the key, as storing nothing does.
+void writeText(TextKey key, platform::JsonView value);
 void removeText(TextKey key);
 
 long long readInteger(IntegerKey key);

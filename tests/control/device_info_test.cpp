@@ -113,8 +113,8 @@ TEST_F(DeviceInfoOnPeerTest, TheRequestNamesTheDeviceAndEveryTextIsShown) {
   EXPECT_EQ(fields(), (std::vector<std::string>{"N", "C", "P", "U", "M"}));
 }
 
-// Replies that are not a found record leave the labels as laid out; values of other kinds
-// show as empty.
+// Replies that are not a found record leave the labels as laid out; a number shows as its text,
+// values of other kinds as empty.
 TEST_F(DeviceInfoOnPeerTest, RepliesThatAreNotARecordLeaveTheLabels) {
   struct Case {
     const char* name;
@@ -130,7 +130,7 @@ TEST_F(DeviceInfoOnPeerTest, RepliesThatAreNotARecordLeaveTheLabels) {
       {"values of other kinds",
        R"({"state":0,"name":null,"sn":12345,"carNum":{"a":1},"type":["x"],"phone":true,)"
        R"("userName":"U"})",
-       {"", "", "", "", "", "", "U", ""}},
+       {"", "12345", "", "", "", "", "U", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,6 +160,27 @@ TEST_F(DeviceInfoOnPeerTest, SavingTwiceWithoutChangesSendsTheReplysValuesBack) 
   EXPECT_EQ(fields(), (std::vector<std::string>{"N", "C", "P", "U", "M"}));
   dump = run("show");
   EXPECT_NE(dump.find("nav.right:  image \"edit.png\""), std::string::npos) << dump;
+}
+
+// Values that come as JSON numbers show as their texts and go back as they came: an unchanged
+// save must not erase them on the platform.
+TEST_F(DeviceInfoOnPeerTest, NumbersShowAsTextsAndAnUnchangedSaveSendsThemBack) {
+  open(R"({"state":0,"name":"N","sn":868120145678901,"hireExpireTime":"2027/01/01",)"
+       R"("carNum":12345,"type":7,"phone":13712340101,"userName":"U","cellPhone":8613800138000})");
+  EXPECT_EQ(values(), (std::vector<std::string>{"N", "868120145678901", "2027/01/01", "12345", "7",
+                                                "13712340101", "U", "8613800138000"}));
+  run("tap nav.right");
+  EXPECT_EQ(fields(), (std::vector<std::string>{"N (shown)", "12345 (shown)", "13712340101 (shown)",
+                                                "U (shown)", "8613800138000 (shown)"}));
+  size_t before = peer_.requests().size();
+  peer_.answer(soapReply("UpdateDevice", R"({"state":2005})"));
+  run("tap nav.right\nwait 1");
+  EXPECT_EQ(peer_.requestsAfter(before),
+            (std::vector<std::string>{
+                "UpdateDevice: <DeviceID>101</DeviceID><DeviceName>N</DeviceName>"
+                "<CarNum>12345</CarNum><PhoneNumbe>13712340101</PhoneNumbe>"
+                "<CarUserName>U</CarUserName><CellPhone>8613800138000</CellPhone>"}));
+  EXPECT_EQ(values()[5], "13712340101");
 }
 
 // A refusal keeps edit mode and the typed texts; pressing again sends them again.

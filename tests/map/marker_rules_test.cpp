@@ -132,6 +132,10 @@ TEST(MarkerRules, DetailsLines) {
       {"history", R"({"pt":"t","s":"5","c":200,"stop":1,"stm":1440})", RecordForm::History,
        "t\n<speed>:5km/h <course>:<course_S>\n<parkingTime>:1<day>0<hour>0<minute>"},
       {"missing fields", R"({})", RecordForm::Live, "\n<speed>:km/h\n<course>:<course_N>"},
+      {"null fields", R"({"positionTime":null,"speed":null,"course":null,"isStop":null})",
+       RecordForm::Live, "\n<speed>:km/h\n<course>:<course_N>"},
+      {"null history fields", R"({"pt":null,"s":null,"c":null,"stop":1,"stm":null})",
+       RecordForm::History, "\n<speed>:km/h <course>:<course_N>\n<parkingTime>:0<minute>"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(positionDetailsText(Json::parse(c.json), c.form, kKeys), c.text) << c.name;

@@ -81,8 +81,10 @@ struct JsonView::Access {
       std::memcpy(&length, name, sizeof length);
       const size_t value = i + 1;
       if (sameKey(std::string_view(reinterpret_cast<const char*>(name) + sizeof length, length),
-                  key))
+                  key)) {
+        if ((tape[value] >> 56) == uint64_t('n')) return JsonView();  // null reads as absent
         return make(object.doc_, at<dom::element>(Position{&document, value}));
+      }
       switch (tape[value] >> 56) {
         case '{':
         case '[':
@@ -100,6 +102,64 @@ struct JsonView::Access {
     return JsonView();
   }
   static Json parse(std::string_view text) {
+    Json json;
+    if (parseOnce(text, json) == simdjson::NUMBER_ERROR) {
+      if (auto widened = widenBigIntegers(text)) parseOnce(*widened, json);
+    }
+    return json;
+  }
+  // The parser refuses an integer that does not fit 64 bits; written with a fraction it reads
+  // as the decimal number it is. The text with every such integer so written, or nothing when
+  // it has none.
+  static std::optional<std::string> widenBigIntegers(std::string_view text) {
+    std::string out;
+    bool widened = false;
+    size_t copied = 0;
+    for (size_t i = 0; i < text.size();) {
+      const char c = text[i];
+      if (c == '"') {  // a string, skipped whole
+        for (++i; i < text.size() && text[i] != '"'; ++i)
+          if (text[i] == '\\') ++i;
+        ++i;
+        continue;
+      }
+      if (c != '-' && (c < '0' || c > '9')) {
+        ++i;
+        continue;
+      }
+      size_t end = i + 1;
+      bool integral = true;
+      while (end < text.size()) {
+        const char d = text[end];
+        if (d == '.' || d == 'e' || d == 'E' || d == '+' || d == '-')
+          integral = false;
+        else if (d < '0' || d > '9')
+          break;
+        ++end;
+      }
+      if (integral && beyond64Bits(text.substr(i, end - i))) {
+        out.append(text.substr(copied, end - copied));
+        out += ".0";
+        copied = end;
+        widened = true;
+      }
+      i = end;
+    }
+    if (!widened) return std::nullopt;
+    out.append(text.substr(copied));
+    return out;
+  }
+  // Whether an integer literal lies outside what the parser reads as an integer: from the
+  // smallest signed to the largest unsigned 64-bit value.
+  static bool beyond64Bits(std::string_view literal) {
+    const bool negative = literal.front() == '-';
+    std::string_view digits = negative ? literal.substr(1) : literal;
+    const std::string_view limit = negative ? "9223372036854775808" : "18446744073709551615";
+    if (digits.size() != limit.size()) return digits.size() > limit.size();
+    return digits > limit;
+  }
+  // Parses `text` into `json`; the parser's verdict.
+  static simdjson::error_code parseOnce(std::string_view text, Json& json) {
     // One parser serves every parse on this thread, and one padded copy of the text it reads;
     // each reply gets a document of its own.
     thread_local dom::parser parser;
@@ -115,7 +175,7 @@ struct JsonView::Access {
     std::memset(padded.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
     auto doc = std::make_shared<Doc>();
     dom::element root;
-    bool failed =
+    const simdjson::error_code failed =
         parser
             .parse_into_document(doc->document, reinterpret_cast<const uint8_t*>(padded.get()),
                                  text.size(), false)
@@ -129,8 +189,9 @@ struct JsonView::Access {
       padded.reset();
       paddedCapacity = 0;
     }
-    if (failed) return Json();
-    return Json(make(doc.get(), root));
+    if (failed) return failed;
+    json = Json(make(doc.get(), root));
+    return simdjson::SUCCESS;
   }
   // The element type, or false for a value that does not exist.
   static bool typed(const JsonView& v, dom::element_type type) {
@@ -193,7 +254,10 @@ size_t JsonView::size() const {
     if (!Access::get(*this).get_array().get(arr)) return arr.size();
   } else if (isObject()) {
     dom::object obj;
-    if (!Access::get(*this).get_object().get(obj)) return obj.size();
+    if (Access::get(*this).get_object().get(obj)) return 0;
+    size_t count = 0;
+    for (auto field : obj) count += !field.value.is_null();
+    return count;
   }
   return 0;
 }
@@ -234,7 +298,9 @@ std::vector<std::pair<std::string, JsonView>> JsonView::members() const {
   std::vector<std::pair<std::string, JsonView>> out;
   dom::object obj;
   if (!isObject() || Access::get(*this).get_object().get(obj)) return out;
-  for (auto field : obj) out.emplace_back(std::string(field.key), Access::make(doc_, field.value));
+  for (auto field : obj)
+    if (!field.value.is_null())
+      out.emplace_back(std::string(field.key), Access::make(doc_, field.value));
   return out;
 }
 
@@ -251,13 +317,13 @@ std::optional<std::string> JsonView::string() const {
   return std::string(*s);
 }
 
-std::string JsonView::text() const {
-  if (!exists()) return "";
+std::optional<std::string> JsonView::textValue() const {
+  if (!exists()) return std::nullopt;
   dom::element e = Access::get(*this);
   switch (e.type()) {
     case dom::element_type::STRING: {
       std::string_view s;
-      if (e.get_string().get(s)) return "";
+      if (e.get_string().get(s)) return std::nullopt;
       return std::string(s);
     }
     case dom::element_type::INT64:
@@ -266,13 +332,13 @@ std::string JsonView::text() const {
       return std::to_string(uint64_t(e.get_uint64()));
     case dom::element_type::DOUBLE:
       return formatNumber(double(e.get_double()));
-    case dom::element_type::BOOL:
-      return bool(e.get_bool()) ? "1" : "0";
-    case dom::element_type::NULL_VALUE:
-      return "<null>";
     default:
-      return dump();
+      return std::nullopt;
   }
+}
+
+std::string JsonView::text() const {
+  return textValue().value_or(std::string());
 }
 
 long long JsonView::integer() const {

@@ -19,6 +19,11 @@ class Json;
 // same document lives, so it is meant for reads within a call; to keep a value, make a `Json`
 // of it (`Json kept = view;`). A missing key, an index out of range or a value taken from a
 // document that is not JSON does not exist; reading never throws.
+//
+// Every reply field is read through one rule: a member whose value is null is absent (it does
+// not exist, and `members()` leaves it out); a number may come as a JSON number or as a text,
+// and reads the same either way (`text()`, `integer()`, `number()`); a value of any other kind
+// reads as an empty text and as 0.
 class JsonView {
  public:
   class Iterator;
@@ -39,33 +44,37 @@ class JsonView {
   // A string or a number: a value that reads as a text.
   bool isTextLike() const { return isString() || isNumber(); }
 
-  // Member of an object (first match), element of an array; otherwise a value that does not exist.
+  // Member of an object (first match; none when its value is null), element of an array;
+  // otherwise a value that does not exist.
   JsonView operator[](std::string_view key) const;
   JsonView operator[](size_t index) const;
   JsonView operator[](int index) const {
     return index < 0 ? JsonView() : (*this)[static_cast<size_t>(index)];
   }
   bool has(std::string_view key) const { return (*this)[key].exists(); }
-  // Elements of an array or members of an object; 0 for anything else.
+  // Elements of an array or members of an object (those that are not null); 0 for anything else.
   size_t size() const;
   // The elements of an array in order (none for anything else), without a copy.
   Iterator begin() const;
   Iterator end() const;
   std::vector<JsonView> elements() const;
-  // Members of an object in order; the keys are copies.
+  // Members of an object in order, those whose value is null left out; the keys are copies.
   std::vector<std::pair<std::string, JsonView>> members() const;
 
-  // The text of a JSON string, borrowed from the document; nothing for any other value.
+  // The text of a JSON string, borrowed from the document; nothing for any other value (for the
+  // client's own files, where a value of another kind is a mistake).
   std::optional<std::string_view> stringView() const;
   // The same, copied.
   std::optional<std::string> string() const;
-  // The value as the client shows it with "%@": a string as itself, a number in its shortest
-  // form, true/false as "1"/"0", null as "<null>", a missing value as "", arrays and objects as
-  // JSON.
+  // A reply field as a text: a string as itself, a number in its shortest decimal form ("12345",
+  // "22.5", "1e+30"); nothing for any other value (absent, null, a boolean, a list, an object).
+  std::optional<std::string> textValue() const;
+  // The same, with nothing read as an empty text.
   std::string text() const;
-  // The integer value of a number or of a text (the platform's reading of a string), else 0.
+  // The integer value of a number or of a text (the platform's reading of a string), clamped to
+  // 64 bits; a boolean as 1 or 0; else 0.
   long long integer() const;
-  // The double value of a number or of a text, else 0.
+  // The double value of a number or of a text; a boolean as 1 or 0; else 0.
   double number() const;
   // A boolean, a non-zero number, or a text that reads as YES.
   bool boolean() const;
@@ -125,7 +134,8 @@ class Json {
   Json(Json&&) noexcept;
   Json& operator=(Json&&) noexcept;
 
-  // Parses `text`; when it is not JSON the result does not exist.
+  // Parses `text`; when it is not JSON the result does not exist. An integer beyond 64 bits
+  // reads as the decimal number it writes (1e+30), not as a fault of the whole text.
   static Json parse(std::string_view text);
 
   JsonView view() const& { return *this; }
@@ -163,6 +173,7 @@ class Json {
   std::optional<std::string_view> stringView() const&& = delete;
 
   std::optional<std::string> string() const { return view().string(); }
+  std::optional<std::string> textValue() const { return view().textValue(); }
   std::string text() const { return view().text(); }
   long long integer() const { return view().integer(); }
   double number() const { return view().number(); }

@@ -46,16 +46,21 @@ const ReaderCase kReaders[] = {
     {"1e2", 100, 100, true, "100"},
     {"\"\"", 0, 0, false, ""},
     {"\"abc\"", 0, 0, false, "abc"},
-    {"true", 1, 1, true, "1"},
-    {"false", 0, 0, false, "0"},
-    {"null", 0, 0, false, "<null>"},
-    {"[1,2]", 0, 0, false, "[1,2]"},
-    {"{\"x\":1}", 0, 0, false, "{\"x\":1}"},
+    {"true", 1, 1, true, ""},
+    {"false", 0, 0, false, ""},
+    {"null", 0, 0, false, ""},
+    {"[1,2]", 0, 0, false, ""},
+    {"{\"x\":1}", 0, 0, false, ""},
     {"9223372036854775807", LLONG_MAX, 9223372036854775807.0, true, "9223372036854775807"},
     {"18446744073709551615", LLONG_MAX, 18446744073709551615.0, true, "18446744073709551615"},
     {"1e30", LLONG_MAX, 1e30, true, "1e+30"},
     {"-1e30", LLONG_MIN, -1e30, true, "-1e+30"},
     {"\"99999999999999999999\"", LLONG_MAX, 1e20, true, "99999999999999999999"},
+    {"1000000000000000000000000000000", LLONG_MAX, 1e30, true, "1e+30"},
+    {"-1000000000000000000000000000000", LLONG_MIN, -1e30, true, "-1e+30"},
+    {"18446744073709551616", LLONG_MAX, 18446744073709551616.0, true, "1.84467440737096e+19"},
+    {"-9223372036854775808", LLONG_MIN, -9223372036854775808.0, true, "-9223372036854775808"},
+    {"-9223372036854775809", LLONG_MIN, -9223372036854775809.0, true, "-9.22337203685478e+18"},
     {"\"\\u6d4b\\u8bd5\"", 0, 0, false, "\xe6\xb5\x8b\xe8\xaf\x95"},
 };
 
@@ -69,7 +74,51 @@ TEST(Json, ReadersTakeANumberOrAText) {
     EXPECT_DOUBLE_EQ(v.number(), c.number);
     EXPECT_EQ(v.boolean(), c.yes);
     EXPECT_EQ(v.text(), c.text);
+    EXPECT_EQ(v.textValue().has_value(), v.isTextLike());
   }
+}
+
+// A null member is an absent one, whatever reads it.
+TEST(Json, ANullMemberIsAbsent) {
+  Json doc = Json::parse(R"({"speed":null,"arr":[null,{"k":null,"k":"second"}],"n":1})");
+  ASSERT_TRUE(doc.isObject());
+  EXPECT_FALSE(doc["speed"].exists());
+  EXPECT_FALSE(doc.has("speed"));
+  EXPECT_EQ(doc["speed"].textValue(), std::nullopt);
+  EXPECT_FALSE(doc["arr"][1]["k"].exists());  // the first of two equal keys decides
+  EXPECT_EQ(doc.size(), 2u);
+  EXPECT_EQ(doc["arr"][1].size(), 1u);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : doc.members()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"arr", "n"}));
+  EXPECT_TRUE(doc["arr"][0].isNull());  // an element is not a field
+  EXPECT_EQ(doc["arr"][0].text(), "");
+}
+
+// An integer too large for 64 bits is a number, not a fault of the whole reply; a text that
+// spells one stays a text.
+TEST(Json, AnIntegerBeyond64BitsLeavesTheRestOfTheReplyReadable) {
+  std::string records;
+  for (int i = 0; i < 30; ++i) {
+    if (i) records += ',';
+    records += R"({"id":)";
+    records += std::to_string(i);
+    records += '}';
+  }
+  Json doc = Json::parse(R"({"state":0,"resSize":1000000000000000000000000000000,)"
+                         R"("s":"x\"-99999999999999999999999","big":[-1e30,)"
+                         R"(100000000000000000000000000000000000000000000000000],"arr":[)" +
+                         records + "]}");
+  ASSERT_TRUE(doc.isObject());
+  EXPECT_EQ(doc["state"].integer(), 0);
+  EXPECT_EQ(doc["resSize"].integer(), LLONG_MAX);
+  EXPECT_EQ(doc["s"].text(), "x\"-99999999999999999999999");
+  EXPECT_DOUBLE_EQ(doc["big"][0].number(), -1e30);
+  EXPECT_DOUBLE_EQ(doc["big"][1].number(), 1e50);
+  ASSERT_EQ(doc["arr"].size(), 30u);
+  EXPECT_EQ(doc["arr"][29]["id"].integer(), 29);
+  for (const char* broken : {R"({"a":100000000000000000000000,})", R"({"a":1e400})"})
+    EXPECT_FALSE(Json::parse(broken).exists()) << broken;
 }
 
 TEST(Json, MissingKeysAndIndexesGiveNoValueNeverAnotherOne) {
@@ -118,13 +167,13 @@ TEST(Json, MembersAreFoundPastValuesOfEveryKind) {
   EXPECT_DOUBLE_EQ(doc["d"].number(), 1.5);
   EXPECT_TRUE(doc["t"].boolean());
   EXPECT_TRUE(doc["f"].isBool());
-  EXPECT_TRUE(doc["z"].isNull());
+  EXPECT_FALSE(doc["z"].exists());
   EXPECT_EQ(doc[""].text(), "empty");
   EXPECT_EQ(doc["long key of more than eight bytes"].integer(), 9);
   EXPECT_FALSE(doc["long key of more than eight byte"].exists());
   EXPECT_FALSE(doc["p"].exists());
   EXPECT_FALSE(doc["K"].exists());
-  EXPECT_EQ(doc.size(), 13u);
+  EXPECT_EQ(doc.size(), 12u);
 }
 
 TEST(Json, AnArrayIsWalkedInOrderAndAnythingElseHasNoElements) {
