@@ -95,9 +95,9 @@ void DeviceHistoryViewController::doSelect(Control* sender) {
     setTimesLocked(false);
     return;
   }
-  // Midnight as the day's text read back: the first minute of the day in the phone's zone.
+  // The first instant of today in the phone's zone (01:00 where the clocks skip 00:00).
   const double now = RunLoop::main().clock().wall();
-  const double midnight = parseDate(formatDate(now, kDayFormat), kDayFormat).value_or(now);
+  const double midnight = startOfDay(now);
   const double start = today ? midnight : midnight - 86400;
   const double end = today ? now : midnight - 1;
   if (uiButton_Start) uiButton_Start->setTitle(formatDate(start, kDateFormat));

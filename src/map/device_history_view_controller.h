@@ -21,7 +21,6 @@ class DeviceHistoryViewController : public platform::ViewController,
                                     public platform::AlertViewDelegate {
  public:
   static constexpr const char* kDateFormat = "yyyy/MM/dd HH:mm";
-  static constexpr const char* kDayFormat = "yyyy/MM/dd";
 
   std::string className() const override { return "DeviceHistoryViewController"; }
   void declareBindings(platform::Bindings& table) override;

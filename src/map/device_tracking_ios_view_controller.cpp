@@ -64,7 +64,7 @@ std::shared_ptr<AnnotationView> DeviceTrackingIOSViewController::viewForAnnotati
       map, custom,
       {prefs::readText(keys::kSelectedDeviceName).value_or(""),
        locationSourceText(device_["isGPS"].integer()) + " " + status().text + "\n" +
-           positionDetailsText(device_, RecordForm::Live),
+           positionDetailsText(device_, RecordForm::Tracking),
        markerIcon()});
 }
 

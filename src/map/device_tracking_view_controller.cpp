@@ -58,7 +58,7 @@ void DeviceTrackingViewController::showDevice() {
   const std::string name = prefs::readText(keys::kSelectedDeviceName).value_or("");
   bubbleView_->titleLabel->setText(name + "  " + locationSourceText(device_["isGPS"].integer()) +
                                    " " + status().text);
-  bubbleView_->contentLabel->setText(positionDetailsText(device_, RecordForm::Live));
+  bubbleView_->contentLabel->setText(positionDetailsText(device_, RecordForm::Tracking));
   showBubble(true);
   changeBubblePosition();
 }

@@ -105,7 +105,7 @@ int wholeCourse(double c) {
 
 std::string positionDetailsText(const platform::Json& record, RecordForm form,
                                 const Localize& texts) {
-  const bool live = form == RecordForm::Live;
+  const bool live = form != RecordForm::History;
   std::string out = record[live ? "positionTime" : "pt"].text();
   out += '\n';
   out += texts("speed");
@@ -114,7 +114,8 @@ std::string positionDetailsText(const platform::Json& record, RecordForm form,
   out += live ? "km/h\n" : "km/h ";
   out += texts("course") + ":" +
          texts(returnCourse(wholeCourse(record[live ? "course" : "c"].number())));
-  platform::Json stop = record[live ? "isStop" : "stop"];
+  if (form == RecordForm::Tracking) return out;
+  platform::JsonView stop = record[live ? "isStop" : "stop"];
   if (stop.exists() && stop.integer() == 1) {
     out += '\n';
     out += texts("parkingTime");

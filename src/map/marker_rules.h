@@ -40,9 +40,10 @@ std::string liveMarkerIcon(platform::JsonView record);
 enum class FixForm { General, TwoWay };
 std::string locationSourceText(long long fix, FixForm form = FixForm::General);
 
-// A marker record as the position replies give it: live ("positionTime", "speed", "course",
-// "isStop", "stm") or a history point ("pt", "s", "c", "stop", "stm").
-enum class RecordForm { Live, History };
+// A marker record as the position replies give it: the tracking reply ("positionTime", "speed",
+// "course"; it has no stop flag), a monitor entry (the same, and "isStop", "stm") or a history
+// point ("pt", "s", "c", "stop", "stm").
+enum class RecordForm { Tracking, Monitor, History };
 // The details lines: time; speed; course word; the parked time when the stop flag is 1.
 std::string positionDetailsText(const platform::Json& record, RecordForm form,
                                 const Localize& texts = phoneTexts());

@@ -98,7 +98,7 @@ std::shared_ptr<AnnotationView> MonitorIOSViewController::viewForAnnotation(
   view->name = e["name"].text();
   const MapStatus status = mapStatusText(e["status"]);
   view->popMessage = view->name + "  " + locationSourceText(e["isGPS"].integer()) + " " +
-                     status.text + "\n" + positionDetailsText(e, RecordForm::Live);
+                     status.text + "\n" + positionDetailsText(e, RecordForm::Monitor);
   view->icon = liveMarkerIcon(e, status);
   view->setNeedsDisplay();
   custom->annotationView = view;

@@ -135,7 +135,7 @@ void MonitorViewController::showDevicePop() {
   const MapStatus status = mapStatusText(e["status"]);
   bubbleView_->titleLabel->setText(e["name"].text() + "  " +
                                    locationSourceText(e["isGPS"].integer()) + " " + status.text);
-  bubbleView_->contentLabel->setText(positionDetailsText(e, RecordForm::Live));
+  bubbleView_->contentLabel->setText(positionDetailsText(e, RecordForm::Monitor));
   showBubble(true);
   changeBubblePosition();
 }

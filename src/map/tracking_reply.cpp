@@ -30,7 +30,8 @@ std::optional<TrackingReply> readTrackingReply(const std::string& text, const ch
     if (v.exists() && !v.isTextLike())
       return dropped(std::string("\"") + key + "\" is not a text or number");
   }
-  const Coordinate at{lat.number(), lng.number()};
+  // Read in single precision, as every position reply is.
+  const Coordinate at{static_cast<float>(lat.number()), static_cast<float>(lng.number())};
   if (!at.isValid()) return dropped("the position is out of range");
   return TrackingReply{json, at};
 }

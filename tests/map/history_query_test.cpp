@@ -1,6 +1,7 @@
 // The history query against a scripted platform: the ranges in the phone's calendar, the span
 // checks, the request as sent, the replies and the playback each map back-end opens.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,6 +111,46 @@ TEST_F(HistoryQueryTest, YesterdayAfterAClockChangeStartsADayOfSecondsBeforeMidn
   run("tap uiButton_Yestoday");
   EXPECT_EQ(title("uiButton_Start"), "2026/10/25 01:00");
   EXPECT_EQ(title("uiButton_End"), "2026/10/25 23:59");
+}
+
+// On a day whose clocks skip 00:00, today and yesterday are cut at the day's first instant, and
+// both are searched.
+TEST_F(HistoryQueryTest, ADayWithoutMidnightStartsAtItsFirstInstant) {
+  struct Case {
+    const char* zone;
+    double wall;  // 16:00 of that day
+    const char* todayStart;
+    const char* today;
+    const char* yesterdayStart;
+    const char* yesterdayEnd;
+  };
+  const Case cases[] = {
+      {"America/Havana", 1805054400, "2027/03/14 01:00", "2027/03/14 16:00", "2027/03/13 00:00",
+       "2027/03/13 23:59"},
+      {"Asia/Beirut", 1806238800, "2027/03/28 01:00", "2027/03/28 16:00", "2027/03/27 00:00",
+       "2027/03/27 23:59"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    open(2, c.wall, c.zone);
+    EXPECT_EQ(title("uiButton_Start"), c.todayStart);
+    EXPECT_EQ(title("uiButton_End"), c.today);
+    searchWith(R"({"state":2002})");
+    EXPECT_THAT(
+        peer_.lastParameters("GetDevicesHistory"),
+        ::testing::StartsWith(std::string("<DeviceID>101</DeviceID><StartTime>") + c.todayStart +
+                              "</StartTime><EndTime>" + c.today + "</EndTime>"));
+    run("alert 0");
+    run("tap uiButton_Yestoday");
+    EXPECT_EQ(title("uiButton_Start"), c.yesterdayStart);
+    EXPECT_EQ(title("uiButton_End"), c.yesterdayEnd);
+    searchWith(R"({"state":2002})");
+    EXPECT_THAT(peer_.lastParameters("GetDevicesHistory"),
+                ::testing::StartsWith(std::string("<DeviceID>101</DeviceID><StartTime>") +
+                                      c.yesterdayStart + "</StartTime><EndTime>" + c.yesterdayEnd +
+                                      "</EndTime>"));
+    run("alert 0");
+  }
 }
 
 TEST_F(HistoryQueryTest, ACustomSpanOfAtMost2359IsSentWithItsParameters) {

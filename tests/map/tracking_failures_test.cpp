@@ -82,7 +82,7 @@ TEST_F(TrackingPeerTest, KitAsksWithItsParametersAndSurvivesBadReplies) {
   EXPECT_EQ(s->map()->annotations().size(), 1u);
   EXPECT_EQ(s->map()->centerCoordinate(), centre);
   EXPECT_EQ(peer_.lastParameters("GetAddressByLatlng"),
-            "<Lat>22.600000</Lat><Lng>114.100000</Lng><MapType>Baidu</MapType>"
+            "<Lat>22.600000</Lat><Lng>114.099998</Lng><MapType>Baidu</MapType>"
             "<Language>en</Language>");
   EXPECT_TRUE(h().dumpContains("Shuttle 01:Keyuan Road 1")) << h().dump();
   std::string map;
@@ -104,6 +104,30 @@ TEST_F(TrackingPeerTest, SystemMapAsksForGoogleAndCentresOnTheFirstReply) {
   EXPECT_NE(map.find("picture offline_0"), std::string::npos) << map;
   // The loading text until the address comes (the peer has no answer planned for it).
   EXPECT_TRUE(h().dumpContains("Shuttle 01:Loading")) << h().dump();
+}
+
+// The position is read in single precision, as the monitor reads it, and the live form of the
+// details has no parking line, whatever the reply carries.
+TEST_F(TrackingPeerTest, ThePositionIsAFloatAndTheDetailsHaveNoParkingLine) {
+  struct Case {
+    const char* name;
+    int mapType;
+  };
+  for (const Case& c : {Case{"map kit", 2}, Case{"system map", 1}}) {
+    SCOPED_TRACE(c.name);
+    open(c.mapType,
+         R"({"state":0,"lat":"22.123456","lng":114.123456,"status":"2","isGPS":1,)"
+         R"("positionTime":"2026/12/14 16:00","speed":"0","course":"0","isStop":1,"stm":61})");
+    auto* s = screen();
+    ASSERT_NE(s, nullptr) << h().dump();
+    EXPECT_EQ(peer_.lastParameters("GetAddressByLatlng"),
+              std::string("<Lat>22.123455</Lat><Lng>114.123459</Lng><MapType>") +
+                  (c.mapType == 1 ? "Google" : "Baidu") + "</MapType><Language>en</Language>");
+    std::string map;
+    shell::appendMapDump(*s->map(), *s->view(), map);
+    EXPECT_NE(map.find("2026/12/14 16:00\nSpeed:0km/h\nCourse:North\""), std::string::npos) << map;
+    EXPECT_EQ(map.find("Parked"), std::string::npos) << map;
+  }
 }
 
 }  // namespace

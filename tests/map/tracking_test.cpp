@@ -190,7 +190,7 @@ TEST_F(TrackingTest, SystemMapScreenShowsThePopUp) {
   EXPECT_NE(map.find("picture " + icon), std::string::npos) << map;
   const std::string pop = locationSourceText(s->device()["isGPS"].integer()) + " " +
                           mapStatusText(s->device()["status"]).text + "\n" +
-                          positionDetailsText(s->device(), RecordForm::Live);
+                          positionDetailsText(s->device(), RecordForm::Tracking);
   EXPECT_NE(map.find("pop-up: \"" + pop + "\""), std::string::npos) << map;
   // Show-all does nothing while the user's position is unknown.
   const auto region = s->map()->region();

@@ -108,6 +108,10 @@ double addMinutes(double when, int minutes) {
 double startOfDay(double when) {
   auto cal = phoneCalendar(when);
   if (!cal) return when;
+  // A day whose 00:00 does not exist starts when the clock jumps past it; one whose 00:00 comes
+  // twice starts at the first.
+  cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+  cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
   for (auto field : {UCAL_HOUR_OF_DAY, UCAL_MINUTE, UCAL_SECOND, UCAL_MILLISECOND})
     cal->set(field, 0);
   UErrorCode status = U_ZERO_ERROR;

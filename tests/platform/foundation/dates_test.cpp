@@ -65,17 +65,46 @@ TEST(Dates, CalendarArithmeticFollowsThePhonesZoneAcrossDaylightSaving) {
   EXPECT_EQ(addMinutes(halfPastOne, -90), halfPastOne - 5400);
 }
 
+// A day starts at its first instant, also where its 00:00 does not exist or comes twice.
+TEST(Dates, ADayStartsAtItsFirstInstant) {
+  struct Case {
+    const char* zone;
+    double afternoon;
+    double start;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"America/Havana", 1805054400, 1805000400, "2027/03/14 01:00"},  // 00:00 skipped
+      {"Asia/Beirut", 1806238800, 1806184800, "2027/03/28 01:00"},     // 00:00 skipped
+      {"America/Havana", 1825621200, 1825560000, "2027/11/07 00:00"},  // 00:00 twice
+      {"Asia/Beirut", 1825585200, 1825538400, "2027/11/07 00:00"},
+  };
+  ScopedDeviceFacts facts;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    facts->timeZone = c.zone;
+    EXPECT_EQ(startOfDay(c.afternoon), c.start);
+    EXPECT_EQ(startOfDay(c.start), c.start);
+    EXPECT_EQ(formatDate(c.start, "yyyy/MM/dd HH:mm"), c.shown);
+  }
+}
+
 TEST(Dates, OffsetFromGmtIncludesDaylightSaving) {
   struct {
     const char* zone;
     double at;
     int seconds;
   } cases[] = {
-      {"Asia/Shanghai", kWinter, 8 * 3600},         {"Asia/Kathmandu", kWinter, 5 * 3600 + 2700},
-      {"Asia/Kolkata", kSummer, 5 * 3600 + 1800},   {"America/St_Johns", kWinter, -(3 * 3600 + 1800)},
-      {"America/St_Johns", kSummer, -(2 * 3600 + 1800)}, {"Pacific/Chatham", kSummer, 12 * 3600 + 2700},
-      {"Pacific/Chatham", kWinter, 13 * 3600 + 2700}, {"UTC", kWinter, 0},
-      {"Pacific/Honolulu", kWinter, -10 * 3600},    {"No/Such_Zone", kWinter, 0},
+      {"Asia/Shanghai", kWinter, 8 * 3600},
+      {"Asia/Kathmandu", kWinter, 5 * 3600 + 2700},
+      {"Asia/Kolkata", kSummer, 5 * 3600 + 1800},
+      {"America/St_Johns", kWinter, -(3 * 3600 + 1800)},
+      {"America/St_Johns", kSummer, -(2 * 3600 + 1800)},
+      {"Pacific/Chatham", kSummer, 12 * 3600 + 2700},
+      {"Pacific/Chatham", kWinter, 13 * 3600 + 2700},
+      {"UTC", kWinter, 0},
+      {"Pacific/Honolulu", kWinter, -10 * 3600},
+      {"No/Such_Zone", kWinter, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(gmtOffsetSeconds(c.zone, c.at), c.seconds) << c.zone;
 }
