@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/settings.h"
 
 namespace tracker {
 
@@ -70,6 +72,59 @@ fs::path DBHelper::databasePath() {
   return platform::DeviceFacts::current().dataDir / (std::string("command") + ".sqlite");
 }
 
+namespace {
+
+enum class Opened { Yes, Failed, Damaged };
+
+// A damage code of SQLite: the bytes are there, but they are not a sound database.
+bool isDamage(int rc) {
+  rc &= 0xff;
+  return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+}
+
+// SQLite's quick check of the open database's structure (every page and index in place, without
+// reading every value): SQLITE_OK when it holds, SQLITE_CORRUPT when it reports damage, else the
+// code that kept it from running (a lock held elsewhere is no damage).
+int quickCheck(sqlite3* db) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr);
+  Statement stmt(raw);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(raw);
+  if (rc != SQLITE_ROW) return rc;
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+  return text && std::string_view(text) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+}
+
+// Opens `path` and creates the tables; `check` also checks the file's structure first.
+Opened connect(const fs::path& path, bool check, sqlite3*& out) {
+  std::error_code ec;
+  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) return Opened::Damaged;
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    log("Failed to open database at path " + path.string());
+    sqlite3_close_v2(db);  // a handle is made even when the open fails
+    return isDamage(rc) ? Opened::Damaged : Opened::Failed;
+  }
+  if (check && isDamage(quickCheck(db))) {
+    sqlite3_close_v2(db);
+    return Opened::Damaged;
+  }
+  char* error = nullptr;
+  rc = sqlite3_exec(db, DBHelper::kCreateTables, nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    sqlite3_free(error);
+    sqlite3_close_v2(db);
+    log(std::string("Failed to create table with command: ") + DBHelper::kCreateTables);
+    return isDamage(rc) ? Opened::Damaged : Opened::Failed;
+  }
+  out = db;
+  return Opened::Yes;
+}
+
+}  // namespace
+
 void DBHelper::openDatabase() {
   if (openTimes_ == 0 && !database_) {
     log("Open Database");
@@ -81,21 +136,16 @@ void DBHelper::openDatabase() {
     } else {
       if (fs::exists(path, ec)) log("Database file found at path " + path.string());
       fs::create_directories(folder, ec);
-      sqlite3* db = nullptr;
-      int rc =
-          sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-      if (rc == SQLITE_OK) {
-        database_ = db;
-        char* error = nullptr;
-        if (sqlite3_exec(db, kCreateTables, nullptr, nullptr, &error) != SQLITE_OK) {
-          sqlite3_free(error);
-          sqlite3_close_v2(db);
-          database_ = nullptr;
-          log(std::string("Failed to create table with command: ") + kCreateTables);
+      // The structure is checked at the first open of a file in a run; a damaged file is kept
+      // aside, with a journal that belongs to it, and a fresh one takes its place.
+      const bool check = checked_ != path;
+      checked_ = path;
+      if (connect(path, check, database_) == Opened::Damaged) {
+        fs::path journal = path.string() + "-journal";
+        if (!platform::moveAsideCorrupt(path, "local database").empty()) {
+          if (fs::exists(journal, ec)) platform::moveAsideCorrupt(journal, "local database journal");
+          connect(path, false, database_);
         }
-      } else {
-        log("Failed to open database at path " + path.string());
-        sqlite3_close_v2(db);  // a handle is made even when the open fails
       }
     }
   }

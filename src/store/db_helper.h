@@ -25,7 +25,9 @@ std::ostream& operator<<(std::ostream& out, const DBCondition& condition);
 // The local database of the SMS mode: the file "command.sqlite" in the data folder
 // (DeviceFacts::dataDir, read at each open), holding the tables "device" and "log". Callers
 // bracket each use with openDatabase()/closeDatabase(); the file stays open while any user holds
-// it. Failures are only logged: a failed insert adds no row, a failed select gives nothing.
+// it. Failures are only logged: a failed insert adds no row, a failed select gives nothing. A
+// damaged file (not a database, cut short, or not a file at all) is moved aside as
+// "command.sqlite.corrupt" (logged) and a fresh database is started in its place.
 // Table and column names must be plain identifiers (letters, digits, "_"); any other name is
 // refused and logged. Main thread only.
 class DBHelper {
@@ -72,6 +74,8 @@ class DBHelper {
 
   sqlite3* database_ = nullptr;
   int openTimes_ = 0;
+  // The file whose structure this run has checked.
+  std::filesystem::path checked_;
 };
 
 }  // namespace tracker

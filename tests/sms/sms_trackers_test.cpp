@@ -188,19 +188,23 @@ TEST(SMSTrackers, EditModeDeletesATrackerAndItsLogComesBackWithTheSameSerial) {
   EXPECT_TRUE(h.dumpContains("\"2026/12/14 08:00:00\""));
 }
 
-TEST(SMSTrackers, ADamagedDatabaseGivesEmptyListsAndALogLine) {
+TEST(SMSTrackers, ADamagedDatabaseIsKeptAsideAndANewTrackerIsStoredInAFreshOne) {
   Harness h({.language = "en"});
   ASSERT_TRUE(h.started().ok());
+  const std::string damaged = "this is not a database at all, just some bytes that are long enough";
   {
     std::ofstream out(h.dataDir() / "command.sqlite", std::ios::binary | std::ios::trunc);
-    out << "this is not a database at all, just some bytes that are long enough";
+    out << damaged;
   }
   ASSERT_TRUE(h.run(openHomeScript()).ok);
   EXPECT_TRUE(h.dumpContains("TableView uiTableView_List  0 rows")) << h.dump();
   ASSERT_TRUE(h.run(addTrackerScript("Van", "861234", "1", 1)).ok);
   EXPECT_TRUE(h.dumpContains("> SMSHomeViewController")) << h.dump();
-  EXPECT_TRUE(h.dumpContains("0 rows"));
-  EXPECT_TRUE(h.logContains("Failed to create table")) << h.log().lines().size() << " log lines";
+  EXPECT_TRUE(h.dumpContains("row 0: \"Van\" \"861234\"")) << h.dump();
+  EXPECT_EQ(tableRows("device"), (std::vector<DBRow>{{"1", "Van", "2", "861234", "1"}}));
+  const auto aside = h.dataDir() / "command.sqlite.corrupt";
+  EXPECT_EQ(fileText(aside), damaged);
+  EXPECT_TRUE(h.logContains("kept as " + aside.string())) << h.log().lines().size() << " lines";
 }
 
 TEST(SMSTrackers, ARecordHandedToTheMenuIsUsedUnchangedWithEditDisabled) {

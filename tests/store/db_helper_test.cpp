@@ -210,23 +210,80 @@ TEST_F(Database, FailuresAreLoggedAndChangeNothing) {
   db.closeDatabase();
 }
 
-TEST_F(Database, AFileThatIsNotADatabaseFailsTableCreationAndIsLeftAlone) {
-  fs::create_directories(file().parent_path());
-  std::ofstream(file()) << "this is not an SQLite database, but it is somebody's data\n";
+// The bytes of a sound database holding `rows` log rows, written in one statement.
+std::string soundDatabase(const fs::path& file, int rows) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, DBHelper::kCreateTables, nullptr, nullptr, nullptr), SQLITE_OK);
+  const std::string fill =
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+      std::to_string(rows) +
+      ") INSERT INTO log (serialnumber, time, commandtype, command, description) SELECT i, "
+      "'2026/12/14 08:00:00', 'SMS', 'adm', hex(randomblob(100)) FROM n";
+  EXPECT_EQ(sqlite3_exec(db, fill.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  std::string bytes = test::readFile(file);
+  fs::remove(file);
+  return bytes;
+}
+
+TEST_F(Database, ADamagedFileIsKeptAsideAndAFreshDatabaseTakesItsPlace) {
+  const std::string sound = soundDatabase(dir.path() / "sound.sqlite", 300);
+  ASSERT_GT(sound.size(), 40000u);
+  std::string overwritten = sound;
+  overwritten.replace(8192, 4096, std::string(4096, '\x5a'));
+  struct Case {
+    const char* what;
+    std::string bytes;  // the damaged file's bytes; empty for a folder in its place
+  } cases[] = {
+      {"not a database", "this is not an SQLite database, but it is somebody's data\n"},
+      {"cut short", sound.substr(0, sound.size() / 2)},
+      {"cut inside its first page", sound.substr(0, 100)},
+      {"a page overwritten", overwritten},
+      {"a folder in its place", ""},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(file().parent_path());
+    fs::create_directories(file().parent_path());
+    if (c.bytes.empty()) {
+      fs::create_directories(file() / "inside");
+    } else {
+      test::writeFile(file(), c.bytes);
+    }
+    DBHelper fresh;
+    log.clear();
+    fresh.openDatabase();
+    EXPECT_TRUE(fresh.isOpen()) << c.what;
+    fresh.insertInto("device", kDeviceFields, {"Van", "2", "861234", "138"});
+    EXPECT_EQ(fresh.selectFrom("device"), (Rows{{"1", "Van", "2", "861234", "138"}})) << c.what;
+    fresh.closeDatabase();
+    // The damaged file is kept whole beside it, and the log says where.
+    const fs::path aside = file().string() + ".corrupt";
+    if (c.bytes.empty()) {
+      EXPECT_TRUE(fs::is_directory(aside / "inside")) << c.what;
+    } else {
+      EXPECT_TRUE(test::readFile(aside) == c.bytes) << c.what;
+    }
+    EXPECT_TRUE(log.contains("kept as " + aside.string())) << c.what;
+  }
+}
+
+TEST_F(Database, ASoundFileLockedElsewhereIsNotTakenForDamage) {
   db.openDatabase();
-  EXPECT_FALSE(db.isOpen());
-  EXPECT_EQ(db.openTimes(), 1);
-  EXPECT_TRUE(
-      log.contains(std::string("Failed to create table with command: ") + DBHelper::kCreateTables));
-  log.clear();
-  EXPECT_EQ(db.selectFrom("device"), std::nullopt);
-  EXPECT_TRUE(log.contains("Could not prepare SQL command."));
+  addDevice("Kept", "1");
   db.closeDatabase();
-  EXPECT_EQ(db.openTimes(), 0);
-  std::ifstream in(file());
-  std::string first;
-  std::getline(in, first);
-  EXPECT_EQ(first, "this is not an SQLite database, but it is somebody's data");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  DBHelper later;
+  later.openDatabase();
+  later.closeDatabase();
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_FALSE(fs::exists(file().string() + ".corrupt"));
+  later.openDatabase();
+  EXPECT_EQ(later.selectFrom("device"), (Rows{{"1", "Kept", "2", "1", "13800000000"}}));
+  later.closeDatabase();
 }
 
 TEST_F(Database, WithoutADataFolderNothingIsOpenedAnywhere) {
