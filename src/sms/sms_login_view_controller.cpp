@@ -107,7 +107,7 @@ void SMSPasswordViewController::doConfirm(Control*) {
   if (!storeSmsPassword(fresh)) {
     // The store has logged why; the old password stays in force.
     log("SMS mode: the new password could not be kept");
-    return showAlert(0);
+    return showAlert(5);
   }
   if (auto* nav = navigationController()) nav->popViewController(true);
 }
@@ -115,7 +115,8 @@ void SMSPasswordViewController::doConfirm(Control*) {
 void SMSPasswordViewController::showAlert(int kind) {
   sms::showNotice(
       messageKey(kind, {"Password_cannot_be_empty", "Incorrect_password",
-                        "New_password_cannot_be_empty", "Both_passwords_do_not_match_Try_again"}));
+                        "New_password_cannot_be_empty", "Both_passwords_do_not_match_Try_again",
+                        "New_password_cannot_be_saved"}));
 }
 
 void SMSPasswordViewController::back() {

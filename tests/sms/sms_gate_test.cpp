@@ -165,5 +165,26 @@ TEST(SMSPasswordForm, ANewPasswordReplacesTheDefaultEverywhereAndIsKeptOnlyAsASe
   EXPECT_FALSE(h.logContains(defaultPassword()));
 }
 
+// A credential store whose writes fail, as on a full or read-only disk.
+class StoreThatCannotWrite : public platform::CredentialStore {
+ public:
+  std::optional<std::string> read(const std::string&) const override { return std::nullopt; }
+  platform::Status write(const std::string&, const std::string&) override {
+    return platform::Status::failure("no space left on the device");
+  }
+  platform::Status clear(const std::string&) override { return platform::Status::success(); }
+};
+
+TEST(SMSPasswordForm, ANewPasswordThatCannotBeKeptIsReportedAndTheOldOneStays) {
+  Harness h(keysOptions());
+  ASSERT_TRUE(h.started().ok());
+  platform::ScopedCredentials full(std::make_shared<StoreThatCannotWrite>());
+  ASSERT_TRUE(h.run("tap uiButton_SMS\n" + changeScript({defaultPassword(), "abc", "abc"})).ok);
+  EXPECT_TRUE(h.dumpContains("alert \"Notice\": \"New_password_cannot_be_saved\"")) << h.dump();
+  EXPECT_TRUE(h.dumpContains("> SMSPasswordViewController")) << h.dump();
+  EXPECT_TRUE(smsPasswordPasses(defaultPassword()));
+  EXPECT_FALSE(smsPasswordPasses("abc"));
+}
+
 }  // namespace
 }  // namespace tracker::sms_test
