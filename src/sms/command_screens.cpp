@@ -32,8 +32,7 @@ void SMSDeviceCommandScreen::back() {
 
 void SMSDeviceCommandScreen::send(const std::string& body, const PlatformPair& pair) {
   if (platformPath()) {
-    sms::sendPlatformCommand(device, pair,
-                             std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this()));
+    sms::sendPlatformCommand(device, pair, commandCode());
   } else {
     sms::presentComposer(*this, device, body, this);
   }
@@ -45,10 +44,6 @@ void SMSDeviceCommandScreen::messageComposeViewController(MessageComposeViewCont
                         holdsPassword() ? commandKey() : controller.body());
   auto keep = shared_from_this();
   controller.dismissViewController(true, [this, keep] { back(); });
-}
-
-void SMSDeviceCommandScreen::WebServiceGetCompleted(WebService& request) {
-  sms::platformReplied(request, device, commandCode());
 }
 
 std::ostream& operator<<(std::ostream& out, const SMSDeviceCommandScreen& screen) {

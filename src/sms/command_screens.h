@@ -9,7 +9,6 @@
 #include "platform/ui/alerts.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/view_controller.h"
-#include "service/web_service.h"
 #include "sms/command_device.h"
 #include "sms/command_input.h"
 
@@ -21,8 +20,7 @@ namespace tracker {
 // to the menu once the composer has closed, whatever its result; on the platform path the reply
 // is logged under the screen's command code and the screen stays.
 class SMSDeviceCommandScreen : public platform::ViewController,
-                               public platform::MessageComposeDelegate,
-                               public WebServiceProtocol {
+                               public platform::MessageComposeDelegate {
  public:
   void declareBindings(platform::Bindings& table) override;
   void viewDidLoad() override;
@@ -35,8 +33,6 @@ class SMSDeviceCommandScreen : public platform::ViewController,
 
   void messageComposeViewController(platform::MessageComposeViewController& controller,
                                     platform::MessageComposeResult result) override;
-  void WebServiceGetCompleted(WebService& request) override;
-  void WebServiceGetError(WebService& request, const std::string& error) override {}
 
  protected:
   virtual std::string titleKey() const = 0;

@@ -37,22 +37,39 @@ void composerFinished(MessageComposeResult result, const CommandDevice& device,
   }
 }
 
+namespace {
+
+// The delegate of one platform command: the record and the logged command travel with the
+// request, so each reply is logged under the command it answers.
+class PlatformCommandReply : public WebServiceProtocol {
+ public:
+  PlatformCommandReply(CommandDevice device, std::string logged)
+      : device_(std::move(device)), logged_(std::move(logged)) {}
+
+  void WebServiceGetCompleted(WebService& request) override {
+    const std::string text = request.soapResults().value_or("");
+    if (text.empty()) return;
+    CommandResult result = readCommandResult(text, CommandScreens::TrackerMenus);
+    if (result.accepted)
+      local::addLogRow(commandDeviceEntry(device_, kCommandDeviceSerial), "HTTP", logged_,
+                       logged_);
+    showNotice(result.messageKey);
+  }
+  bool implementsWebServiceGetError() const override { return false; }
+
+ private:
+  CommandDevice device_;
+  std::string logged_;
+};
+
+}  // namespace
+
 void sendPlatformCommand(const CommandDevice& device, const PlatformPair& pair,
-                         std::shared_ptr<WebServiceProtocol> delegate) {
+                         const std::string& logged) {
   sendRequest(Action::SendCommandByAPPFormB,
               {commandDeviceEntry(device, kCommandDeviceSerial), commandDeviceEntry(device, 0),
                pair.commandType, commandDeviceEntry(device, kCommandDeviceModel), pair.paramter},
-              std::move(delegate));
-}
-
-void platformReplied(const WebService& request, const CommandDevice& device,
-                     const std::string& logged) {
-  const std::string text = request.soapResults().value_or("");
-  if (text.empty()) return;
-  CommandResult result = readCommandResult(text, CommandScreens::TrackerMenus);
-  if (result.accepted)
-    local::addLogRow(commandDeviceEntry(device, kCommandDeviceSerial), "HTTP", logged, logged);
-  showNotice(result.messageKey);
+              std::make_shared<PlatformCommandReply>(device, logged));
 }
 
 }  // namespace tracker::sms

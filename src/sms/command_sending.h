@@ -5,7 +5,6 @@
 
 #include "platform/services/message_compose.h"
 #include "platform/ui/view_controller.h"
-#include "service/web_service.h"
 #include "sms/command_device.h"
 #include "sms/command_input.h"
 
@@ -27,14 +26,12 @@ void composerFinished(platform::MessageComposeResult result, const CommandDevice
                       const std::string& command, const std::string& description);
 
 // The platform-request rule: one "SendCommandByAPP" (serial, device id, "CommandType", model,
-// "Paramter") reporting to `delegate`; no tag, no busy indicator.
+// "Paramter"); no tag, no busy indicator. Its reply is read by the platform-result rule for the
+// record and the command `logged` as they were when it was sent, whatever has been tapped since:
+// an empty reply does nothing; -5 to -1 show their notice and write nothing; anything else writes
+// one log row ("HTTP", `logged` in both columns) and shows "Command_send_ok". A transport failure
+// shows and writes nothing.
 void sendPlatformCommand(const CommandDevice& device, const PlatformPair& pair,
-                         std::shared_ptr<WebServiceProtocol> delegate);
-
-// The platform-result rule for the reply of `request`: an empty reply does nothing; -5 to -1 show
-// their notice and write nothing; anything else writes one log row ("HTTP", `logged` in both
-// columns) and shows "Command_send_ok".
-void platformReplied(const WebService& request, const CommandDevice& device,
-                     const std::string& logged);
+                         const std::string& logged);
 
 }  // namespace tracker::sms

@@ -65,10 +65,6 @@ void SMSDeviceCommandViewController::viewDidLoad() {
   tableView().reloadData();
 }
 
-std::shared_ptr<WebServiceProtocol> SMSDeviceCommandViewController::self() {
-  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
-}
-
 void SMSDeviceCommandViewController::prepareForSegue(Segue& segue, Object*) {
   if (segue.identifier == "identifier_APN" || segue.identifier == "identifier_Stockade" ||
       segue.identifier == "identifier_SLP" || segue.identifier == "identifier_Vib")
@@ -222,7 +218,7 @@ bool SMSDeviceCommandViewController::send(const std::string& key, const CommandI
   if (platformPath()) {
     auto pair = commandPlatformPair(key, input);
     if (!pair) return false;
-    sms::sendPlatformCommand(device, *pair, self());
+    sms::sendPlatformCommand(device, *pair, key);
     return true;
   }
   auto text = commandSmsText(key, input);
@@ -236,10 +232,6 @@ void SMSDeviceCommandViewController::messageComposeViewController(
   const std::string key = currentKey();
   sms::composerFinished(result, device, key, asksForPassword(key) ? key : controller.body());
   controller.dismissViewController(true);
-}
-
-void SMSDeviceCommandViewController::WebServiceGetCompleted(WebService& request) {
-  sms::platformReplied(request, device, currentKey());
 }
 
 void SMSDeviceCommandViewController::back() {

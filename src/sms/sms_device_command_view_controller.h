@@ -11,7 +11,6 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
-#include "service/web_service.h"
 #include "sms/command_device.h"
 #include "sms/command_input.h"
 #include "sms/sms_device_command_text.h"
@@ -35,16 +34,15 @@ class SMSDeviceCommandCell : public platform::TableViewCell {
 // The command menu of one tracker: the keys of its type, menu kind (`type`: "0" or none Common,
 // else General) and path (the record's length), titled from the vocabulary. `type` and `device`
 // are read once, when the screen loads. A tapped row stays selected: every later report (dialog,
-// picker, composer, service reply) acts for the key of the row selected at that moment. A
-// command opens as its rule says, then goes out as an SMS through the composer or as one
-// "SendCommandByAPP"; each one that went out leaves a row in the command log.
+// picker, composer) acts for the key of the row selected at that moment; a service reply acts for
+// the key it was sent for. A command opens as its rule says, then goes out as an SMS through the
+// composer or as one "SendCommandByAPP"; each one that went out leaves a row in the command log.
 class SMSDeviceCommandViewController : public platform::TableViewController,
                                        public platform::TableViewDataSource,
                                        public platform::AlertViewDelegate,
                                        public platform::TableAlertDataSource,
                                        public platform::TableAlertDelegate,
-                                       public platform::MessageComposeDelegate,
-                                       public WebServiceProtocol {
+                                       public platform::MessageComposeDelegate {
  public:
   std::string className() const override { return "SMSDeviceCommandViewController"; }
   void declareBindings(platform::Bindings& table) override;
@@ -82,8 +80,6 @@ class SMSDeviceCommandViewController : public platform::TableViewController,
                               const platform::IndexPath& path) override;
   void messageComposeViewController(platform::MessageComposeViewController& controller,
                                     platform::MessageComposeResult result) override;
-  void WebServiceGetCompleted(WebService& request) override;
-  void WebServiceGetError(WebService& request, const std::string& error) override {}
 
  private:
   // The key of the selected row; "" when none.
@@ -94,7 +90,6 @@ class SMSDeviceCommandViewController : public platform::TableViewController,
   const std::vector<std::string>* pickerRows(const std::string& key) const;
   // Builds the command of `key` from `input` and sends it; false when the input makes none.
   bool send(const std::string& key, const CommandInput& input);
-  std::shared_ptr<WebServiceProtocol> self();
 };
 std::ostream& operator<<(std::ostream& out, const SMSDeviceCommandViewController& controller);
 

@@ -122,6 +122,30 @@ TEST_F(PlatformCommands, ResultCodesShowTheirAlertsAndOnlyACommandIdIsLogged) {
   }
 }
 
+TEST_F(PlatformCommands, EachReplyIsLoggedUnderTheCommandItAnswers) {
+  ASSERT_NE(menu(kCar, "0"), nullptr);
+  LoopbackPeer peer;
+  prefs::writeText(keys::kServerUrl, peer.url());
+  const std::string accepted = LoopbackPeer::response(
+      200, test::soapEnvelope("<SendCommandByAPPResponse xmlns=\"x\"><SendCommandByAPPResult>7"
+                              "</SendCommandByAPPResult></SendCommandByAPPResponse>"));
+  peer.answerWhenReleased(accepted);
+  peer.answerWhenReleased(accepted);
+  // Both go out before either is answered; the second row stays the one tapped last.
+  run("row \"Set_Master_number\"\nalert-type 0 139\nalert 0\nwait 0");
+  ASSERT_TRUE(peer.waitForRequests(1));
+  run("row \"Delete_SOS_number\"\nalert 0\nwait 0");
+  ASSERT_TRUE(peer.waitForRequests(2));
+  for (int reply = 0; reply < 2; ++reply) {
+    peer.release();
+    run("wait 1");
+    EXPECT_EQ(notice(), "Command_send_ok") << reply;
+    run("alert 0");
+  }
+  EXPECT_EQ(logged(), (Rows{{"868120145678901", "HTTP", "adm", "adm"},
+                            {"868120145678901", "HTTP", "sos,,", "sos,,"}}));
+}
+
 TEST_F(PlatformCommands, TheWireCarriesTheSplitCommandAndTheTextAsTyped) {
   ASSERT_NE(menu(kObd, "0"), nullptr);
   LoopbackPeer peer;
