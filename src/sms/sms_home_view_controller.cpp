@@ -77,8 +77,7 @@ void SMSHomeViewController::refresh() {
 }
 
 void SMSHomeViewController::setEditItem(bool editing) {
-  // The platform's system Edit and Done items.
-  auto item = std::make_shared<BarButtonItem>(editing ? "Done" : "Edit");
+  auto item = std::make_shared<BarButtonItem>(editing ? SystemItem::Done : SystemItem::Edit);
   item->action = TargetAction::member(this, &SMSHomeViewController::doEdit);
   navigationItem().setRightBarButtonItem(item);
 }

@@ -12,8 +12,12 @@ Color accentColor() {
 }
 
 void setNavigationBackground(ViewController& screen) {
-  if (NavigationController* nav = screen.navigationController())
-    nav->navigationBar().setBackgroundImage(Image::named("title_bg.png"));
+  if (NavigationController* nav = screen.navigationController()) {
+    NavigationBar& bar = nav->navigationBar();
+    bar.setBackgroundImage(Image::named("title_bg.png"));
+    bar.titleColor = Color::white();
+    bar.setTintColor(Color::white());
+  }
 }
 
 std::shared_ptr<Label> setTitleLabel(ViewController& screen, double width,

@@ -11,7 +11,8 @@ namespace tracker::chrome {
 // The accent colour of the online screens: red 1.0, green 119/255, blue 0.
 platform::Color accentColor();
 
-// Puts "title_bg.png" behind the navigation bar of the stack `screen` is in (none: nothing).
+// Puts "title_bg.png" behind the navigation bar of the stack `screen` is in (none: nothing), with
+// white texts on it: the title and the system items.
 void setNavigationBackground(platform::ViewController& screen);
 
 // The title of a screen: a label `width` x 44 points, clear background, white bold system font of

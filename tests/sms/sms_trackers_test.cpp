@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "platform/ui/containers.h"
+#include "platform/ui/render.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/user_actions.h"
 #include "sms/sms_device_command_view_controller.h"
@@ -164,6 +166,49 @@ TEST(SMSTrackers, EditingKeepsTheSerialAndANewNameShowsInTheMenuAndTheList) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1], (DBRow{"2", "Kid two", "3", "861235", "139"}));
   EXPECT_EQ(rows[0], (DBRow{"1", "Van", "2", "861234", "13800000001"}));
+}
+
+// Pixels of the window's picture within `frame` (points) that are near white and that are blue.
+struct TitleInk {
+  int white = 0, blue = 0;
+};
+TitleInk inkIn(const platform::Rect& frame) {
+  auto picture = platform::renderWindow(*platform::Application::shared().window());
+  const double scale = picture->pixelHeight() / 480.0;
+  TitleInk ink;
+  for (int y = static_cast<int>(frame.minY() * scale); y < frame.maxY() * scale; ++y)
+    for (int x = static_cast<int>(frame.minX() * scale); x < frame.maxX() * scale; ++x) {
+      const platform::Color c = picture->pixel(x, y);
+      ink.white += c.red > 0.9 && c.green > 0.9 && c.blue > 0.9;
+      ink.blue += c.blue > c.red + 0.3;
+    }
+  return ink;
+}
+
+// The Edit and Done items are the phone's own: in its language, in the bar's white text.
+TEST(SMSTrackers, TheEditItemFollowsThePhonesLanguageAndTheBarsTextColour) {
+  struct Case {
+    const char* language;
+    const char* edit;
+    const char* done;
+  } cases[] = {{"en", "Edit", "Done"}, {"zh-Hans", "编辑", "完成"}};
+  for (const auto& c : cases) {
+    Harness h({.language = c.language});
+    openHomeWith(h, {});
+    auto* home = shown<SMSHomeViewController>();
+    ASSERT_NE(home, nullptr) << c.language;
+    for (const char* title : {c.edit, c.done}) {
+      EXPECT_TRUE(h.dumpContains(std::string("nav.right:  title \"") + title + "\""))
+          << c.language << "\n"
+          << h.dump();
+      auto* item = home->navigationController()->navigationBar().rightView();
+      ASSERT_NE(item, nullptr) << c.language;
+      const TitleInk ink = inkIn(item->frameInWindow());
+      EXPECT_GT(ink.white, 20) << c.language << " " << title;
+      EXPECT_EQ(ink.blue, 0) << c.language << " " << title;
+      ASSERT_TRUE(h.run("tap nav.right").ok);
+    }
+  }
 }
 
 TEST(SMSTrackers, EditModeDeletesATrackerAndItsLogComesBackWithTheSameSerial) {

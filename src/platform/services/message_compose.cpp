@@ -10,7 +10,7 @@
 #include "platform/foundation/json_text.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/text_tables.h"
+#include "platform/ui/system_texts.h"
 
 namespace platform {
 
@@ -37,21 +37,6 @@ bool appendLine(const std::filesystem::path& file, const std::string& line) {
   return ok;
 }
 
-// The composer's own texts: the phone's, in the phone's first preferred language (the client's
-// text tables are not the phone's).
-struct ComposerTexts {
-  const char* title;
-  const char* cancel;
-  const char* send;
-  const char* to;
-};
-
-const ComposerTexts& composerTexts() {
-  static const ComposerTexts english{"New Message", "Cancel", "Send", "To: "};
-  static const ComposerTexts chinese{"新信息", "取消", "发送", "收件人："};
-  return textTableFor(DeviceFacts::current().firstLanguage()) == "zh-Hans" ? chinese : english;
-}
-
 std::string joined(const std::vector<std::string>& items) {
   std::string s;
   for (const auto& i : items) s += (s.empty() ? "" : ", ") + i;
@@ -72,7 +57,7 @@ std::ostream& operator<<(std::ostream& out, MessageComposeResult r) {
 }
 
 MessageComposeViewController::MessageComposeViewController() {
-  setTitle(composerTexts().title);
+  setTitle(systemText(SystemText::NewMessage));
 }
 
 bool MessageComposeViewController::canSendText() {
@@ -86,7 +71,7 @@ std::filesystem::path MessageComposeViewController::outboxFile(
 
 void MessageComposeViewController::setRecipients(std::vector<std::string> recipients) {
   recipients_ = std::move(recipients);
-  if (to_) to_->setText(composerTexts().to + joined(recipients_));
+  if (to_) to_->setText(systemText(SystemText::To) + joined(recipients_));
 }
 
 std::string MessageComposeViewController::body() const {
@@ -111,13 +96,13 @@ void MessageComposeViewController::loadView() {
   title->setTextAlignment(TextAlignment::Center);
   bar->addSubview(title);
   auto cancel = std::make_shared<Button>(Rect(8, 7, 64, 30));
-  cancel->setTitle(composerTexts().cancel);
+  cancel->setTitle(systemText(SystemText::Cancel));
   cancel->setTitleColor(Color::rgba(0, 0.478, 1.0));
   cancel->setOutletName("cancel");
   cancel->addTarget(this, &MessageComposeViewController::cancelTapped, TouchUpInside);
   bar->addSubview(cancel);
   auto send = std::make_shared<Button>(Rect(facts.screenWidth - 72, 7, 64, 30));
-  send->setTitle(composerTexts().send);
+  send->setTitle(systemText(SystemText::Send));
   send->setTitleColor(Color::rgba(0, 0.478, 1.0));
   send->setOutletName("send");
   send->addTarget(this, &MessageComposeViewController::sendTapped, TouchUpInside);
@@ -125,7 +110,7 @@ void MessageComposeViewController::loadView() {
   root->addSubview(bar);
 
   to_ = std::make_shared<Label>(Rect(12, 70, facts.screenWidth - 24, 30));
-  to_->setText(composerTexts().to + joined(recipients_));
+  to_->setText(systemText(SystemText::To) + joined(recipients_));
   to_->setOutletName("recipients");
   root->addSubview(to_);
 

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
+#include "platform/ui/system_texts.h"
 
 namespace platform {
 
@@ -23,7 +24,7 @@ void NavigationBar::layoutSubviews() {
   if (top) {
     NavigationItem& item = top->navigationItem();
     if (item.leftBarButtonItem()) {
-      left = item.leftBarButtonItem()->barView();
+      left = item.leftBarButtonItem()->barView(tintColor());
     } else if (owner_->viewControllers().size() > 1 && !item.hidesBackButton()) {
       if (!backButton_) {
         backButton_ = std::make_shared<Button>(ButtonType::System);
@@ -33,7 +34,10 @@ void NavigationBar::layoutSubviews() {
       }
       const auto& stack = owner_->viewControllers();
       std::string previous = stack[stack.size() - 2]->navigationItem().title();
-      backButton_->setTitle("< " + (previous.empty() || previous.size() > 12 ? "Back" : previous));
+      backButton_->setTitle("< " + (previous.empty() || previous.size() > 12
+                                        ? systemText(SystemText::Back)
+                                        : previous));
+      backButton_->setTitleColor(tintColor());
       backButton_->sizeToFit();
       left = backButton_;
     }
@@ -48,7 +52,7 @@ void NavigationBar::layoutSubviews() {
       titleLabel_->sizeToFit();
       title = titleLabel_;
     }
-    if (item.rightBarButtonItem()) right = item.rightBarButtonItem()->barView();
+    if (item.rightBarButtonItem()) right = item.rightBarButtonItem()->barView(tintColor());
   }
   for (auto* old : {&left_, &title_, &right_})
     if (*old && *old != left && *old != title && *old != right) (*old)->removeFromSuperview();

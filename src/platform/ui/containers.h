@@ -20,6 +20,8 @@ class NavigationBar : public View {
   Color barTintColor = Color::rgba(0.97, 0.97, 0.97);
   Font titleFont = Font::boldSystem(17);
   Color titleColor = Color::black();
+  // The bar's tint colour (View::tintColor) is the text colour of its system items: the back
+  // button and the items without a custom view.
 
   // The views shown now (nullptr when none): left, title, right.
   View* leftView() const { return left_.get(); }

@@ -6,6 +6,7 @@
 #include "platform/foundation/log.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/storyboard.h"
+#include "platform/ui/system_texts.h"
 #include "platform/ui/window.h"
 
 namespace platform {
@@ -26,7 +27,10 @@ std::string describe(SegueKind k) {
 
 // ---- BarButtonItem / NavigationItem ----
 
-std::shared_ptr<View> BarButtonItem::barView() {
+BarButtonItem::BarButtonItem(SystemItem item)
+    : title(systemText(item == SystemItem::Edit ? SystemText::Edit : SystemText::Done)) {}
+
+std::shared_ptr<View> BarButtonItem::barView(const Color& tint) {
   if (customView) return customView;
   if (!plainButton_) {
     plainButton_ = std::make_shared<Button>(ButtonType::System);
@@ -36,6 +40,7 @@ std::shared_ptr<View> BarButtonItem::barView() {
     });
   }
   plainButton_->setTitle(title);
+  plainButton_->setTitleColor(tint);
   plainButton_->setImage(title.empty() ? image : nullptr);
   plainButton_->setEnabled(enabled);
   plainButton_->sizeToFit();

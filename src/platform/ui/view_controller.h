@@ -17,11 +17,15 @@ class TabBarController;
 class Storyboard;
 class ViewController;
 
+// The phone's own bar items, titled in the phone's language (systemText).
+enum class SystemItem { Edit, Done };
+
 // A button of a navigation bar: a title or image, or a custom view (which then gets the taps).
 class BarButtonItem : public Object {
  public:
   BarButtonItem() = default;
   explicit BarButtonItem(std::string title) : title(std::move(title)) {}
+  explicit BarButtonItem(SystemItem item);
   explicit BarButtonItem(std::shared_ptr<View> customView) : customView(std::move(customView)) {}
   std::string className() const override { return "BarButtonItem"; }
   std::string title;
@@ -31,8 +35,9 @@ class BarButtonItem : public Object {
   int tag = 0;
   // Called on a tap when there is no custom view.
   TargetAction action;
-  // The view the bar shows for it: the custom view, or a plain button made once.
-  std::shared_ptr<View> barView();
+  // The view the bar shows for it: the custom view, or a plain button made once, its title in
+  // the bar's text colour `tint`.
+  std::shared_ptr<View> barView(const Color& tint);
 
  private:
   std::shared_ptr<Button> plainButton_;
