@@ -360,19 +360,13 @@ Outcome runSms(Driver& d, const CommandLine& c) {
       if (auto* m = dynamic_cast<MessageComposeViewController*>(vc)) composer = m;
   if (!composer || composer->isFinished()) return fail("sms: no message composer shown");
   const std::string& how = c.words[0].text;
-  bool ok = false;
   if (how == "send") {
     std::string body = c.restAfter(1);
-    ok = body.empty() ? composer->userSend() : composer->userSend(body);
-  } else if (how == "fail" && c.words.size() == 1) {
-    ok = composer->userFail();
-  } else if (how == "cancel" && c.words.size() == 1) {
-    ok = composer->userCancel();
-  } else {
-    return usageError(c);
+    return fromAct(body.empty() ? composer->userSend() : composer->userSend(body), "sms");
   }
-  if (!ok) return fail("sms: the composer has already finished");
-  return acted();
+  if (how == "fail" && c.words.size() == 1) return fromAct(composer->userFail(), "sms");
+  if (how == "cancel" && c.words.size() == 1) return fromAct(composer->userCancel(), "sms");
+  return usageError(c);
 }
 
 Outcome runPush(Driver&, const CommandLine& c) {

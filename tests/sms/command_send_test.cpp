@@ -103,6 +103,20 @@ TEST(CommandSend, TheRowHoldsTheBodyAsSentAndOnlyASentMessageWritesOne) {
   EXPECT_EQ(logged(), (Rows{{"SMS", "tim", "tim20"}}));
 }
 
+TEST(CommandSend, ABodyEditedIntoBytesThatAreNotTextIsRefusedAndTheComposerStays) {
+  Harness h({.language = "keys"});
+  ASSERT_TRUE(
+      h.run(menuScript(1, true) + "row \"Shake_alarm_timespan\"\nalert-type 0 15\nalert 0").ok);
+  const auto refused = h.run("sms send tim\xff\xfe" "20");
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.error.find("not UTF-8"), std::string::npos) << refused.error;
+  ASSERT_NE(shownComposer(), nullptr);
+  EXPECT_EQ(shownComposer()->body(), "tim15");
+  EXPECT_TRUE(logged().empty());
+  ASSERT_TRUE(h.run("sms send\nwait 0").ok);
+  EXPECT_EQ(logged(), (Rows{{"SMS", "tim", "tim15"}}));
+}
+
 TEST(CommandSend, AKeySentAtOnceOpensTheComposerWithItself) {
   Harness h({.language = "keys"});
   ASSERT_TRUE(h.run(menuScript(1, false) + "row \"Search_SOS_number\"").ok);

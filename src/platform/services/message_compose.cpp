@@ -11,6 +11,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/system_texts.h"
+#include "platform/ui/user_actions.h"
 
 namespace platform {
 
@@ -125,30 +126,35 @@ void MessageComposeViewController::loadView() {
 }
 
 void MessageComposeViewController::cancelTapped(Control*) {
-  userCancel();
+  (void)userCancel();
 }
 void MessageComposeViewController::sendTapped(Control*) {
-  userSend();
+  (void)userSend();
 }
 
-bool MessageComposeViewController::userSend(const std::string& editedBody) {
-  if (finished_) return false;
-  if (bodyView_) {
-    bodyView_->setText(editedBody);
-  }
+namespace {
+Status finishedAlready() {
+  return Status::failure("the composer has already finished");
+}
+}  // namespace
+
+Status MessageComposeViewController::userSend(const std::string& editedBody) {
+  if (finished_) return finishedAlready();
+  view();
+  if (Status typed = user::type(*bodyView_, editedBody); !typed.ok()) return typed;
   body_ = editedBody;
   return userSend();
 }
 
-bool MessageComposeViewController::userSend() {
-  if (finished_) return false;
+Status MessageComposeViewController::userSend() {
+  if (finished_) return finishedAlready();
   std::string text = body();
   if (!canSendText() || recipients_.empty()) {
     log("sms: cannot send");
     finish(MessageComposeResult::Failed);
-    return true;
+    return Status::success();
   }
-  // Recipients and body may hold any bytes (a peer's data, a careless edit): kept whole.
+  // Recipients may hold any bytes (a stored number read back): kept whole.
   nlohmann::json to = nlohmann::json::array();
   for (const auto& recipient : recipients_) to.push_back(jsonText(recipient));
   nlohmann::json entry = {
@@ -157,24 +163,24 @@ bool MessageComposeViewController::userSend() {
   if (DeviceFacts::current().dataDir.empty() || !appendLine(file, dumpJson(entry))) {
     log("sms: the outbox cannot be written; message not sent");
     finish(MessageComposeResult::Failed);
-    return true;
+    return Status::success();
   }
   log("sms: sent to " + std::to_string(recipients_.size()) + " recipient(s)");
   finish(MessageComposeResult::Sent);
-  return true;
+  return Status::success();
 }
 
-bool MessageComposeViewController::userCancel() {
-  if (finished_) return false;
+Status MessageComposeViewController::userCancel() {
+  if (finished_) return finishedAlready();
   finish(MessageComposeResult::Cancelled);
-  return true;
+  return Status::success();
 }
 
-bool MessageComposeViewController::userFail() {
-  if (finished_) return false;
+Status MessageComposeViewController::userFail() {
+  if (finished_) return finishedAlready();
   log("sms: sending failed");
   finish(MessageComposeResult::Failed);
-  return true;
+  return Status::success();
 }
 
 void MessageComposeViewController::finish(MessageComposeResult result) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/status.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/view_controller.h"
 
@@ -45,13 +46,14 @@ class MessageComposeViewController : public ViewController {
   MessageComposeDelegate* messageComposeDelegate() const { return delegate_.get(); }
   void setMessageComposeDelegate(MessageComposeDelegate* d) { delegate_.reset(d); }
 
-  // The user's acts: send the body as shown (optionally edited first), or give up. Each
-  // reports to the delegate once; later acts are refused. False when refused.
-  bool userSend();
-  bool userSend(const std::string& editedBody);
-  bool userCancel();
+  // The user's acts: send the body as shown (optionally edited first, typed as the keyboard
+  // types: text that is not UTF-8 is refused and the body stays as it was), or give up. Each
+  // reports to the delegate once; later acts are refused. A refusal says why.
+  Status userSend();
+  Status userSend(const std::string& editedBody);
+  Status userCancel();
   // The phone fails to send (no network): reported as Failed.
-  bool userFail();
+  Status userFail();
   bool isFinished() const { return finished_; }
 
   void loadView() override;

@@ -65,17 +65,31 @@ TEST_F(Composer, SentMessageWithTheUsersEditsGoesToTheOutbox) {
   EXPECT_EQ(results.seen.size(), 1u);
 }
 
-TEST_F(Composer, ABodyOrRecipientThatIsNotUtf8IsSentAndKeptWhole) {
+TEST_F(Composer, ARecipientThatIsNotUtf8IsSentAndKeptWhole) {
   composer->setRecipients({"1380000\xff"});
-  bool sent = false;
-  EXPECT_NO_THROW(sent = composer->userSend("pw,\xff\xfe,zx"));
-  EXPECT_TRUE(sent);
+  Status sent = Status::failure("not sent");
+  EXPECT_NO_THROW(sent = composer->userSend("pw,1,zx"));
+  EXPECT_TRUE(sent.ok()) << sent;
   EXPECT_EQ(results.seen, std::vector<MessageComposeResult>{MessageComposeResult::Sent});
   auto lines = outbox();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(textFromJson(lines[0]["body"]), "pw,\xff\xfe,zx");
+  EXPECT_EQ(lines[0]["body"], "pw,1,zx");
   ASSERT_EQ(lines[0]["to"].size(), 1u);
   EXPECT_EQ(textFromJson(lines[0]["to"][0]), "1380000\xff");
+}
+
+// The keyboard types only UTF-8 text: a body edited into other bytes is refused, as typing them
+// into a field is, and the composer stays open with the body it had.
+TEST_F(Composer, ABodyEditedIntoBytesThatAreNotUtf8IsRefusedAndTheComposerStays) {
+  const Status refused = composer->userSend("pw,\xff\xfe,zx");
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(refused.message(), "not UTF-8 text: a keyboard cannot type it");
+  EXPECT_TRUE(results.seen.empty());
+  EXPECT_FALSE(composer->isFinished());
+  EXPECT_EQ(composer->body(), "pw,123456,zx,1");
+  EXPECT_TRUE(outbox().empty());
+  ASSERT_TRUE(composer->userSend());
+  EXPECT_EQ(results.seen, std::vector<MessageComposeResult>{MessageComposeResult::Sent});
 }
 
 TEST_F(Composer, EachAnswerIsReportedOnce) {
@@ -97,8 +111,8 @@ TEST_F(Composer, EachAnswerIsReportedOnce) {
     Results r;
     m->setMessageComposeDelegate(&r);
     std::string how = c.how;
-    bool ok = how == "send" ? m->userSend() : how == "fail" ? m->userFail() : m->userCancel();
-    EXPECT_TRUE(ok) << how;
+    Status done = how == "send" ? m->userSend() : how == "fail" ? m->userFail() : m->userCancel();
+    EXPECT_TRUE(done.ok()) << how;
     EXPECT_EQ(r.seen, std::vector<MessageComposeResult>{c.result}) << how;
     std::ifstream in(MessageComposeViewController::outboxFile(fresh.path()));
     size_t lines = 0;
