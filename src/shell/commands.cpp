@@ -206,7 +206,7 @@ Outcome runTab(Driver& d, const CommandLine& c) {
   return fromAct(user::selectTab(*tabs, index), what);
 }
 
-// row, longpress and scroll: [TABLE] N.
+// row, longpress, scroll and row-delete: [TABLE] N|S.N|"TEXT".
 Outcome runRow(Driver& d, const CommandLine& c) {
   const std::string& how = c.name;
   if (c.words.empty() || c.words.size() > 2) return usageError(c);
@@ -248,6 +248,7 @@ Outcome runRow(Driver& d, const CommandLine& c) {
       how + " " + (section ? std::to_string(section) + "." : std::string()) + std::to_string(row);
   if (how == "row") return fromAct(user::tapRow(*table, path), what);
   if (how == "scroll") return fromAct(user::scrollToRow(*table, path), what);
+  if (how == "row-delete") return fromAct(user::deleteRow(*table, path), what);
   // Held a little longer than the longest minimum duration of the recognisers in the way.
   double hold = 0.5;
   for (View* v = table; v; v = v->superview())
@@ -431,6 +432,7 @@ constexpr Command kCommands[] = {
     {"row", "row [TABLE] N|\"TEXT\"", runRow},
     {"longpress", "longpress [TABLE] N|\"TEXT\"", runRow},
     {"scroll", "scroll [TABLE] N|\"TEXT\"", runRow},
+    {"row-delete", "row-delete [TABLE] N|S.N|\"TEXT\"", runRow},
     {"swipe", "swipe TARGET left|right", runSwipe},
     {"page", "page TARGET N", runPage},
     {"switch", "switch TARGET on|off", runSwitch},

@@ -56,6 +56,7 @@ class SMSHomeViewController : public platform::ViewController,
                                                       const platform::IndexPath& path) override;
   void commitEditingStyle(platform::TableView& table, platform::EditingStyle style,
                           const platform::IndexPath& path) override;
+  bool implementsCommitEditingStyle() const override { return true; }
 
  private:
   void setEditItem(bool editing);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "platform/ui/containers.h"
 #include "platform/ui/render.h"
@@ -220,7 +221,7 @@ TEST(SMSTrackers, EditModeDeletesATrackerAndItsLogComesBackWithTheSameSerial) {
   auto* home = shown<SMSHomeViewController>();
   ASSERT_NE(home, nullptr);
   EXPECT_TRUE(home->uiTableView_List->isEditing());
-  ASSERT_TRUE(home->uiTableView_List->userCommitEdit({0, 0}));
+  ASSERT_TRUE(h.run("row-delete 0").ok);
   ASSERT_EQ(tableRows("device").size(), 1u);
   EXPECT_EQ(home->list.size(), 1u);
   EXPECT_FALSE(h.dumpContains("\"Van\""));
@@ -231,6 +232,92 @@ TEST(SMSTrackers, EditModeDeletesATrackerAndItsLogComesBackWithTheSameSerial) {
   ASSERT_TRUE(h.run("row 1\ntap uiButton_History").ok);
   EXPECT_TRUE(h.dumpContains("\"Arm\"")) << h.dump();
   EXPECT_TRUE(h.dumpContains("\"2026/12/14 08:00:00\""));
+}
+
+// The numbers the dump gives the controls of `kind`, in order.
+std::vector<std::string> numbersOf(const std::string& dump, const std::string& kind) {
+  std::vector<std::string> out;
+  std::istringstream lines(dump);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string number, shown;
+    if (words >> number >> shown && shown == kind) out.push_back(number);
+  }
+  return out;
+}
+
+// Red pixels of the window's picture within `frame` (points).
+int redIn(const platform::Rect& frame) {
+  auto picture = platform::renderWindow(*platform::Application::shared().window());
+  const double scale = picture->pixelHeight() / 480.0;
+  int red = 0;
+  for (int y = static_cast<int>(frame.minY() * scale); y < frame.maxY() * scale; ++y)
+    for (int x = static_cast<int>(frame.minX() * scale); x < frame.maxX() * scale; ++x) {
+      const platform::Color c = picture->pixel(x, y);
+      red += c.red > 0.9 && c.green < 0.4 && c.blue < 0.4;
+    }
+  return red;
+}
+
+// Edit gives each tracker its delete control, in the dump and the picture; the control shows the
+// row's confirm button, titled in the phone's language, and confirming deletes the tracker while
+// its log rows stay. The driver's row-delete does the same in one step.
+TEST(SMSTrackers, EditShowsDeleteControlsWhoseConfirmButtonDeletesTheTracker) {
+  struct Case {
+    const char* language;
+    const char* confirm;
+  } cases[] = {{"en", "Delete"}, {"zh-Hans", "删除"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    Harness h({.language = c.language});
+    openHomeWith(h, {{"Van", "861234", "1", 1}, {"Kid", "861235", "2", 0}});
+    addLogRow("861234", "2026/12/14 08:00:00", "SMS", "111");
+    auto* home = shown<SMSHomeViewController>();
+    ASSERT_NE(home, nullptr);
+    home->uiTableView_List->layoutIfNeeded();
+    auto row = home->uiTableView_List->cellForRow({0, 0});
+    ASSERT_NE(row, nullptr);
+    const platform::Rect control = row->frameInWindow();
+    EXPECT_EQ(redIn({control.minX(), control.minY(), 38, control.height()}), 0);
+    EXPECT_TRUE(numbersOf(h.dump(), "DeleteControl").empty());
+
+    ASSERT_TRUE(h.run("tap nav.right").ok);
+    std::string dump = h.dump();
+    const auto controls = numbersOf(dump, "DeleteControl");
+    ASSERT_EQ(controls.size(), 2u) << dump;
+    EXPECT_LT(dump.find("row 0: \"Van\""), dump.find(controls[0] + "  DeleteControl"));
+    EXPECT_GT(redIn({control.minX(), control.minY(), 38, control.height()}), 200);
+
+    ASSERT_TRUE(h.run("tap " + controls[0]).ok);
+    dump = h.dump();
+    EXPECT_NE(dump.find(std::string("DeleteConfirmationButton  title \"") + c.confirm + "\""),
+              std::string::npos)
+        << dump;
+    const auto confirms = numbersOf(dump, "DeleteConfirmationButton");
+    ASSERT_EQ(confirms.size(), 1u) << dump;
+    EXPECT_EQ(tableRows("device").size(), 2u);
+    ASSERT_TRUE(h.run("tap " + confirms[0]).ok);
+    EXPECT_EQ(tableRows("device"), (std::vector<DBRow>{{"2", "Kid", "1", "861235", "2"}}));
+    EXPECT_FALSE(h.dumpContains("\"Van\""));
+    EXPECT_EQ(numbersOf(h.dump(), "DeleteControl").size(), 1u);
+
+    ASSERT_TRUE(h.run("row-delete \"Kid\"").ok);
+    EXPECT_TRUE(tableRows("device").empty());
+    EXPECT_TRUE(h.dumpContains("TableView uiTableView_List  0 rows")) << h.dump();
+    EXPECT_EQ(tableRows("log").size(), 1u);
+  }
+}
+
+// row-delete refuses a table that is neither in editing mode nor offers swipe deletion.
+TEST(SMSTrackers, RowDeleteIsRefusedWhereNoRowCanBeDeleted) {
+  Harness h({.language = "keys"});
+  openHomeWith(h, {{"Van", "861234", "1", 1}});
+  ASSERT_TRUE(h.run("row 0\ntap uiButton_CommonCommands").ok);
+  const auto refused = h.run("row-delete 0");
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.error,
+            "row-delete 0: the table is not in editing mode and offers no swipe deletion");
+  EXPECT_TRUE(h.dumpContains("> SMSDeviceCommandViewController")) << h.dump();
 }
 
 TEST(SMSTrackers, ADamagedDatabaseIsKeptAsideAndANewTrackerIsStoredInAFreshOne) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/foundation/log.h"
+#include "platform/ui/system_texts.h"
 
 namespace platform {
 
@@ -75,6 +76,32 @@ class CellContentView : public View {
   }
 };
 
+constexpr double kDeleteControlWidth = 38;
+constexpr double kDeleteConfirmationWidth = 82;
+const Color kDeleteRed = Color::rgba(1.0, 0.23, 0.19);
+
+// The round red control at the left of a deletable row in editing mode: a bar across, upright
+// while the row's confirm button shows.
+class DeleteControl : public Button {
+ public:
+  std::string className() const override { return "DeleteControl"; }
+  void draw(GraphicsContext& g) const override {
+    const double mid = bounds().height() / 2;
+    g.fillEllipse({8, mid - 11, 22, 22}, kDeleteRed);
+    auto* cell = dynamic_cast<const TableViewCell*>(superview());
+    if (cell && cell->showsDeleteConfirmation())
+      g.fillRect({17.5, mid - 6, 3, 12}, Color::white());
+    else
+      g.fillRect({13, mid - 1.5, 12, 3}, Color::white());
+  }
+};
+
+// The button at the right of a row that confirms its deletion.
+class DeleteConfirmationButton : public Button {
+ public:
+  std::string className() const override { return "DeleteConfirmationButton"; }
+};
+
 }  // namespace
 
 TableViewCell::TableViewCell(CellStyle style, std::string reuseIdentifier)
@@ -117,7 +144,46 @@ ImageView& TableViewCell::imageView() {
   return *imageView_;
 }
 
+void TableViewCell::setDeleteControls(bool control, bool confirmation) {
+  if (control == showsDeleteControl_ && confirmation == showsDeleteConfirmation_) return;
+  showsDeleteControl_ = control;
+  showsDeleteConfirmation_ = confirmation;
+  if (control && !deleteControl_) {
+    deleteControl_ = std::make_shared<DeleteControl>();
+    deleteControl_->addAction(TouchUpInside, [this](Control&) {
+      if (auto* table = dynamic_cast<TableView*>(superview())) table->deleteControlTapped(*this);
+    });
+    addSubview(deleteControl_);
+  }
+  if (confirmation && !deleteConfirmation_) {
+    deleteConfirmation_ = std::make_shared<DeleteConfirmationButton>();
+    deleteConfirmation_->setBackgroundColor(kDeleteRed);
+    deleteConfirmation_->setTitleColor(Color::white());
+    deleteConfirmation_->setTitleFont(Font::system(17));
+    deleteConfirmation_->addAction(TouchUpInside, [this](Control&) {
+      if (auto* table = dynamic_cast<TableView*>(superview()))
+        table->deleteConfirmationTapped(*this);
+    });
+    addSubview(deleteConfirmation_);
+  }
+  if (deleteControl_) deleteControl_->setHidden(!control);
+  if (deleteConfirmation_) {
+    deleteConfirmation_->setTitle(systemText(SystemText::Delete));
+    deleteConfirmation_->setHidden(!confirmation);
+  }
+  setNeedsLayout();
+}
+
 void TableViewCell::layoutSubviews() {
+  // The content view moves aside for the deletion controls.
+  const Size size = bounds().size;
+  const double indent = showsDeleteControl_ ? kDeleteControlWidth : 0;
+  const double confirm = showsDeleteConfirmation_ ? kDeleteConfirmationWidth : 0;
+  content_->setFrame({indent, 0, std::max(0.0, size.width - indent - confirm), size.height});
+  if (deleteControl_) deleteControl_->setFrame({0, 0, kDeleteControlWidth, size.height});
+  if (deleteConfirmation_)
+    deleteConfirmation_->setFrame(
+        {size.width - kDeleteConfirmationWidth, 0, kDeleteConfirmationWidth, size.height});
   double w = content_->bounds().width(), h = content_->bounds().height();
   if (accessory_ != CellAccessory::None) w -= 30;
   double x = 15;
@@ -251,6 +317,11 @@ int TableView::numberOfSections() {
   return static_cast<int>(static_.size());
 }
 
+bool TableView::rowExists(const IndexPath& path) {
+  return path.section >= 0 && path.section < numberOfSections() && path.row >= 0 &&
+         path.row < numberOfRows(path.section);
+}
+
 int TableView::numberOfRows(int section) {
   if (section < 0 || section >= numberOfSections()) return 0;
   if (auto* ds = dataSource()) return std::max(0, ds->numberOfRows(*this, section));
@@ -363,6 +434,7 @@ void TableView::layoutRows() {
       }
       cell->setFrame({0, y, width, h});
       cell->setCellSelected(selected_ && *selected_ == path);
+      cell->setDeleteControls(editing_ && canDeleteRow(path), confirming_ && *confirming_ == path);
       if (cell->superview() != this) addSubview(cell);
       if (fresh)
         if (auto* d = tableDelegate()) d->willDisplayCell(*this, *cell, path);
@@ -383,6 +455,7 @@ void TableView::reloadData() {
   geometryValid_ = false;
   computeGeometry();
   selected_.reset();
+  confirming_.reset();
   setNeedsLayout();
 }
 
@@ -406,6 +479,12 @@ void TableView::layoutSubviews() {
 std::shared_ptr<TableViewCell> TableView::cellForRow(const IndexPath& path) const {
   auto it = visible_.find(path);
   return it == visible_.end() ? nullptr : it->second;
+}
+
+std::optional<IndexPath> TableView::pathOf(const TableViewCell& cell) const {
+  for (const auto& [path, shown] : visible_)
+    if (shown.get() == &cell) return path;
+  return std::nullopt;
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
@@ -507,13 +586,33 @@ void TableView::deselectRow(const IndexPath& path, bool) {
 
 void TableView::setEditing(bool editing, bool) {
   editing_ = editing;
+  if (!editing) confirming_.reset();
   setNeedsLayout();
 }
 
+bool TableView::canDeleteRow(const IndexPath& path) {
+  auto* ds = dataSource();
+  if (!ds || !rowExists(path) || !ds->canEditRow(*this, path)) return false;
+  auto* d = tableDelegate();
+  return (d ? d->editingStyleForRow(*this, path) : EditingStyle::Delete) == EditingStyle::Delete;
+}
+
+void TableView::deleteControlTapped(const TableViewCell& cell) {
+  auto path = pathOf(cell);
+  if (!path || !editing_) return;
+  if (confirming_ == path)
+    confirming_.reset();
+  else
+    confirming_ = path;
+  setNeedsLayout();
+}
+
+void TableView::deleteConfirmationTapped(const TableViewCell& cell) {
+  if (auto path = pathOf(cell)) (void)userDeleteRow(*path);
+}
+
 bool TableView::userSelectRow(const IndexPath& path) {
-  if (path.section < 0 || path.section >= numberOfSections() || path.row < 0 ||
-      path.row >= numberOfRows(path.section))
-    return false;
+  if (!rowExists(path)) return false;
   if (!allowsSelection || !isUserInteractionEnabled()) return false;
   auto keep = weak_from_this().lock();
   scrollToRow(path);
@@ -527,17 +626,17 @@ bool TableView::userSelectRow(const IndexPath& path) {
   return true;
 }
 
-bool TableView::userCommitEdit(const IndexPath& path) {
+Status TableView::userDeleteRow(const IndexPath& path) {
   auto* ds = dataSource();
-  if (!ds || path.section < 0 || path.section >= numberOfSections() || path.row < 0 ||
-      path.row >= numberOfRows(path.section))
-    return false;
-  if (!ds->canEditRow(*this, path)) return false;
-  EditingStyle style = EditingStyle::Delete;
-  if (auto* d = tableDelegate()) style = d->editingStyleForRow(*this, path);
-  if (style == EditingStyle::None) return false;
-  ds->commitEditingStyle(*this, style, path);
-  return true;
+  if (!ds || !rowExists(path)) return Status::failure("no such row");
+  if (!editing_ && !ds->implementsCommitEditingStyle())
+    return Status::failure("the table is not in editing mode and offers no swipe deletion");
+  if (!canDeleteRow(path)) return Status::failure("the row cannot be deleted");
+  auto keep = weak_from_this().lock();
+  confirming_.reset();
+  setNeedsLayout();
+  ds->commitEditingStyle(*this, EditingStyle::Delete, path);
+  return Status::success();
 }
 
 void TableView::draw(GraphicsContext& g) const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/status.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/scroll_view.h"
 
@@ -62,6 +63,13 @@ class TableViewCell : public View {
   // every label and button of the content view); what the dump prints for a row.
   std::vector<std::string> texts() const;
 
+  // The row's deletion controls, as the table shows them: the delete control at the left (a
+  // table in editing mode) and, once that is tapped, the confirm button at the right. The
+  // content view moves aside for them. Made on first use.
+  void setDeleteControls(bool control, bool confirmation);
+  bool showsDeleteControl() const { return showsDeleteControl_; }
+  bool showsDeleteConfirmation() const { return showsDeleteConfirmation_; }
+
   void layoutSubviews() override;
   void draw(GraphicsContext& g) const override;
   ViewFacts facts() const override;
@@ -76,6 +84,10 @@ class TableViewCell : public View {
   CellAccessory accessory_ = CellAccessory::None;
   CellSelectionStyle selectionStyle_ = CellSelectionStyle::Default;
   bool cellSelected_ = false;
+  std::shared_ptr<Button> deleteControl_;
+  std::shared_ptr<Button> deleteConfirmation_;
+  bool showsDeleteControl_ = false;
+  bool showsDeleteConfirmation_ = false;
 };
 
 class TableView;
@@ -93,6 +105,9 @@ class TableViewDataSource {
   virtual bool canEditRow(TableView& table, const IndexPath& path) { return true; }
   // The user confirmed a delete (or insert) of the row.
   virtual void commitEditingStyle(TableView& table, EditingStyle style, const IndexPath& path) {}
+  // Whether the source implements commitEditingStyle; a table whose source does offers swipe
+  // deletion of its deletable rows outside editing mode too, as a phone's table does.
+  virtual bool implementsCommitEditingStyle() const { return false; }
 };
 
 // What a table asks about layout and tells about the user's acts.
@@ -196,13 +211,23 @@ class TableView : public ScrollView {
   void deselectRow(const IndexPath& path, bool animated = false);
   bool allowsSelection = true;
 
+  // In editing mode every deletable row shows its delete control; tapping one shows the row's
+  // confirm button, tapping that deletes the row (userDeleteRow). Leaving editing mode or
+  // reloading hides the confirm button.
   bool isEditing() const { return editing_; }
   virtual void setEditing(bool editing, bool animated = false);
+  // Whether the row can be deleted: the source lets it be edited and its editing style is Delete.
+  bool canDeleteRow(const IndexPath& path);
+  // The row whose confirm button shows.
+  std::optional<IndexPath> deleteConfirmationRow() const { return confirming_; }
 
   // The user's acts (what the driver calls). False when the row does not exist.
   bool userSelectRow(const IndexPath& path);
-  // Confirms the row's editing style with the data source.
-  bool userCommitEdit(const IndexPath& path);
+  // Deletes the row as its delete control and confirm button would (or, outside editing mode, a
+  // swipe and the confirm button): the data source commits the deletion. Refused, saying why,
+  // when there is no such row, the row cannot be deleted, or the table is not in editing mode
+  // and offers no swipe deletion.
+  Status userDeleteRow(const IndexPath& path);
 
   void layoutSubviews() override;
   void draw(GraphicsContext& g) const override;
@@ -219,10 +244,17 @@ class TableView : public ScrollView {
     std::shared_ptr<View> header;
     std::string headerTitle;
   };
+  bool rowExists(const IndexPath& path);
   void computeGeometry();
   void layoutRows();
   void recycle(const IndexPath& path);
   std::shared_ptr<TableViewCell> makeCell(const IndexPath& path);
+  // The row a visible cell shows.
+  std::optional<IndexPath> pathOf(const TableViewCell& cell) const;
+  // The taps on a cell's delete control and confirm button.
+  friend class TableViewCell;
+  void deleteControlTapped(const TableViewCell& cell);
+  void deleteConfirmationTapped(const TableViewCell& cell);
 
   TableStyle style_;
   WeakRef<TableViewDataSource> dataSource_;
@@ -239,6 +271,7 @@ class TableView : public ScrollView {
   bool geometryValid_ = false;
   std::optional<IndexPath> selected_;
   bool editing_ = false;
+  std::optional<IndexPath> confirming_;
   bool inLayout_ = false;
   bool reloadPending_ = false;
 };

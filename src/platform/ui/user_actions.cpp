@@ -194,6 +194,13 @@ Status tapRow(TableView& table, const IndexPath& path) {
   return Status::success();
 }
 
+Status deleteRow(TableView& table, const IndexPath& path) {
+  if (!validRow(table, path)) return Status::failure("no such row");
+  if (auto r = reachable(table); !r.ok()) return r;
+  table.scrollToRow(path);
+  return table.userDeleteRow(path);
+}
+
 Status longPress(View& view, Point p, double seconds, RunLoop& loop) {
   if (auto r = reachable(view); !r.ok()) return r;
   auto gestures = recognisersUp(view, true);

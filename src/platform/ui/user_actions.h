@@ -42,6 +42,9 @@ Status tapBarButton(NavigationBar& bar, bool left);
 // Brings a row into view, then taps it.
 Status scrollToRow(TableView& table, const IndexPath& path);
 Status tapRow(TableView& table, const IndexPath& path);
+// Brings a row into view, then deletes it as its delete control and confirm button would
+// (TableView::userDeleteRow says when that is refused).
+Status deleteRow(TableView& table, const IndexPath& path);
 // The first row of section 0 whose cell shows `text` (a label's text or a button's title, whole),
 // looked for as a person does: scrolling through the table. The table is left showing the row
 // found, or as it was when no row shows the text.

@@ -29,7 +29,14 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
   void commitEditingStyle(TableView&, EditingStyle style, const IndexPath& path) override {
     if (style == EditingStyle::Delete) deleted.push_back(path.row);
   }
+  bool implementsCommitEditingStyle() const override { return swipe; }
+  bool canEditRow(TableView&, const IndexPath&) override { return editable; }
+  EditingStyle editingStyleForRow(TableView&, const IndexPath&) override { return style; }
   int count;
+  // Whether the source offers swipe deletion, lets its rows be edited, and how.
+  bool swipe = true;
+  bool editable = true;
+  EditingStyle style = EditingStyle::Delete;
   int made = 0;
   std::vector<int> displayed, selected, deleted;
 };
@@ -214,9 +221,89 @@ TEST_F(Tables, ReloadAskedWhileRowsAreShownWaitsForTheLayout) {
 
 TEST_F(Tables, CommittingAnEditGoesToTheDataSource) {
   table->reloadData();
-  ASSERT_TRUE(table->userCommitEdit({0, 7}));
+  ASSERT_TRUE(table->userDeleteRow({0, 7}).ok());
   EXPECT_EQ(rows.deleted, (std::vector<int>{7}));
-  EXPECT_FALSE(table->userCommitEdit({0, 100}));
+  EXPECT_FALSE(table->userDeleteRow({0, 100}).ok());
+}
+
+// The subview of `cell` of class `kind`, or nullptr.
+Button* control(TableViewCell& cell, const std::string& kind) {
+  for (const auto& v : cell.subviews())
+    if (v->className() == kind && !v->isHidden()) return dynamic_cast<Button*>(v.get());
+  return nullptr;
+}
+
+// In editing mode each deletable row shows the delete control and its content moves aside; the
+// control shows the row's confirm button, which deletes the row. Leaving editing mode hides them.
+TEST_F(Tables, InEditingModeADeleteControlAndItsConfirmButtonDeleteTheRow) {
+  rows.swipe = false;
+  table->reloadData();
+  table->setEditing(true);
+  table->layoutIfNeeded();
+  for (const auto& cell : table->visibleCells()) {
+    EXPECT_NE(control(*cell, "DeleteControl"), nullptr);
+    EXPECT_EQ(control(*cell, "DeleteConfirmationButton"), nullptr);
+    EXPECT_EQ(cell->contentView()->frame().x(), 38);
+  }
+  auto cell = table->cellForRow({0, 2});
+  ASSERT_NE(cell, nullptr);
+  Button* minus = control(*cell, "DeleteControl");
+  ASSERT_NE(minus, nullptr);
+  ASSERT_TRUE(user::tap(*minus).ok());
+  table->layoutIfNeeded();
+  EXPECT_EQ(table->deleteConfirmationRow(), (IndexPath{0, 2}));
+  Button* confirm = control(*cell, "DeleteConfirmationButton");
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_EQ(confirm->currentTitle(), "Delete");
+  EXPECT_EQ(confirm->frame().maxX(), 320);
+  EXPECT_EQ(cell->contentView()->frame().width(), 320 - 38 - confirm->frame().width());
+  EXPECT_TRUE(rows.deleted.empty());
+  ASSERT_TRUE(user::tap(*confirm).ok());
+  EXPECT_EQ(rows.deleted, (std::vector<int>{2}));
+
+  table->setEditing(false);
+  table->layoutIfNeeded();
+  for (const auto& shown : table->visibleCells()) {
+    EXPECT_EQ(control(*shown, "DeleteControl"), nullptr);
+    EXPECT_EQ(shown->contentView()->frame().x(), 0);
+  }
+}
+
+TEST_F(Tables, ARowIsDeletedOnlyInEditingModeOrWhereSwipeDeletionIsOffered) {
+  struct Case {
+    const char* what;
+    bool editing, swipe, editable;
+    EditingStyle style;
+    const char* refusal;  // nullptr: the row is deleted
+  } cases[] = {
+      {"editing", true, false, true, EditingStyle::Delete, nullptr},
+      {"swipe deletion", false, true, true, EditingStyle::Delete, nullptr},
+      {"neither", false, false, true, EditingStyle::Delete,
+       "the table is not in editing mode and offers no swipe deletion"},
+      {"a row that cannot be edited", true, true, false, EditingStyle::Delete,
+       "the row cannot be deleted"},
+      {"a row without deletion", true, true, true, EditingStyle::None, "the row cannot be deleted"},
+      {"a row to insert", true, true, true, EditingStyle::Insert, "the row cannot be deleted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rows.deleted.clear();
+    rows.swipe = c.swipe;
+    rows.editable = c.editable;
+    rows.style = c.style;
+    table->reloadData();
+    table->setEditing(c.editing);
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->cellForRow({0, 1})->showsDeleteControl(), c.editing && c.refusal == nullptr);
+    const Status deleted = user::deleteRow(*table, {0, 1});
+    if (c.refusal) {
+      EXPECT_EQ(deleted.message(), c.refusal);
+      EXPECT_TRUE(rows.deleted.empty());
+    } else {
+      EXPECT_TRUE(deleted.ok()) << deleted;
+      EXPECT_EQ(rows.deleted, (std::vector<int>{1}));
+    }
+  }
 }
 
 }  // namespace
