@@ -102,6 +102,12 @@ class DeleteConfirmationButton : public Button {
   std::string className() const override { return "DeleteConfirmationButton"; }
 };
 
+// The cell a deletion control is on, and the table that cell is shown in (nullptr when none).
+std::pair<TableViewCell*, TableView*> rowOf(const Control& control) {
+  auto* cell = dynamic_cast<TableViewCell*>(control.superview());
+  return {cell, cell ? dynamic_cast<TableView*>(cell->superview()) : nullptr};
+}
+
 }  // namespace
 
 TableViewCell::TableViewCell(CellStyle style, std::string reuseIdentifier)
@@ -150,8 +156,8 @@ void TableViewCell::setDeleteControls(bool control, bool confirmation) {
   showsDeleteConfirmation_ = confirmation;
   if (control && !deleteControl_) {
     deleteControl_ = std::make_shared<DeleteControl>();
-    deleteControl_->addAction(TouchUpInside, [this](Control&) {
-      if (auto* table = dynamic_cast<TableView*>(superview())) table->deleteControlTapped(*this);
+    deleteControl_->addAction(TouchUpInside, [](Control& control) {
+      if (auto [cell, table] = rowOf(control); table) table->deleteControlTapped(*cell);
     });
     addSubview(deleteControl_);
   }
@@ -160,9 +166,8 @@ void TableViewCell::setDeleteControls(bool control, bool confirmation) {
     deleteConfirmation_->setBackgroundColor(kDeleteRed);
     deleteConfirmation_->setTitleColor(Color::white());
     deleteConfirmation_->setTitleFont(Font::system(17));
-    deleteConfirmation_->addAction(TouchUpInside, [this](Control&) {
-      if (auto* table = dynamic_cast<TableView*>(superview()))
-        table->deleteConfirmationTapped(*this);
+    deleteConfirmation_->addAction(TouchUpInside, [](Control& control) {
+      if (auto [cell, table] = rowOf(control); table) table->deleteConfirmationTapped(*cell);
     });
     addSubview(deleteConfirmation_);
   }
