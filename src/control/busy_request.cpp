@@ -6,7 +6,7 @@ namespace tracker {
 
 std::shared_ptr<WebService> sendWithIndicator(Action action, std::vector<std::string> values,
                                               std::shared_ptr<WebServiceProtocol> delegate, int tag,
-                                              PagesInFlight* pages) {
+                                              ListPaging* pages) {
   auto request = makeRequest(action, std::move(values), std::move(delegate), tag);
   if (!request) return nullptr;
   if (pages) pages->add(request);

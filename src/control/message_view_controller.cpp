@@ -85,9 +85,7 @@ void MessageViewController::viewDidLoad() {
     uiTableView_->setTableDelegate(this);
   }
   alarms_.clear();
-  pageIndex_ = 1;
-  pageSize_ = kPageSize;
-  pageCout_ = 0;
+  paging_ = ListPaging(kPageSize);
   if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
 
   chrome::setNavigationBackground(*this);
@@ -113,24 +111,24 @@ void MessageViewController::doRefresh(Control*) {
 }
 
 void MessageViewController::loadFirstPage() {
-  pageIndex_ = 1;
+  paging_.restart();
   alarms_.clear();
-  pagesInFlight_.clear();
   if (uiTableView_) uiTableView_->reloadData();
   loadData();
 }
 
 void MessageViewController::loadData() {
-  sendWithIndicator(Action::GetWarnList,
-                    {listId(), std::to_string(pageIndex_), std::to_string(pageSize_), listTypeId(),
-                     parameter::timeZone(), parameter::language()},
-                    self(), kPageTag, &pagesInFlight_);
+  sendWithIndicator(
+      Action::GetWarnList,
+      {listId(), std::to_string(paging_.pageIndex()), std::to_string(paging_.pageSize()),
+       listTypeId(), parameter::timeZone(), parameter::language()},
+      self(), kPageTag, &paging_);
 }
 
 void MessageViewController::WebServiceGetCompleted(WebService& request) {
   LoadingView::sharedInstance().hidden();
   if (request.tag() != kPageTag) return;
-  if (!pagesInFlight_.take(request)) return;  // a page of a load started again since
+  if (!paging_.take(request)) return;  // a page of a load started again since
   const std::string& text = request.soapResults() ? *request.soapResults() : std::string();
   JsonReply reply = readJsonReply(text);
   if (reply.outcome == ReplyOutcome::Ignored) return;
@@ -141,9 +139,7 @@ void MessageViewController::WebServiceGetCompleted(WebService& request) {
   // Only objects are alarms: any other entry is left out rather than shown as a blank row.
   JsonView arr = reply.json["arr"];
   if (arr.exists() && !arr.isArray()) log(logName() + ": \"arr\" is not a list");
-  long long size = std::max(0LL, reply.json["resSize"].integer());
-  long long pages = (size + pageSize_ - 1) / pageSize_;
-  pageCout_ = static_cast<int>(std::min<long long>(pages, 1 << 20));
+  paging_.setResultSize(reply.json["resSize"].integer());
   size_t skipped = 0;
   for (JsonView entry : arr) {
     if (entry.isObject())
@@ -155,9 +151,8 @@ void MessageViewController::WebServiceGetCompleted(WebService& request) {
   if (uiTableView_) uiTableView_->reloadData();
 }
 
-void MessageViewController::WebServiceGetError(WebService& request, const std::string&) {
+void MessageViewController::WebServiceGetError(WebService&, const std::string&) {
   LoadingView::sharedInstance().hidden();
-  pagesInFlight_.take(request);
 }
 
 int MessageViewController::numberOfRows(TableView&, int) {
@@ -179,10 +174,7 @@ std::shared_ptr<TableViewCell> MessageViewController::cellForRow(TableView& tabl
 }
 
 void MessageViewController::willDisplayCell(TableView&, TableViewCell&, const IndexPath& path) {
-  if (alarms_.empty() || path.row + 1 != static_cast<int>(alarms_.size())) return;
-  if (pageIndex_ >= pageCout_) return;
-  ++pageIndex_;
-  loadData();
+  if (paging_.askNext(path.row, alarms_.size())) loadData();
 }
 
 void MessageViewController::handleLongPress(GestureRecognizer* recognizer) {

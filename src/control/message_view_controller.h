@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "control/list_paging.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/alerts.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
-#include "service/pages_in_flight.h"
 #include "service/web_service.h"
 
 namespace tracker {
@@ -71,8 +71,8 @@ class MessageViewController : public platform::ViewController,
                        const platform::IndexPath& path) override;
 
   const std::vector<ExceptionMessage>& alarms() const { return alarms_; }
-  int pageIndex() const { return pageIndex_; }
-  int pageCout() const { return pageCout_; }
+  int pageIndex() const { return paging_.pageIndex(); }
+  long long pageCout() const { return paging_.pageCount(); }
   platform::AlertView* alertDialog() const { return alertDialog_.get(); }
   const std::shared_ptr<platform::TableView>& uiTableView() const { return uiTableView_; }
 
@@ -89,14 +89,11 @@ class MessageViewController : public platform::ViewController,
   void deleteAlarm(const std::string& alarmId);
 
   std::vector<ExceptionMessage> alarms_;
-  int pageIndex_ = 1;
-  int pageSize_ = kPageSize;
-  int pageCout_ = 0;
+  ListPaging paging_{kPageSize};
   std::shared_ptr<platform::AlertView> alertDialog_;
   // The alarm the question is about: its id, kept with the question, so a list that changes
   // under the question never deletes another alarm.
   std::string questionAlarmId_;
-  PagesInFlight pagesInFlight_;
   std::shared_ptr<platform::TableView> uiTableView_;
 };
 std::ostream& operator<<(std::ostream& out, const MessageViewController& controller);

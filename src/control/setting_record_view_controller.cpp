@@ -116,8 +116,7 @@ void SettingRecordViewController::viewDidLoad() {
     uiTableView_->setTableDelegate(this);
   }
   list_.clear();
-  pageIndex_ = 1;
-  pageCout_ = 0;
+  paging_ = ListPaging(kPageSize);
   if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
 
   chrome::setNavigationBackground(*this);
@@ -157,19 +156,18 @@ void SettingRecordViewController::doRefresh(Control*) {
 }
 
 void SettingRecordViewController::loadFromFirstPage() {
-  pageIndex_ = 1;
+  paging_.restart();
   list_.clear();
-  askedAtCount_ = 0;
-  pagesInFlight_.clear();
   if (uiTableView_) uiTableView_->reloadData();
   loadData();
 }
 
 void SettingRecordViewController::loadData() {
-  sendWithIndicator(Action::GetCommandList,
-                    {"", parameter::deviceId(), std::to_string(pageIndex_),
-                     std::to_string(kPageSize), parameter::timeZone(), parameter::language()},
-                    self(), kPageTag, &pagesInFlight_);
+  sendWithIndicator(
+      Action::GetCommandList,
+      {"", parameter::deviceId(), std::to_string(paging_.pageIndex()),
+       std::to_string(paging_.pageSize()), parameter::timeZone(), parameter::language()},
+      self(), kPageTag, &paging_);
 }
 
 void SettingRecordViewController::doOilOn(Control*) {
@@ -213,7 +211,7 @@ void SettingRecordViewController::WebServiceGetCompleted(WebService& request) {
   switch (request.tag()) {
     case kPageTag:
       // A page of a load started again since is dropped (its busy indicator with it).
-      if (pagesInFlight_.take(request))
+      if (paging_.take(request))
         pageArrived(text);
       else
         LoadingView::sharedInstance().hidden();
@@ -240,9 +238,7 @@ void SettingRecordViewController::pageArrived(const std::string& text) {
     log("command history: page ignored: \"commandArr\" is not a list");
     return;
   }
-  // Pages rounded up; a missing or negative count offers no further page.
-  const long long size = reply.json["resSize"].integer();
-  pageCout_ = size > 0 ? (size + kPageSize - 1) / kPageSize : 0;
+  paging_.setResultSize(reply.json["resSize"].integer());
   for (JsonView record : records) list_.emplace_back(record);
   if (uiTableView_) uiTableView_->reloadData();
 }
@@ -262,9 +258,8 @@ void SettingRecordViewController::pollEnded(CommandPoll::Outcome outcome) {
   if (outcome == CommandPoll::Outcome::Answered) loadFromFirstPage();
 }
 
-void SettingRecordViewController::WebServiceGetError(WebService& request, const std::string&) {
+void SettingRecordViewController::WebServiceGetError(WebService&, const std::string&) {
   LoadingView::sharedInstance().hidden();
-  pagesInFlight_.take(request);
   showCommandToast("waring_internet_error", 3.0);
 }
 
@@ -284,12 +279,7 @@ std::shared_ptr<TableViewCell> SettingRecordViewController::cellForRow(TableView
 
 void SettingRecordViewController::willDisplayCell(TableView&, TableViewCell&,
                                                   const IndexPath& path) {
-  const size_t count = list_.size();
-  if (count == 0 || static_cast<size_t>(path.row) + 1 != count) return;
-  if (pageIndex_ >= pageCout_ || askedAtCount_ == count) return;
-  askedAtCount_ = count;
-  ++pageIndex_;
-  loadData();
+  if (paging_.askNext(path.row, list_.size())) loadData();
 }
 
 std::ostream& operator<<(std::ostream& out, const SettingRecordViewController& c) {

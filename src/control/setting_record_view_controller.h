@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "control/command_poll.h"
+#include "control/list_paging.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/alerts.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
-#include "service/pages_in_flight.h"
 #include "service/web_service.h"
 
 namespace tracker {
@@ -82,8 +82,8 @@ class SettingRecordViewController : public platform::ViewController,
   }
 
   const std::vector<CommandRecord>& list() const { return list_; }
-  int pageIndex() const { return pageIndex_; }
-  long long pageCout() const { return pageCout_; }
+  int pageIndex() const { return paging_.pageIndex(); }
+  long long pageCout() const { return paging_.pageCount(); }
   const CommandPoll* poll() const { return poll_.get(); }
   platform::Button* uiButton_OilOn() const { return uiButton_OilOn_.get(); }
   platform::Button* uiButton_OilOff() const { return uiButton_OilOff_.get(); }
@@ -100,14 +100,8 @@ class SettingRecordViewController : public platform::ViewController,
   void pollEnded(CommandPoll::Outcome outcome);
 
   std::vector<CommandRecord> list_;
-  int pageIndex_ = 1;
-  long long pageCout_ = 0;
-  // The row count at which the next page was last asked for: a page that adds no row does not
-  // ask again for the same last row.
-  size_t askedAtCount_ = 0;
+  ListPaging paging_{kPageSize};
   std::shared_ptr<CommandPoll> poll_;
-
-  PagesInFlight pagesInFlight_;
 
   std::shared_ptr<platform::TableView> uiTableView_;
   std::shared_ptr<platform::Button> uiButton_OilOn_;
