@@ -121,11 +121,7 @@ void CommandSendTimeZoneViewController::WebServiceGetCompleted(WebService& reque
     if (poll_) poll_->handleReply(text);
     return;
   }
-  LoadingView::sharedInstance().hidden();
-  const CommandResult result = readCommandResult(text, CommandScreens::ControlOther);
-  if (!result.accepted) return showCommandAlert(result.messageKey);
-  showCommandToast("commandsending", 5.0);
-  if (poll_) poll_->start(result.commandId, shared_from_this());
+  if (poll_) presentSendResult(text, CommandSender::TimeZone, *poll_, shared_from_this());
 }
 
 void CommandSendTimeZoneViewController::WebServiceGetError(WebService&, const std::string&) {

@@ -217,7 +217,7 @@ void SettingRecordViewController::WebServiceGetCompleted(WebService& request) {
         LoadingView::sharedInstance().hidden();
       break;
     case kSendTag:
-      sendResultArrived(text);
+      if (poll_) presentSendResult(text, CommandSender::History, *poll_, shared_from_this());
       break;
     default:
       if (poll_) poll_->handleReply(text);
@@ -241,16 +241,6 @@ void SettingRecordViewController::pageArrived(const std::string& text) {
   paging_.setResultSize(reply.json["resSize"].integer());
   for (JsonView record : records) list_.emplace_back(record);
   if (uiTableView_) uiTableView_->reloadData();
-}
-
-void SettingRecordViewController::sendResultArrived(const std::string& text) {
-  LoadingView::sharedInstance().hidden();
-  const CommandResult result = readCommandResult(text, CommandScreens::ControlOther);
-  if (!result.accepted) {
-    showCommandToast(result.messageKey, 5.0);
-    return;
-  }
-  if (poll_) poll_->start(result.commandId, shared_from_this());
 }
 
 void SettingRecordViewController::pollEnded(CommandPoll::Outcome outcome) {

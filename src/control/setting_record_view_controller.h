@@ -96,7 +96,6 @@ class SettingRecordViewController : public platform::ViewController,
   void confirm(int tag);
   void sendCommand(const std::string& commandType);
   void pageArrived(const std::string& text);
-  void sendResultArrived(const std::string& text);
   void pollEnded(CommandPoll::Outcome outcome);
 
   std::vector<CommandRecord> list_;

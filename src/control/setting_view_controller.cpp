@@ -191,20 +191,10 @@ void SettingViewController::WebServiceGetError(WebService&, const std::string&) 
 }
 
 void SettingViewController::handleSendResult(WebService& request) {
-  LoadingView::sharedInstance().hidden();
-  const std::string text = request.soapResults().value_or("");
-  if (text.empty()) {
-    // No result at all is no command id: nothing to poll for.
-    log("command catalogue: a send result without text is ignored");
-    return;
-  }
-  CommandResult result = readCommandResult(text, CommandScreens::ControlCatalogue);
-  if (request.tag() == kShutdownTag) {
-    showCommandAlert(result.code == -6 || result.accepted ? "commandsending" : result.messageKey);
-    return;
-  }
-  if (!result.accepted) return showCommandAlert(result.messageKey);
-  poll_->start(result.commandId, shared_from_this());
+  presentSendResult(
+      request.soapResults().value_or(""),
+      request.tag() == kShutdownTag ? CommandSender::Shutdown : CommandSender::Catalogue, *poll_,
+      shared_from_this());
 }
 
 void SettingViewController::presentPollOutcome(CommandPoll::Outcome outcome) {

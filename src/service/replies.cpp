@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/foundation/log.h"
 #include "platform/foundation/text_tables.h"
 #include "platform/foundation/text_values.h"
 
@@ -219,38 +220,47 @@ std::ostream& operator<<(std::ostream& out, const CommandResult& r) {
   return out << "}";
 }
 
+namespace {
+
+// The text key of a refused command for `screens`; "" when `code` stands for a command id.
+std::string refusalKey(long long code, CommandScreens screens) {
+  const bool menus = screens == CommandScreens::TrackerMenus;
+  switch (code) {
+    case -6:
+      return screens == CommandScreens::ControlCatalogue ? "command_save" : "";
+    case -5:
+      return screens == CommandScreens::ControlOther ? "commandsave" : "command_save";
+    case -4:
+      return menus ? "Command_is_invalid" : "command_invalid";
+    case -3:
+      return menus ? "Command_send_failed" : "command_send_failed";
+    case -2:
+      return menus ? "The_device_is_off_line" : "device_offline";
+    case -1:
+      return menus ? "Thd_device_is_not_exits" : "device_notexist";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
 CommandResult readCommandResult(std::string_view reply, CommandScreens screens) {
   CommandResult result;
   result.code = platform::integerValue(reply);
-  const bool menus = screens == CommandScreens::TrackerMenus;
-  switch (result.code) {
-    case -6:
-      if (screens == CommandScreens::ControlCatalogue) {
-        result.messageKey = "command_save";
-        return result;
-      }
-      break;  // a command id elsewhere
-    case -5:
-      result.messageKey = screens == CommandScreens::ControlOther ? "commandsave" : "command_save";
-      return result;
-    case -4:
-      result.messageKey = menus ? "Command_is_invalid" : "command_invalid";
-      return result;
-    case -3:
-      result.messageKey = menus ? "Command_send_failed" : "command_send_failed";
-      return result;
-    case -2:
-      result.messageKey = menus ? "The_device_is_off_line" : "device_offline";
-      return result;
-    case -1:
-      result.messageKey = menus ? "Thd_device_is_not_exits" : "device_notexist";
-      return result;
-    default:
-      break;
+  result.messageKey = refusalKey(result.code, screens);
+  if (!result.messageKey.empty()) return result;
+  // Every later "GetResponse" echoes the id: one longer than any platform issues is refused.
+  const auto length = platform::utf8TextLength(reply);
+  if (!length || *length > kMaxCommandIdLength) {
+    platform::log("command result: a reply of " + std::to_string(reply.size()) +
+                  " bytes is no command id: the send failed");
+    result.messageKey = refusalKey(-3, screens);
+    return result;
   }
   result.accepted = true;
   result.commandId = std::string(reply);
-  if (menus) result.messageKey = "Command_send_ok";
+  if (screens == CommandScreens::TrackerMenus) result.messageKey = "Command_send_ok";
   return result;
 }
 

@@ -131,8 +131,12 @@ std::ostream& operator<<(std::ostream& out, const WarnString& warn);
 enum class CommandScreens {
   TrackerMenus,      // the tracker command menus and their sub-screens
   ControlCatalogue,  // the online command catalogue
+  ControlShutdown,   // the catalogue's "shutdown": its keys, but -6 stands for an id
   ControlOther,      // the command history and the time-zone screen
 };
+
+// The longest command id a platform issues; a longer reply is a failed send.
+inline constexpr size_t kMaxCommandIdLength = 64;
 
 struct CommandResult {
   long long code = 0;      // the integer value of the reply
@@ -141,6 +145,8 @@ struct CommandResult {
   std::string messageKey;  // the text key to show; "" when the id is to be polled
 };
 std::ostream& operator<<(std::ostream& out, const CommandResult& result);
+// Reads the reply by the result codes; a reply that is no code is the command id, unless it is
+// longer than kMaxCommandIdLength characters (or not UTF-8), which reads as the failed send (-3).
 CommandResult readCommandResult(std::string_view reply, CommandScreens screens);
 
 }  // namespace tracker

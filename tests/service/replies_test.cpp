@@ -223,6 +223,11 @@ TEST(CommandResults, KeysOfBothScreenFamilies) {
       {"-1", "Thd_device_is_not_exits", "device_notexist", "device_notexist"},
       {"1234", "Command_send_ok", "=id", "=id"},
       {"-7", "Command_send_ok", "=id", "=id"},
+      // 64 characters are an id; 65 are more than any platform issues: the send failed.
+      {"1234567890123456789012345678901234567890123456789012345678901234", "Command_send_ok", "=id",
+       "=id"},
+      {"12345678901234567890123456789012345678901234567890123456789012345", "Command_send_failed",
+       "command_send_failed", "command_send_failed"},
   };
   for (const auto& c : cases) {
     auto menus = readCommandResult(c.reply, CommandScreens::TrackerMenus);
