@@ -113,6 +113,7 @@ void MessageViewController::doRefresh(Control*) {
 void MessageViewController::loadFirstPage() {
   paging_.restart();
   alarms_.clear();
+  questionRow_ = -1;
   if (uiTableView_) uiTableView_->reloadData();
   loadData();
 }
@@ -187,23 +188,32 @@ void MessageViewController::handleLongPress(GestureRecognizer* recognizer) {
       "", localizedString("sure_to_delete"), this, std::nullopt,
       std::vector<std::string>{localizedString("confirm"), localizedString("cancel")});
   alertDialog_->setTag(path->row);
+  questionRow_ = path->row;
   questionAlarmId_ = alarms_[static_cast<size_t>(path->row)]["id"].text();
   alertDialog_->show();
 }
 
 void MessageViewController::alertViewClickedButton(AlertView& alert, int buttonIndex) {
   if (&alert != alertDialog_.get()) return;
+  const int row = questionRow_;
   std::string alarmId = questionAlarmId_;
   alertDialog_.reset();
+  questionRow_ = -1;
   questionAlarmId_.clear();
-  if (buttonIndex == 0) deleteAlarm(alarmId);
+  if (buttonIndex == 0) deleteAlarm(row, alarmId);
 }
 
-void MessageViewController::deleteAlarm(const std::string& alarmId) {
-  // The alarm asked about, wherever it stands now; gone from the list: nothing is deleted.
-  auto it = std::find_if(alarms_.begin(), alarms_.end(),
-                         [&](const ExceptionMessage& e) { return e["id"].text() == alarmId; });
-  if (alarmId.empty() || it == alarms_.end()) return;
+void MessageViewController::deleteAlarm(int row, const std::string& alarmId) {
+  // The pressed row while the list stands as it was asked about; after a reload, the alarm of the
+  // remembered id wherever it stands now, and nothing when it is gone or had no id.
+  auto it = alarms_.end();
+  if (row >= 0 && row < static_cast<int>(alarms_.size())) {
+    it = alarms_.begin() + row;
+  } else if (!alarmId.empty()) {
+    it = std::find_if(alarms_.begin(), alarms_.end(),
+                      [&](const ExceptionMessage& e) { return e["id"].text() == alarmId; });
+  }
+  if (it == alarms_.end()) return;
   auto request =
       sendWithIndicator(Action::ClearExceptionMessageByID,
                         {deleteId(), parameter::loginType(), alarmId}, self(), kDeleteTag);

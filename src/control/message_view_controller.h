@@ -86,13 +86,14 @@ class MessageViewController : public platform::ViewController,
  private:
   std::shared_ptr<WebServiceProtocol> self();
   void loadFirstPage();
-  void deleteAlarm(const std::string& alarmId);
+  void deleteAlarm(int row, const std::string& alarmId);
 
   std::vector<ExceptionMessage> alarms_;
   ListPaging paging_{kPageSize};
   std::shared_ptr<platform::AlertView> alertDialog_;
-  // The alarm the question is about: its id, kept with the question, so a list that changes
-  // under the question never deletes another alarm.
+  // The alarm the question is about: the pressed row, until the list is loaded again under the
+  // question (-1 then), and its "id" as received, so a reloaded list never loses another alarm.
+  int questionRow_ = -1;
   std::string questionAlarmId_;
   std::shared_ptr<platform::TableView> uiTableView_;
 };

@@ -255,6 +255,45 @@ TEST_F(MessageListTest, AListReloadedUnderTheQuestionDeletesOnlyTheAlarmAskedAbo
   EXPECT_TRUE(peer_.requestsAfter(before).empty());
 }
 
+// The pressed row is the one deleted, its "id" sent as received: empty, missing, a number, or
+// shared with another row.
+TEST_F(MessageListTest, TheConfirmedQuestionDeletesThePressedRow) {
+  const std::string list = soapReply(
+      "GetWarnList",
+      R"({"state":0,"resSize":5,"arr":[{"id":"1","name":"A"},{"id":"","name":"B"},{"name":"C"},)"
+      R"({"id":"1","name":"D"},{"id":7,"name":"E"}]})");
+  struct Case {
+    int row;
+    const char* sentId;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {1, "", {"A", "C", "D", "E"}},   // an empty id
+      {2, "", {"A", "B", "D", "E"}},   // no id
+      {3, "1", {"A", "B", "C", "E"}},  // the second of two rows with one id
+      {0, "1", {"B", "C", "D", "E"}},  // the first of them
+      {4, "7", {"A", "B", "C", "D"}},  // a number
+  };
+  signInOnPeer();
+  peer_.answer(list);
+  run("tab 3\nwait 1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    peer_.answer(list);
+    run("tap nav.right\nwait 1");
+    const size_t before = peer_.requests().size();
+    peer_.answer(soapReply("ClearExceptionMessageByID", "1"));
+    run("longpress " + std::to_string(c.row) + "\nalert 0\nwait 1");
+    std::vector<std::string> names;
+    for (const auto& alarm : tab()->alarms()) names.push_back(alarm["name"].text());
+    EXPECT_EQ(names, c.left);
+    EXPECT_EQ(peer_.requestsAfter(before),
+              (std::vector<std::string>{
+                  "ClearExceptionMessageByID: <ID>1001</ID><TypeID>0</TypeID><ExceptionID>" +
+                  std::string(c.sentId) + "</ExceptionID>"}));
+  }
+}
+
 TEST_F(MessageListTest, DeletingTheOnlyAlarmLeavesAnEmptyListUntilTheNextLoad) {
   signInOnPeer();
   peer_.answer(page(5, 1, 1));
