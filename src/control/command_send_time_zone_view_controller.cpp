@@ -54,14 +54,9 @@ void CommandSendTimeZoneViewController::viewDidLoad() {
   const std::string lz = prefs::readText(keys::kLz).value_or("");
   std::string zone = "8";
   if (!lz.empty()) {
-    const size_t comma = lz.find(',');
-    setType_ = integerValue(lz.substr(0, comma));
-    if (comma == std::string::npos) {
-      zone.clear();
-    } else {
-      const size_t next = lz.find(',', comma + 1);
-      zone = lz.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
-    }
+    const auto parts = componentsSeparatedBy(lz, ',');
+    setType_ = integerValue(parts[0]);
+    zone = parts.size() > 1 ? std::string(parts[1]) : std::string();
   }
   showSetType();
   if (uiTextField_TimeZone_) uiTextField_TimeZone_->setText(zone);

@@ -295,8 +295,9 @@ void SettingViewController::showInputDialog(const EntryDialog& dialog, const std
   std::vector<std::shared_ptr<TextField>> fields;
   std::vector<std::string> preset;
   if (dialog.kind == DialogKind::TimingB && !timing.empty()) {
-    const auto comma = timing.find(',');
-    preset = {timing.substr(0, comma), comma == std::string::npos ? "" : timing.substr(comma + 1)};
+    // The first two parts of the pair split at ",".
+    const auto parts = componentsSeparatedBy(timing, ',');
+    preset = {std::string(parts[0]), parts.size() > 1 ? std::string(parts[1]) : ""};
   }
   for (size_t n = 0; n < count; ++n) {
     const DialogField& shape = dialog.fields[n];

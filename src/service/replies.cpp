@@ -8,22 +8,6 @@
 
 namespace tracker {
 
-namespace {
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> pieces;
-  size_t start = 0;
-  while (true) {
-    size_t at = text.find(separator, start);
-    pieces.push_back(text.substr(start, at == std::string_view::npos ? at : at - start));
-    if (at == std::string_view::npos) break;
-    start = at + 1;
-  }
-  return pieces;
-}
-
-}  // namespace
-
 std::ostream& operator<<(std::ostream& out, ReplyOutcome outcome) {
   switch (outcome) {
     case ReplyOutcome::Ignored:
@@ -121,7 +105,7 @@ DeviceStatus DeviceStatus::read(const std::optional<std::string>& text) {
   if (!text) return status;
   std::string_view t = *text;
   if (t.find('-') != std::string_view::npos && t.front() != '-') {
-    auto pieces = split(t, '-');
+    auto pieces = platform::componentsSeparatedBy(t, '-');
     status.code = platform::integerValue(pieces[0]);
     if (pieces.size() > 1) status.detail = std::string(pieces[1]);
   } else {
@@ -158,7 +142,7 @@ std::ostream& operator<<(std::ostream& out, const DeviceStatus& status) {
 CapabilityFlags CapabilityFlags::read(const std::optional<std::string>& text) {
   CapabilityFlags flags;
   if (!text || text->empty()) return flags;
-  auto fields = split(*text, '-');
+  auto fields = platform::componentsSeparatedBy(*text, '-');
   if (fields.size() < 4) return flags;
   flags.oilOff = platform::integerValue(fields[0]) == 1;
   flags.oilOn = platform::integerValue(fields[1]) == 1;
@@ -178,7 +162,7 @@ std::ostream& operator<<(std::ostream& out, const CapabilityFlags& f) {
 
 WarnString WarnString::read(std::string_view text) {
   WarnString warn;
-  auto fields = split(text, '-');
+  auto fields = platform::componentsSeparatedBy(text, '-');
   for (size_t i = 0; i < warn.on.size() && i < fields.size(); ++i)
     warn.on[i] = platform::integerValue(fields[i]) == 1;
   return warn;

@@ -120,6 +120,30 @@ TEST_F(CatalogueDialogs, TheTwoTimeDialogsShareTheirPairAndThePickerWritesTwenty
   EXPECT_EQ(screen().timing, "07:45,19:05");
 }
 
+// The sentinel dialog opens on the first two parts of the pair sent last, whatever the first
+// field held.
+TEST_F(CatalogueDialogs, TheSentinelDialogOpensOnThePairsFirstTwoParts) {
+  struct Case {
+    const char* first;  // typed into the timing dialog's first field
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"12", {"12", "08:30"}},
+      {"1,2", {"1", "2"}},
+      {"", {"", "08:30"}},
+  };
+  openModel(123);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    run(std::string("row \"timing_tracking\"\nalert-type 0 ") + c.first +
+        "\ntap time2\npick 2026/12/14 08:30\nalert 1\nalert 0\nwait 0.1\nalert 0");
+    EXPECT_EQ(screen().timing, std::string(c.first) + ",08:30");
+    run("row \"sentinel_tracking\"");
+    EXPECT_EQ(fieldTexts(), c.fields);
+    alertButton(1);
+  }
+}
+
 TEST_F(CatalogueDialogs, SosNumbersArePrefilledAndAnEmptyMiddleStaysEmpty) {
   prefs::writeText(keys::kSos1, "111");
   prefs::writeText(keys::kSos2, "222");

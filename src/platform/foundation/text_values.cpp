@@ -95,6 +95,17 @@ std::string formatNumber(double value) {
   return buf;
 }
 
+std::vector<std::string_view> componentsSeparatedBy(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  while (true) {
+    const size_t at = text.find(separator, start);
+    pieces.push_back(text.substr(start, at == std::string_view::npos ? at : at - start));
+    if (at == std::string_view::npos) return pieces;
+    start = at + 1;
+  }
+}
+
 std::optional<size_t> utf8TextLength(std::string_view bytes) {
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) return std::nullopt;
   UErrorCode error = U_ZERO_ERROR;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -25,6 +26,10 @@ std::string formatNumber(double value);
 // platform counts a string's characters (UTF-16 units), or nothing when they are not well-formed
 // UTF-8.
 std::optional<size_t> utf8TextLength(std::string_view bytes);
+
+// The pieces of `text` between the separators, as the platform splits a string into its
+// components: one piece more than there are separators (an empty text is one empty piece).
+std::vector<std::string_view> componentsSeparatedBy(std::string_view text, char separator);
 
 // printf-style formatting into a std::string.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
