@@ -32,6 +32,7 @@ struct CategoryTransition {
   int viewType;
 };
 constexpr CategoryTransition kCategoryTransitions[] = {
+    {"identifier_obd_check", 0},
     {"identifier_obd_oil", 1},
     {"identifier_obd_mileage", 2},
     {"identifier_obd_driving", 3},
@@ -134,8 +135,11 @@ void DeviceOBDViewController::viewDidLoad() {
   chrome::setBackButton(*this, &DeviceOBDViewController::gotoBack);
 
   const auto& rows = summaryRows();
-  for (size_t i = 0; i < rows.size(); ++i)
+  for (size_t i = 0; i < rows.size(); ++i) {
     if (captions_[i]) captions_[i]->setText(localizedString(rows[i].captionKey));
+    // Long values shrink rather than being cut.
+    if (values_[i]) values_[i]->adjustsFontSizeToFitWidth = true;
+  }
   if (uiLable_CurrentFault_) uiLable_CurrentFault_->setHidden(true);
   // The graph's buttons without a text of their own in the screen's description.
   if (uiButton_OneKey_) uiButton_OneKey_->setTitle(localizedString("obd_check"));

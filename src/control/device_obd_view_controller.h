@@ -43,9 +43,8 @@ std::ostream& operator<<(std::ostream& out, const DeviceOBDTableViewCell& cell);
 // summary ("GetCarTodayOBD", tag 0) with a driving score counting up in steps of 10 every
 // 0.075 s, the trips of a chosen day ("GetTrip", tag 100), and a tapped trip replayed in the
 // history playback of the current map back-end ("GetDevicesHistory", tag 10, points handed over
-// through `Config`). Its three category transitions store the reading category under "viewType"
-// for the readings screen; the general one ("identifier_obd_check") stores nothing, so it shows
-// the category "viewType" holds. Main thread only.
+// through `Config`). Its four category transitions store the reading category under "viewType"
+// for the readings screen (general 0, fuel 1, mileage 2, driving 3). Main thread only.
 class DeviceOBDViewController : public platform::ViewController,
                                 public platform::TableViewDataSource,
                                 public platform::TableViewDelegate,

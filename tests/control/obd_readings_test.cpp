@@ -93,6 +93,39 @@ TEST_F(ObdReadingsTest, EachCategoryShowsItsRowsInOrderWithTheirUnits) {
   }
 }
 
+// Each category control opens its own readings, whichever was opened before it.
+TEST_F(ObdReadingsTest, EachControlOpensItsCategory) {
+  struct Case {
+    const char* control;
+    const char* firstRow;
+    size_t rows;
+  };
+  const Case cases[] = {
+      {"uiButton_Driving", "obd_speed", 7},
+      {"uiButton_General", "obd_battery_voltage", 8},
+      {"uiButton_Mileage", "obd_total_mileage", 3},
+      {"uiButton_General", "obd_battery_voltage", 8},
+      {"uiButton_Oil", "obd_single_idle_fuel_consumption", 5},
+  };
+  service_->replyAlways("GetCarNewOBDDetail", kReadings);
+  shell::SessionSetup setup;
+  setup.language = "keys";
+  open(2, setup);
+  ASSERT_NE(obd(), nullptr) << h().dump();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    run(std::string("tap ") + c.control);
+    settle();
+    auto* readings = dynamic_cast<DeviceOBDCheckViewController*>(top());
+    ASSERT_NE(readings, nullptr) << h().dump();
+    const Rows shown = rows(*readings);
+    EXPECT_EQ(shown.size(), c.rows);
+    EXPECT_EQ(shown.empty() ? "" : shown.front().first, c.firstRow);
+    run("back");
+    settle();
+  }
+}
+
 TEST_F(ObdReadingsTest, RowsShowNameAndValueAndTheScreenLoadsOnce) {
   DeviceOBDCheckViewController* s = openReadings(2, kReadings);
   ASSERT_NE(s, nullptr);

@@ -48,6 +48,27 @@ TEST_F(ObdTest, AsksForTodayAndShowsTheSummaryAsSent) {
   EXPECT_TRUE(h().dumpContains("Total km")) << h().dump();
 }
 
+// Values too long for their labels shrink to fit rather than being cut.
+TEST_F(ObdTest, LongSummaryValuesShrinkToFitTheirLabels) {
+  service_->replyAlways(
+      "GetCarTodayOBD",
+      R"({"state":0,"allDistance":"123456789.5","todayDistance":"12345.678","allOIL":"98765.43",)"
+      R"("todayOil":"1.1","Oil100":"8.5","score":"85"})");
+  open();
+  ASSERT_NE(obd(), nullptr) << h().dump();
+  for (const auto& label : obd()->values()) {
+    SCOPED_TRACE(label->text());
+    const platform::Font font = label->fittedFont();
+    EXPECT_LE(platform::measureText(label->text(), font, {0, 0}, platform::LineBreakMode::Clip, 1)
+                  .width,
+              label->bounds().width());
+    // A value that fits keeps its size.
+    if (label->text().size() < 4) {
+      EXPECT_EQ(font, label->font());
+    }
+  }
+}
+
 TEST_F(ObdTest, ScoreCountsUpInTensAndEndsOnItself) {
   struct Case {
     std::string score;  // as the reply writes it

@@ -197,16 +197,16 @@ TEST_F(ObdTest, ReplayWithoutPointsSaysSoAndOtherFailuresAreSilent) {
   }
 }
 
-TEST_F(ObdTest, CategoryTransitionsStoreTheReadingCategoryAndTheGeneralOneKeepsIt) {
+TEST_F(ObdTest, CategoryTransitionsStoreTheReadingCategory) {
   open();
   ASSERT_NE(obd(), nullptr);
   struct Case {
     const char* button;
     const char* viewType;
   };
-  // The general control stores nothing: its screen shows the category stored last.
+  // The general control stores its own category too, whatever was stored last.
   const Case cases[] = {
-      {"General", "0"}, {"Fuel", "1"}, {"Mileage", "2"}, {"Driving", "3"}, {"General", "3"}};
+      {"General", "0"}, {"Fuel", "1"}, {"Mileage", "2"}, {"Driving", "3"}, {"General", "0"}};
   for (const Case& c : cases) {
     run(std::string("tap \"") + c.button + "\"");
     settle();

@@ -122,15 +122,18 @@ Size Label::sizeThatFits(Size size) const {
   return measureText(text_, font_, {width, 0}, mode, lines_);
 }
 
-void Label::draw(GraphicsContext& g) const {
+Font Label::fittedFont() const {
   Font f = font_;
   if (adjustsFontSizeToFitWidth && lines_ == 1) {
-    // Shrinks to fit the width, down to half the size.
     while (f.size > font_.size / 2 &&
            measureText(text_, f, {0, 0}, LineBreakMode::Clip, 1).width > bounds().width())
       f.size -= 0.5;
   }
-  g.drawText(text_, f, color_, {0, 0, bounds().width(), bounds().height()}, alignment_, lineBreak_,
+  return f;
+}
+
+void Label::draw(GraphicsContext& g) const {
+  g.drawText(text_, fittedFont(), color_, {0, 0, bounds().width(), bounds().height()}, alignment_, lineBreak_,
              lines_, true);
 }
 

@@ -94,7 +94,10 @@ class Label : public View {
   void setNumberOfLines(int n) { lines_ = n; }
   LineBreakMode lineBreakMode() const { return lineBreak_; }
   void setLineBreakMode(LineBreakMode m) { lineBreak_ = m; }
+  // One line of text shrinks to fit the width, down to half the font's size.
   bool adjustsFontSizeToFitWidth = false;
+  // The font the text is drawn in: font(), shrunk when adjustsFontSizeToFitWidth asks for it.
+  Font fittedFont() const;
 
   // The text's measured size (within the width of `size` when lines are not limited to one).
   Size sizeThatFits(Size size) const override;
