@@ -98,7 +98,8 @@ void DeviceTrackingIOSViewController::followDevice() {
 
 void DeviceTrackingIOSViewController::showAll() {
   if (!mapVIew) return;
-  if (auto region = systemmap::regionShowingBoth(locationCar_, locationPerson_))
+  if (auto region = systemmap::regionShowingBoth(locationCar_, isLocationCar_, locationPerson_,
+                                                 isLocationPerson_))
     mapVIew->setRegion(*region, true);
 }
 

@@ -20,7 +20,7 @@ class DeviceTrackingIOSViewController : public DeviceTrackingScreen {
 
   void doZoomIn(platform::Control* sender) override;
   void doZoomOut(platform::Control* sender) override;
-  // The region of both positions; nothing while either is unknown (held as 0, 0).
+  // The region of both positions; nothing while either is unknown.
   void showAll();
 
   std::shared_ptr<platform::AnnotationView> viewForAnnotation(

@@ -21,7 +21,11 @@ void DeviceZonePointIOSViewController::declareBindings(Bindings& table) {
 
 void DeviceZonePointIOSViewController::setRegion(const CoordinateRegion& region, bool animated) {
   mapView->setRegion(region, animated);
-  theSpan_ = mapView->region().span;
+  const CoordinateSpan taken = mapView->region().span;
+  const bool rescaled = spanDiffers(taken, theSpan_);
+  theSpan_ = taken;
+  // The region change compares with `theSpan`, so it cannot see a scale set here: redrawn now.
+  if (rescaled) setRadius();
 }
 
 bool DeviceZonePointIOSViewController::spanDiffers(const CoordinateSpan& a,
@@ -94,15 +98,14 @@ void DeviceZonePointIOSViewController::followDevice() {
 
 void DeviceZonePointIOSViewController::showAll() {
   if (!mapView) return;
-  if (auto region = systemmap::regionShowingBoth(locationCar_, locationPerson_))
+  if (auto region = systemmap::regionShowingBoth(locationCar_, isLocationCar_, locationPerson_,
+                                                 isLocationPerson_))
     setRegion(*region, true);
 }
 
 void DeviceZonePointIOSViewController::doZoomIn(Control*) {
   if (!mapView) return;
   setRegion(systemmap::zoomedIn(mapView->region()), false);
-  // The map takes the asked span as it is, so the region change alone would not see the zoom.
-  setRadius();
 }
 
 void DeviceZonePointIOSViewController::doZoomOut(Control*) {
@@ -110,7 +113,6 @@ void DeviceZonePointIOSViewController::doZoomOut(Control*) {
   auto region = systemmap::zoomedOut(mapView->region());
   if (!region) return;
   setRegion(*region, false);
-  setRadius();
 }
 
 }  // namespace tracker

@@ -9,8 +9,9 @@
 namespace tracker {
 
 // The picker on the system map: the map comes from the screen graph, filling the container;
-// `theSpan` is the span of the region the screen last set (as the map adopted it) or took over,
-// and every region change whose span differs from it redraws the circle.
+// `theSpan` is the span of the region the screen last set (as the map adopted it) or took over.
+// Every region the screen sets at another span, and every region change whose span differs from
+// `theSpan`, redraws the circle.
 class DeviceZonePointIOSViewController : public DeviceZonePointScreen {
  public:
   DeviceZonePointIOSViewController();
@@ -21,7 +22,7 @@ class DeviceZonePointIOSViewController : public DeviceZonePointScreen {
 
   void doZoomIn(platform::Control* sender) override;
   void doZoomOut(platform::Control* sender) override;
-  // The region of both positions; nothing while either is unknown (held as 0, 0).
+  // The region of both positions; nothing while either is unknown.
   void showAll();
 
   std::shared_ptr<platform::AnnotationView> viewForAnnotation(
@@ -41,7 +42,8 @@ class DeviceZonePointIOSViewController : public DeviceZonePointScreen {
   void freeMap() override { showAll(); }
 
  private:
-  // Sets the region and keeps its span, as the map took it, in `theSpan`.
+  // Sets the region and keeps its span, as the map took it, in `theSpan`; redraws the circle when
+  // the span changed.
   void setRegion(const platform::CoordinateRegion& region, bool animated);
   static bool spanDiffers(const platform::CoordinateSpan& a, const platform::CoordinateSpan& b);
   std::shared_ptr<platform::SystemMapView> mapView;

@@ -32,13 +32,14 @@ void setSatellite(SystemMapView* map, bool on) {
   if (map) map->setMapType(on ? SystemMapType::Satellite : SystemMapType::Standard);
 }
 
-std::optional<CoordinateRegion> regionShowingBoth(const Coordinate& a, const Coordinate& b) {
-  if (std::min(a.latitude, b.latitude) == 0 || std::min(a.longitude, b.longitude) == 0)
-    return std::nullopt;
+std::optional<CoordinateRegion> regionShowingBoth(const Coordinate& car, bool hasCar,
+                                                  const Coordinate& person, bool hasPerson) {
+  auto usable = [](const Coordinate& c) { return c.latitude != 0 && c.longitude != 0; };
+  if (!hasCar || !hasPerson || !usable(car) || !usable(person)) return std::nullopt;
   CoordinateRegion region;
-  region.center = {(a.latitude + b.latitude) / 2, (a.longitude + b.longitude) / 2};
-  region.span = {std::min(std::abs(a.latitude - b.latitude) * 1.5, 30.0),
-                 std::min(std::abs(a.longitude - b.longitude) * 1.5, 180.0)};
+  region.center = {(car.latitude + person.latitude) / 2, (car.longitude + person.longitude) / 2};
+  region.span = {std::min(std::abs(car.latitude - person.latitude) * 1.5, 30.0),
+                 std::min(std::abs(car.longitude - person.longitude) * 1.5, 180.0)};
   return region;
 }
 

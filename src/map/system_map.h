@@ -22,10 +22,13 @@ void zoomOut(platform::SystemMapView* map);
 // The map-type switch: satellite when on, else standard (nothing without a map).
 void setSatellite(platform::SystemMapView* map, bool on);
 
-// The region showing both the device `a` and the user `b`: centred between them, each span 1.5
-// times their distance capped at 30 and 180 degrees. Nothing while either has a zero coordinate.
-std::optional<platform::CoordinateRegion> regionShowingBoth(const platform::Coordinate& a,
-                                                            const platform::Coordinate& b);
+// The region showing both the device `car` and the user `person`: centred between them, each span
+// 1.5 times their distance capped at 30 and 180 degrees. Nothing while either position is not
+// known (`hasCar`, `hasPerson`) or has a zero coordinate.
+std::optional<platform::CoordinateRegion> regionShowingBoth(const platform::Coordinate& car,
+                                                            bool hasCar,
+                                                            const platform::Coordinate& person,
+                                                            bool hasPerson);
 
 // A system-map screen coming on screen: the map reporting to `delegate`, the user's dot shown
 // afresh without following it (nothing without a map).

@@ -241,6 +241,7 @@ TEST_F(MonitorPeerTest, ShowAllLeavesOutZeroPositionsAndCapsTheSystemMapsSpans) 
     platform::Coordinate centre;
     double latitudeSpan;   // the map's span afterwards; 0: not checked
     double longitudeSpan;  // likewise
+    double zoom;           // the camera's afterwards; 0: not checked
   };
   const Case cases[] = {
       {"zero latitude or longitude left out",
@@ -250,14 +251,16 @@ TEST_F(MonitorPeerTest, ShowAllLeavesOutZeroPositionsAndCapsTheSystemMapsSpans) 
        true,
        {22.0, 102.0},
        0,
+       0,
        0},
-      {"nothing to show", 1, {device("1", 0, 114.0), device("2", 22.0, 0)}, false, {}, 0, 0},
+      {"nothing to show", 1, {device("1", 0, 114.0), device("2", 22.0, 0)}, false, {}, 0, 0, 0},
       {"latitude span capped at 30",
        1,
        {device("1", -40.0, 100.0), device("2", 40.0, 101.0)},
        true,
        {0, 100.5},
        30,
+       0,
        0},
       {"longitude span capped at 180",
        1,
@@ -265,13 +268,48 @@ TEST_F(MonitorPeerTest, ShowAllLeavesOutZeroPositionsAndCapsTheSystemMapsSpans) 
        true,
        {10.5, 0},
        0,
-       180},
+       180,
+       0},
       {"map kit fits the box",
        2,
        {device("3", 20.0, 100.0), device("4", 24.0, 104.0)},
        true,
        {22.0, 102.0},
        0,
+       0,
+       0},
+      // A zero-span box fits the map's closest zoom, or the delta that is not zero.
+      {"one device, system map: its minimum span",
+       1,
+       {device("1", 22.5, 114.0)},
+       true,
+       {22.5, 114.0},
+       0,
+       0,
+       21},
+      {"one device, map kit: level 19",
+       2,
+       {device("1", 22.5, 114.0)},
+       true,
+       {22.5, 114.0},
+       0,
+       0,
+       19},
+      {"due east, system map",
+       1,
+       {device("1", 22.5, 114.0), device("2", 22.5, 114.2)},
+       true,
+       {22.5, 114.1},
+       0,
+       0.3,
+       0},
+      {"due east, map kit",
+       2,
+       {device("1", 22.5, 114.0), device("2", 22.5, 114.2)},
+       true,
+       {22.5, 114.1},
+       0,
+       0.3,
        0},
   };
   const platform::Coordinate untouched =
@@ -293,6 +331,9 @@ TEST_F(MonitorPeerTest, ShowAllLeavesOutZeroPositionsAndCapsTheSystemMapsSpans) 
     }
     if (c.longitudeSpan) {
       EXPECT_NEAR(r.span.longitudeDelta, c.longitudeSpan, c.longitudeSpan * 0.01);
+    }
+    if (c.zoom) {
+      EXPECT_NEAR(s->map()->camera().zoom, c.zoom, 1e-9);
     }
   }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "map/device_tracking_ios_view_controller.h"
@@ -127,6 +129,59 @@ TEST_F(TrackingPeerTest, ThePositionIsAFloatAndTheDetailsHaveNoParkingLine) {
     shell::appendMapDump(*s->map(), *s->view(), map);
     EXPECT_NE(map.find("2026/12/14 16:00\nSpeed:0km/h\nCourse:North\""), std::string::npos) << map;
     EXPECT_EQ(map.find("Parked"), std::string::npos) << map;
+  }
+}
+
+// The follow button's way back to the free map fits the device and the user: a region with a zero
+// delta fits the other delta, a single point the map's closest zoom, and without the user's
+// position the map stays on the device.
+TEST_F(TrackingPeerTest, BackToTheFreeMapFitsDeviceAndUserWhateverTheirSpan) {
+  struct Case {
+    const char* name;
+    int mapType;
+    platform::Coordinate device;
+    std::optional<platform::Coordinate> user;
+    platform::Coordinate centre;
+    double longitudeSpan;  // of the region shown; 0: not checked
+    double zoom;           // the camera's; 0: not checked
+  };
+  const Case cases[] = {
+      {"due east, system map", 1, {22.5, 114.0}, {{22.5, 114.02}}, {22.5, 114.01}, 0.03, 0},
+      {"due east, map kit", 2, {22.5, 114.0}, {{22.5, 114.02}}, {22.5, 114.01}, 0.03, 0},
+      {"one point, system map: its minimum span",
+       1,
+       {22.5, 114.0},
+       {{22.5, 114.0}},
+       {22.5, 114.0},
+       0,
+       21},
+      {"one point, map kit: level 19", 2, {22.5, 114.0}, {{22.5, 114.0}}, {22.5, 114.0}, 0, 19},
+      {"user unknown, system map", 1, {-34.6, -58.4}, std::nullopt, {-34.6, -58.4}, 0, 0},
+      {"user unknown, map kit", 2, {-34.6, -58.4}, std::nullopt, {-34.6, -58.4}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    char position[160];
+    std::snprintf(position, sizeof position, R"({"state":0,"lat":%.6f,"lng":%.6f,"course":90})",
+                  c.device.latitude, c.device.longitude);
+    open(c.mapType, position);
+    auto* s = screen();
+    ASSERT_NE(s, nullptr);
+    if (c.user) {
+      run("locate " + std::to_string(c.user->latitude) + " " + std::to_string(c.user->longitude));
+    }
+    run("wait 1\ntap uiButton_Tracking\nwait 1\ntap uiButton_Tracking\nwait 1");
+    run("tap uiButton_Tracking\nwait 1");
+    ASSERT_EQ(s->trackingType(), 0);
+    const platform::CoordinateRegion shown = s->map()->region();
+    EXPECT_NEAR(shown.center.latitude, c.centre.latitude, 1e-5);
+    EXPECT_NEAR(shown.center.longitude, c.centre.longitude, 1e-5);
+    if (c.longitudeSpan > 0) {
+      EXPECT_NEAR(shown.span.longitudeDelta, c.longitudeSpan, 1e-6);
+    }
+    if (c.zoom > 0) {
+      EXPECT_NEAR(s->map()->camera().zoom, c.zoom, 1e-9);
+    }
   }
 }
 

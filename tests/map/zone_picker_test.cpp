@@ -348,8 +348,27 @@ TEST_F(ZonePickerTest, FollowCycleThroughTheUserTheDeviceAndBoth) {
     EXPECT_NEAR(map().centerCoordinate().longitude, (device.longitude + person.longitude) / 2,
                 1e-6);
     EXPECT_NEAR(map().centerCoordinate().latitude, (device.latitude + person.latitude) / 2, 0.02);
-    // The circle stays in the middle of the container.
+    // The circle stays in the middle of the container, drawn at the fitted scale.
     EXPECT_EQ(picker()->circle()->center(), platform::Point(160, 180));
+    EXPECT_EQ(picker()->circle()->frame(), expectedCircle());
+  }
+}
+
+TEST_F(ZonePickerTest, WithoutTheUsersPositionTheFreeMapStaysOnTheDevice) {
+  for (int mapType : {1, 2}) {
+    SCOPED_TRACE(mapType);
+    // A new fence south of the equator and west of Greenwich: the device alone is known.
+    openPicker(mapType, -1, position(-34.6037, -58.3816));
+    ASSERT_FALSE(picker()->isLocationPerson());
+    run("tap uiButton_Tracking\nwait 0.5\ntap uiButton_Tracking\nwait 0.5");
+    run("tap uiButton_Tracking\nwait 0.5");
+    EXPECT_EQ(picker()->trackingType(), 0);
+    const Coordinate device = kept(-34.6037, -58.3816);
+    EXPECT_NEAR(map().centerCoordinate().latitude, device.latitude, 1e-6);
+    EXPECT_NEAR(map().centerCoordinate().longitude, device.longitude, 1e-6);
+    run("tap nav.right");
+    EXPECT_EQ(formText("uiTextField_Lat"), sixDecimals(device.latitude));
+    EXPECT_EQ(formText("uiTextField_Lng"), sixDecimals(device.longitude));
   }
 }
 

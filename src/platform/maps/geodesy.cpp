@@ -3,6 +3,7 @@
 #include <GeographicLib/Geodesic.hpp>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "platform/foundation/text_values.h"
@@ -77,9 +78,13 @@ Camera cameraFor(const CoordinateRegion& region, const Camera& current) {
   double half = region.span.latitudeDelta / 2;
   double dy = toMapPoint({lat - half, 0}).y - toMapPoint({lat + half, 0}).y;
   double dx = region.span.longitudeDelta / 360.0;
-  if (!(dx > 0) || !(dy > 0) || current.size.width <= 0 || current.size.height <= 0) return out;
-  double fit = std::min(current.size.width / dx, current.size.height / dy);
-  out.zoom = clampZoom(std::log2(fit / 256.0));
+  if (!(dx >= 0) || !(dy >= 0) || current.size.width <= 0 || current.size.height <= 0) return out;
+  // A delta of 0 sets no bound of its own; with both 0 nothing bounds the zoom but the map's own
+  // range, as a phone's map fits a point.
+  double fit = std::numeric_limits<double>::infinity();
+  if (dx > 0) fit = current.size.width / dx;
+  if (dy > 0) fit = std::min(fit, current.size.height / dy);
+  out.zoom = std::isinf(fit) ? kMaxZoom : clampZoom(std::log2(fit / 256.0));
   return out;
 }
 

@@ -59,8 +59,9 @@ Coordinate fromScreen(const Camera& camera, Point p);
 // The region a camera shows.
 CoordinateRegion regionOf(const Camera& camera);
 // The camera of the same size that shows at least `region` around its centre:
-// zoom = log2(min(W / dx, H / dy) / 256), clamped to the zoom range. A span of 0 (or not a
-// number) keeps `current`'s zoom.
+// zoom = log2(min(W / dx, H / dy) / 256), clamped to the zoom range. A delta of 0 leaves the
+// other to decide; both 0 give the closest zoom (kMaxZoom). A delta that is negative or not a
+// number keeps `current`'s zoom.
 Camera cameraFor(const CoordinateRegion& region, const Camera& current);
 // The region of `region`'s box grown at the top by `topPoints` of a map of `size` (so a
 // marker of that height at the top edge is not cut); nothing else changes.

@@ -27,6 +27,7 @@ void KitMapView::failNextCreations(int count) {
 }
 
 KitMapView::KitMapView(const Rect& frame) : MapView(MapKind::MapKit, frame) {
+  setZoomRange(kMinZoomLevel, kMaxZoomLevel);
   Camera c = camera();
   c.zoom = 12;
   setCamera(c, false);

@@ -7,10 +7,10 @@
 
 namespace platform {
 
-// The map kit's map view: integer zoom levels 3..19, map types 1 standard and 2 satellite, the
-// appearance calls it wants from its screen, the scale bar and zoom-on-double-tap flags, and the
-// user's location as its location service hands it over (updateLocationData). Besides the
-// region change it reports a map-status change after every move.
+// The map kit's map view: zoom levels 3..19 (its camera stays within them), map types 1 standard
+// and 2 satellite, the appearance calls it wants from its screen, the scale bar and
+// zoom-on-double-tap flags, and the user's location as its location service hands it over
+// (updateLocationData). Besides the region change it reports a map-status change after every move.
 class KitMapView : public MapView {
  public:
   static constexpr int kMinZoomLevel = 3;

@@ -128,11 +128,21 @@ void MapView::queueRegionChange(bool animated) {
   });
 }
 
-void MapView::setCamera(Camera camera, bool animated) {
-  camera.size = bounds().size;
-  camera.zoom = std::clamp(camera.zoom, geo::kMinZoom, geo::kMaxZoom);
+void MapView::setZoomRange(double minZoom, double maxZoom) {
+  minZoom_ = std::max(minZoom, geo::kMinZoom);
+  maxZoom_ = std::min(maxZoom, geo::kMaxZoom);
+}
+
+Camera MapView::withinRange(Camera camera) const {
+  camera.zoom = std::clamp(camera.zoom, minZoom_, maxZoom_);
   camera.center.x = std::clamp(camera.center.x, 0.0, 1.0);
   camera.center.y = std::clamp(camera.center.y, 0.0, 1.0);
+  return camera;
+}
+
+void MapView::setCamera(Camera camera, bool animated) {
+  camera.size = bounds().size;
+  camera = withinRange(camera);
   // A round trip through a region moves the camera by far less than a point: no move.
   if (std::abs(camera.center.x - camera_.center.x) < 1e-13 &&
       std::abs(camera.center.y - camera_.center.y) < 1e-13 &&
@@ -156,7 +166,7 @@ void MapView::setRegion(const CoordinateRegion& region, bool animated) {
 }
 
 CoordinateRegion MapView::regionThatFits(const CoordinateRegion& region) const {
-  return geo::regionOf(geo::cameraFor(region, camera_));
+  return geo::regionOf(withinRange(geo::cameraFor(region, camera_)));
 }
 
 void MapView::zoomBy(double steps, bool animated) {

@@ -186,13 +186,17 @@ class MapView : public View {
   MapKind kind() const { return kind_; }
 
   const Camera& camera() const { return camera_; }
-  // Moves the camera (kept at this view's size); queues a region change when it moved.
+  // Moves the camera (kept at this view's size and within the zoom range); queues a region
+  // change when it moved.
   void setCamera(Camera camera, bool animated);
+  // The zooms this map shows: the farthest and the closest (its minimum span).
+  double minZoom() const { return minZoom_; }
+  double maxZoom() const { return maxZoom_; }
   Coordinate centerCoordinate() const { return geo::toCoordinate(camera_.center); }
   void setCenterCoordinate(const Coordinate& c, bool animated);
   CoordinateRegion region() const { return geo::regionOf(camera_); }
   void setRegion(const CoordinateRegion& region, bool animated);
-  // The region a fit of `region` would show; changes nothing.
+  // The region a fit of `region` would show; changes nothing. A span of 0 fits the closest zoom.
   CoordinateRegion regionThatFits(const CoordinateRegion& region) const;
   // Zoom steps around the centre (positive: in).
   void zoomBy(double steps, bool animated);
@@ -256,6 +260,8 @@ class MapView : public View {
 
  protected:
   MapView(MapKind kind, const Rect& frame);
+  // Narrows the zoom range (within geo's) before the map is first moved.
+  void setZoomRange(double minZoom, double maxZoom);
   // The view the map makes when the delegate gives none.
   virtual std::shared_ptr<AnnotationView> defaultView(const std::shared_ptr<Annotation>& a) = 0;
   // Calls `call` with the delegate from the run loop, unless this map has gone.
@@ -270,10 +276,13 @@ class MapView : public View {
   static constexpr size_t kReusePoolSize = 32;
   void placeViews();
   void placeView(const Entry& e);
+  Camera withinRange(Camera camera) const;
   const Entry* entryOf(const Annotation* a) const;
 
   MapKind kind_;
   Camera camera_;
+  double minZoom_ = geo::kMinZoom;
+  double maxZoom_ = geo::kMaxZoom;
   bool satellite_ = false;
   bool scrollEnabled_ = true;
   bool zoomEnabled_ = true;

@@ -65,8 +65,9 @@ TEST(Geodesy, RegionAndCameraAgree) {
   // latitude span as asked and more longitude.
   EXPECT_NEAR(shown.span.latitudeDelta, 0.2, 1e-6);
   EXPECT_GT(shown.span.longitudeDelta, 0.2);
-  // A span of 0 keeps the zoom.
-  EXPECT_EQ(geo::cameraFor({{1, 1}, {0, 0}}, start).zoom, 5);
+  // A span of 0 asks for the closest zoom; a span that is not a number keeps the zoom.
+  EXPECT_EQ(geo::cameraFor({{1, 1}, {0, 0}}, start).zoom, geo::kMaxZoom);
+  EXPECT_EQ(geo::cameraFor({{1, 1}, {NAN, 0.2}}, start).zoom, 5);
   // The fit grown at the top keeps the bottom edge.
   CoordinateRegion grown = geo::regionThatFits(wanted, {320, 320}, 32);
   EXPECT_NEAR(grown.center.latitude - grown.span.latitudeDelta / 2, 22.4, 1e-9);
@@ -263,6 +264,53 @@ TEST_F(MapModel, SelectionAndTapsTopmostFirst) {
   turn();
   EXPECT_EQ(recorder_->calls, (std::vector<std::string>{"select high", "deselect high",
                                                         "select low", "deselect low"}));
+}
+
+TEST_F(MapModel, AZeroSpanFitsTheClosestZoomAndOneZeroDeltaFitsTheOther) {
+  struct Case {
+    const char* name;
+    MapKind kind;
+    CoordinateSpan span;
+    double zoom;           // the camera's zoom afterwards; 0: not checked
+    CoordinateSpan shown;  // a delta of the region shown afterwards; 0: not checked
+  };
+  const Case cases[] = {
+      {"a point on the system map: its minimum span", MapKind::SystemMap, {0, 0}, 21, {}},
+      {"a point on the map kit: level 19", MapKind::MapKit, {0, 0}, 19, {}},
+      {"due east on the system map", MapKind::SystemMap, {0, 0.02}, 0, {0, 0.02}},
+      {"due east on the map kit", MapKind::MapKit, {0, 0.02}, 0, {0, 0.02}},
+      {"due north on the system map", MapKind::SystemMap, {0.02, 0}, 0, {0.02, 0}},
+      {"due north on the map kit", MapKind::MapKit, {0.02, 0}, 0, {0.02, 0}},
+      {"not a number keeps the zoom", MapKind::MapKit, {NAN, 0.02}, 5, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<MapView> map;
+    if (c.kind == MapKind::MapKit) {
+      auto kit = std::make_shared<KitMapView>(Rect(0, 0, 320, 400));
+      kit->setZoomLevel(5);
+      map = kit;
+    } else {
+      map = std::make_shared<SystemMapView>(Rect(0, 0, 320, 400));
+      map->setRegion({{0, 0}, {40, 40}}, false);
+    }
+    const CoordinateRegion asked{{22.5, 114}, c.span};
+    // The fit the screens ask for is the region the map then shows.
+    const CoordinateRegion fitted = map->regionThatFits(asked);
+    map->setRegion(asked, false);
+    EXPECT_NEAR(map->region().span.longitudeDelta, fitted.span.longitudeDelta, 1e-9);
+    EXPECT_NEAR(map->centerCoordinate().latitude, 22.5, 1e-9);
+    EXPECT_NEAR(map->centerCoordinate().longitude, 114, 1e-9);
+    if (c.zoom > 0) {
+      EXPECT_NEAR(map->camera().zoom, c.zoom, 1e-9);
+    }
+    if (c.shown.latitudeDelta > 0) {
+      EXPECT_NEAR(map->region().span.latitudeDelta, c.shown.latitudeDelta, 1e-6);
+    }
+    if (c.shown.longitudeDelta > 0) {
+      EXPECT_NEAR(map->region().span.longitudeDelta, c.shown.longitudeDelta, 1e-6);
+    }
+  }
 }
 
 TEST_F(MapModel, KitZoomLevelsTypesAndCreationFailure) {
