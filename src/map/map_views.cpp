@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "map/marker_rules.h"
-#include "platform/foundation/device.h"
 #include "platform/ui/render.h"
 
 namespace tracker {
@@ -164,9 +163,9 @@ bool KYBubbleView::showFromRect(const Rect&) {
 
 std::shared_ptr<View> kitMarkerCanvas(const std::string& icon,
                                       const std::optional<std::string>& name) {
-  auto canvas = std::make_shared<View>(Rect(0, 0, 186, 32));
+  auto canvas = std::make_shared<View>(Rect(0, 0, kKitMarkerWidth, kKitMarkerIconSize));
   canvas->setBackgroundColor(Color::clear());
-  auto picture = std::make_shared<ImageView>(Rect(0, 0, 32, 32));
+  auto picture = std::make_shared<ImageView>(Rect(0, 0, kKitMarkerIconSize, kKitMarkerIconSize));
   picture->setImage(Image::named(icon));
   canvas->addSubview(picture);
   if (name) {
@@ -184,10 +183,13 @@ std::shared_ptr<View> kitMarkerCanvas(const std::string& icon,
   return canvas;
 }
 
+int kitMarkerOffset() {
+  return static_cast<int>((kKitMarkerWidth - kKitMarkerIconSize) / 2);
+}
+
 KitMarker kitMarkerImage(const std::string& icon, const std::optional<std::string>& name) {
   auto canvas = kitMarkerCanvas(icon, name);
-  const DeviceFacts& facts = DeviceFacts::current();
-  return {getImageFromView(*canvas), kitMarkerOffset(facts.osVersion, facts.nativeScale)};
+  return {getImageFromView(*canvas), kitMarkerOffset()};
 }
 
 }  // namespace tracker

@@ -115,6 +115,11 @@ class KYBubbleView : public platform::View {
 
 // The map kit's marker picture: the marker of `icon` on a 186 x 32 canvas (with the name box of
 // the monitor when `name` is given), rendered at scale 1, and the centre offset that goes with it.
+inline constexpr double kKitMarkerWidth = 186;
+inline constexpr double kKitMarkerIconSize = 32;
+// The kit draws the picture at its size in points, centred on the point plus this horizontal
+// offset: the icon at the picture's left edge is then centred on the point (77 points).
+int kitMarkerOffset();
 struct KitMarker {
   std::shared_ptr<platform::Image> image;
   int offset = 0;

@@ -156,9 +156,4 @@ std::optional<platform::CoordinateSpan> systemZoomOut(const platform::Coordinate
   return platform::CoordinateSpan{span.latitudeDelta * 2, span.longitudeDelta * 2};
 }
 
-int kitMarkerOffset(double osVersion, double nativeScale) {
-  const double s = osVersion >= 8.0 && nativeScale > 2.1 ? 3 : 2;
-  return static_cast<int>((186 - 32 * 0.5) * 0.5 / s - 2);
-}
-
 }  // namespace tracker

@@ -72,8 +72,4 @@ std::string distanceText(double meters, const Localize& texts = phoneTexts());
 platform::CoordinateSpan systemZoomIn(const platform::CoordinateSpan& span);
 std::optional<platform::CoordinateSpan> systemZoomOut(const platform::CoordinateSpan& span);
 
-// The map kit marker's horizontal centre offset: 40 points at screen factor 2, 26 at 3 (OS 8 or
-// later with a native scale above 2.1).
-int kitMarkerOffset(double osVersion, double nativeScale);
-
 }  // namespace tracker

@@ -101,8 +101,7 @@ std::shared_ptr<AnnotationView> MonitorViewController::viewForAnnotation(
   const MonitorEntry* entry = entryOf(id);
   if (!entry) return nullptr;
   JsonView e = *entry;
-  const DeviceFacts& facts = DeviceFacts::current();
-  offsetY_ = kitMarkerOffset(facts.osVersion, facts.nativeScale);
+  offsetY_ = kitMarkerOffset();
   auto view = std::make_shared<MonitorMarkerView>(annotation, liveMarkerIcon(e), e["name"].text());
   view->setCenterOffset({static_cast<double>(offsetY_), 0});
   view->canShowCallout = false;

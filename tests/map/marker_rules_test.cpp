@@ -174,20 +174,20 @@ TEST(MarkerRules, MapTypeDistanceAndZoom) {
 }
 
 TEST(MarkerRules, KitMarkerOffset) {
+  // The kit draws the picture at its size whatever the screen's scale: the offset puts the icon's
+  // centre, 16 points from the picture's left edge, on the point.
   struct Case {
     double os;
     double nativeScale;
-    int offset;
   };
-  const Case cases[] = {
-      {9.0, 2.0, 40}, {9.0, 3.0, 26}, {8.0, 2.2, 26}, {7.1, 3.0, 40}, {9.0, 2.1, 40}};
-  for (const auto& c : cases)
-    EXPECT_EQ(kitMarkerOffset(c.os, c.nativeScale), c.offset) << c.os << " " << c.nativeScale;
-
+  const Case cases[] = {{9.0, 2.0}, {9.0, 3.0}, {8.0, 2.2}, {7.1, 3.0}, {9.0, 2.1}};
   platform::ScopedDeviceFacts facts;
-  platform::DeviceFacts::current().nativeScale = 3.0;
+  for (const auto& c : cases) {
+    platform::DeviceFacts::current().osVersion = c.os;
+    platform::DeviceFacts::current().nativeScale = c.nativeScale;
+    EXPECT_EQ(kitMarkerImage("driving_45.png").offset, 77) << c.os << " " << c.nativeScale;
+  }
   KitMarker marker = kitMarkerImage("driving_45.png");
-  EXPECT_EQ(marker.offset, 26);
   ASSERT_TRUE(marker.image);
   EXPECT_EQ(marker.image->size(), (platform::Size{186, 32}));
   EXPECT_EQ(marker.image->scale(), 1.0);

@@ -1,0 +1,168 @@
+// The map screens as the user sees them, read from their rendered pictures against a scripted
+// platform: the device's icon on its point with its bubble or pop-up above it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "map/device_tracking_screen.h"
+#include "map/map_views.h"
+#include "map/monitor_screen.h"
+#include "platform/ui/render.h"
+#include "zone_support.h"
+
+namespace tracker::test {
+namespace {
+
+using platform::Image;
+using platform::MapView;
+using platform::Point;
+using platform::Rect;
+using platform::View;
+
+// The selected device (101, "Shuttle 01") where the platform reports it, heading east.
+constexpr double kLat = 22.5431;
+constexpr double kLng = 114.0579;
+constexpr const char* kPosition =
+    R"({"state":0,"lat":"22.5431","lng":"114.0579","status":"1","isGPS":"1",)"
+    R"("positionTime":"2026/12/14 16:00:00","speed":"40","course":"90"})";
+constexpr const char* kFleet =
+    R"({"state":0,"devices":[{"id":"101","name":"Shuttle 01","lat":"22.5431","lng":"114.0579",)"
+    R"("status":"1","isGPS":"1","positionTime":"2026/12/14 16:00:00","speed":"40",)"
+    R"("course":"90","isStop":"0","stm":"0"}]})";
+
+enum class Screen { Tracking, Monitor, Picker };
+
+struct Case {
+  const char* name;
+  Screen screen;
+  int mapType;  // 1 the system map, 2 the map kit
+};
+
+const Case kScreens[] = {
+    {"tracking, map kit", Screen::Tracking, 2}, {"tracking, system map", Screen::Tracking, 1},
+    {"monitor, map kit", Screen::Monitor, 2},   {"monitor, system map", Screen::Monitor, 1},
+    {"picker, map kit", Screen::Picker, 2},     {"picker, system map", Screen::Picker, 1},
+};
+
+class MapPicturesTest : public ZoneTest {
+ protected:
+  // Opens the screen of `c` with the device shown; on the monitor the device is selected, so its
+  // bubble or pop-up is open. The address asked for is `address`.
+  void openScreen(const Case& c, const std::string& address = "Keyuan Road 1") {
+    screen_ = nullptr;
+    if (c.screen == Screen::Picker) {
+      open(c.mapType, kTwoFences);
+      run("tap nav.right");
+      ASSERT_NE(form(), nullptr);
+      peer_.answer(soapReply("GetTracking", kPosition));
+      form()->doEditPoint(nullptr);
+      run("wait 0.5");
+      screen_ = picker();
+      ASSERT_NE(screen_, nullptr) << h().dump();
+      return;
+    }
+    start();
+    signInAt(peer_, {.mapType = c.mapType});
+    run("wait 0.5");
+    if (c.screen == Screen::Tracking) {
+      peer_.answer(soapReply("GetTracking", kPosition));
+      peer_.answer(soapReply("GetAddressByLatlng", address));
+      home()->doTracking(nullptr);
+      run("wait 0.5");
+      screen_ = screenAt<DeviceTrackingScreen>(0);
+      ASSERT_NE(screen_, nullptr) << h().dump();
+      return;
+    }
+    peer_.answer(soapReply("GetMonitorByUserID", kFleet));
+    run("tab 2\nwait 0.5");
+    auto* tabs = mainTabBar();
+    ASSERT_NE(tabs, nullptr);
+    auto* nav = dynamic_cast<platform::NavigationController*>(tabs->viewControllers()[2].get());
+    ASSERT_NE(nav, nullptr);
+    screen_ = dynamic_cast<MonitorScreen*>(nav->viewControllers().back().get());
+    ASSERT_NE(screen_, nullptr) << h().dump();
+    peer_.answer(soapReply("GetAddressByLatlng", address));
+    run("map select " + std::to_string(map().annotationId(device().get())) + "\nwait 0.5");
+  }
+  MapView& map() {
+    if (auto* s = dynamic_cast<DeviceTrackingScreen*>(screen_)) return *s->map();
+    if (auto* s = dynamic_cast<MonitorScreen*>(screen_)) return *s->map();
+    return *dynamic_cast<DeviceZonePointScreen*>(screen_)->map();
+  }
+  std::shared_ptr<platform::Annotation> device() {
+    auto all = map().annotations();
+    return all.empty() ? nullptr : all.front();
+  }
+  // The frame, in the map's points, of the bubble (map kit) or the pop-up (system map) shown.
+  Rect calloutFrame() {
+    for (const auto& v : map().subviews()) {
+      if (v->isHidden()) continue;
+      if (dynamic_cast<KYBubbleView*>(v.get())) return v->frame();
+      if (auto* marker = dynamic_cast<CustomAnnotationView*>(v.get()))
+        if (marker->isPopShown())
+          return marker->uiButton_pop->convertRect(marker->uiButton_pop->bounds(), &map());
+    }
+    return {};
+  }
+
+  platform::ViewController* screen_ = nullptr;
+};
+
+// The columns, in the map's points, where the leftmost thing drawn by the device's marker view
+// within rows [top, bottom] begins and ends: its icon, the name box and pop-up lying to its right
+// or above.
+struct Columns {
+  int first = -1;
+  int last = -1;
+  double middle() const { return (first + last + 1) / 2.0; }
+};
+Columns iconColumns(const Image& with, const Image& without, int top, int bottom) {
+  auto differs = [&](int x) {
+    for (int y = std::max(0, top); y <= std::min(bottom, with.pixelHeight() - 1); ++y)
+      if (!(with.pixel(x, y) == without.pixel(x, y))) return true;
+    return false;
+  };
+  Columns c;
+  for (int x = 0; x < with.pixelWidth(); ++x) {
+    if (differs(x)) {
+      if (c.first < 0) c.first = x;
+      c.last = x;
+    } else if (c.first >= 0) {
+      break;
+    }
+  }
+  return c;
+}
+
+TEST_F(MapPicturesTest, TheIconIsOnItsPointWithItsCalloutCentredAboveIt) {
+  for (const auto& c : kScreens) {
+    SCOPED_TRACE(c.name);
+    openScreen(c);
+    auto annotation = device();
+    ASSERT_NE(annotation, nullptr);
+    View* marker = map().viewForAnnotation(annotation.get());
+    ASSERT_NE(marker, nullptr);
+    const Point at = map().pointForCoordinate({kLat, kLng});
+    // The marker view drawn and not drawn: what differs is the marker's own picture.
+    auto with = platform::renderView(map(), 1);
+    marker->setHidden(true);
+    auto without = platform::renderView(map(), 1);
+    marker->setHidden(false);
+    // A band through the icon's middle, below the pop-up.
+    const Columns icon =
+        iconColumns(*with, *without, static_cast<int>(at.y) - 6, static_cast<int>(at.y) + 4);
+    ASSERT_GE(icon.first, 0) << "no icon drawn";
+    EXPECT_NEAR(icon.middle(), at.x, 2)
+        << "icon drawn at columns " << icon.first << ".." << icon.last;
+    const Rect callout = calloutFrame();
+    ASSERT_GT(callout.width(), 0) << "no bubble or pop-up shown";
+    EXPECT_NEAR(callout.midX(), icon.middle(), 2);
+    EXPECT_LE(callout.maxY(), at.y);
+  }
+}
+
+}  // namespace
+}  // namespace tracker::test
