@@ -1,9 +1,13 @@
 // The map screens as the user sees them, read from their rendered pictures against a scripted
-// platform: the device's icon on its point with its bubble or pop-up above it.
+// platform: the device's icon on its point with its bubble or pop-up above it, the address inside
+// its line, the scale bar in the open and the countdown readable on both map types.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -11,6 +15,7 @@
 #include "map/map_views.h"
 #include "map/monitor_screen.h"
 #include "platform/ui/render.h"
+#include "platform/ui/window.h"
 #include "zone_support.h"
 
 namespace tracker::test {
@@ -161,6 +166,126 @@ TEST_F(MapPicturesTest, TheIconIsOnItsPointWithItsCalloutCentredAboveIt) {
     ASSERT_GT(callout.width(), 0) << "no bubble or pop-up shown";
     EXPECT_NEAR(callout.midX(), icon.middle(), 2);
     EXPECT_LE(callout.maxY(), at.y);
+  }
+}
+
+// The screens with an address line and a countdown.
+const Case kLiveScreens[] = {
+    {"tracking, map kit", Screen::Tracking, 2},
+    {"tracking, system map", Screen::Tracking, 1},
+    {"monitor, map kit", Screen::Monitor, 2},
+    {"monitor, system map", Screen::Monitor, 1},
+};
+
+// The view of `root`'s tree bound to `outlet`, or nullptr.
+View* outlet(View& root, const std::string& name) {
+  if (root.outletName() == name) return &root;
+  for (const auto& v : root.subviews())
+    if (View* found = outlet(*v, name)) return found;
+  return nullptr;
+}
+
+std::shared_ptr<Image> window() {
+  return platform::renderWindow(*platform::Application::shared().window());
+}
+
+// The box, in the window's points, of the pixels that differ between two pictures of it, or an
+// empty box.
+Rect differingBox(const Image& a, const Image& b) {
+  const double scale = a.scale();
+  int left = a.pixelWidth(), top = a.pixelHeight(), right = -1, bottom = -1;
+  for (int y = 0; y < a.pixelHeight(); ++y)
+    for (int x = 0; x < a.pixelWidth(); ++x)
+      if (!(a.pixel(x, y) == b.pixel(x, y))) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  if (right < 0) return {};
+  return Rect(left / scale, top / scale, (right + 1 - left) / scale, (bottom + 1 - top) / scale);
+}
+
+// The colour most pixels of `r` (the window's points) have: what lies behind a text there.
+platform::Color mostCommonColor(const Image& image, const Rect& r) {
+  std::map<std::array<double, 4>, int> counts;
+  const double scale = image.scale();
+  for (int y = static_cast<int>(r.y() * scale); y < static_cast<int>(r.maxY() * scale); ++y)
+    for (int x = static_cast<int>(r.x() * scale); x < static_cast<int>(r.maxX() * scale); ++x) {
+      const platform::Color c = image.pixel(x, y);
+      ++counts[{c.red, c.green, c.blue, c.alpha}];
+    }
+  auto most = std::max_element(counts.begin(), counts.end(),
+                               [](const auto& a, const auto& b) { return a.second < b.second; });
+  if (most == counts.end()) return {};
+  const auto& [red, green, blue, alpha] = most->first;
+  return platform::Color::rgba(red, green, blue, alpha);
+}
+
+constexpr const char* kLongAddress =
+    "Room 1203, Building 7, Science and Technology Park South Road, Yuehai Subdistrict, "
+    "Nanshan District, Shenzhen, Guangdong Province, 518057";
+
+TEST_F(MapPicturesTest, ALongAddressStaysInsideItsLine) {
+  for (const auto& c : kLiveScreens) {
+    SCOPED_TRACE(c.name);
+    openScreen(c, kLongAddress);
+    View* address = outlet(*screen_->view(), "uiTextView_Address");
+    ASSERT_NE(address, nullptr);
+    ASSERT_TRUE(h().dumpContains(kLongAddress)) << h().dump();
+    const Rect line = address->frameInWindow();
+    auto shown = window();
+    address->setHidden(true);
+    auto hidden = window();
+    address->setHidden(false);
+    const Rect drawn = differingBox(*shown, *hidden);
+    ASSERT_GT(drawn.width(), 0);
+    EXPECT_TRUE(drawn.x() >= line.x() && drawn.y() >= line.y() && drawn.maxX() <= line.maxX() &&
+                drawn.maxY() <= line.maxY())
+        << "the address draws " << drawn << " outside " << line;
+  }
+}
+
+TEST_F(MapPicturesTest, TheScaleBarLiesInTheOpenBelowTheAddressLine) {
+  // Only the map kit draws a scale bar.
+  for (const auto& c : {kLiveScreens[0], kLiveScreens[2]}) {
+    SCOPED_TRACE(c.name);
+    openScreen(c);
+    View* address = outlet(*screen_->view(), "uiTextView_Address");
+    ASSERT_NE(address, nullptr);
+    ASSERT_FALSE(address->isHidden());
+    auto with = window();
+    map().showsScaleBar = false;
+    auto without = window();
+    map().showsScaleBar = true;
+    const Rect bar = differingBox(*with, *without);
+    ASSERT_GT(bar.width(), 0) << "no scale bar to be seen";
+    EXPECT_GE(bar.y(), address->frameInWindow().maxY()) << bar;
+    // No control of the screen lies over it.
+    for (const char* name : {"uiLabel_timeout", "uiLabel_Timeout", "uiButton_MapType",
+                             "uiButton_ZoomIn", "uiButton_ZoomOut", "uiButton_Tracking"}) {
+      if (View* control = outlet(*screen_->view(), name)) {
+        EXPECT_FALSE(control->frameInWindow().intersects(bar)) << name;
+      }
+    }
+  }
+}
+
+TEST_F(MapPicturesTest, TheCountdownReadsOnBothMapTypes) {
+  for (const auto& c : kLiveScreens) {
+    SCOPED_TRACE(c.name);
+    openScreen(c);
+    auto* label = dynamic_cast<platform::Label*>(outlet(*screen_->view(), "uiLabel_timeout"));
+    if (!label) label = dynamic_cast<platform::Label*>(outlet(*screen_->view(), "uiLabel_Timeout"));
+    ASSERT_NE(label, nullptr);
+    for (const char* type : {"standard", "satellite"}) {
+      SCOPED_TRACE(type);
+      auto picture = window();
+      const platform::Color behind = mostCommonColor(*picture, label->frameInWindow());
+      EXPECT_GE(platform::contrastRatio(label->textColor(), behind), 4.5)
+          << label->textColor() << " on " << behind;
+      run("tap uiButton_MapType");
+    }
   }
 }
 

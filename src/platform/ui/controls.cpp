@@ -4,6 +4,7 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -340,9 +341,13 @@ ViewFacts TextField::facts() const {
 
 // ---- TextView ----
 
-TextView::TextView() = default;
+// A text view scrolls its text within its bounds: nothing is drawn outside them.
+TextView::TextView() {
+  setClipsToBounds(true);
+}
 TextView::TextView(const Rect& frame) : Control(frame) {
   setBackgroundColor(Color::white());
+  setClipsToBounds(true);
 }
 
 bool TextView::becomeFirstResponder() {
@@ -370,8 +375,14 @@ bool TextView::userType(const std::string& text) {
 }
 
 void TextView::draw(GraphicsContext& g) const {
-  g.drawText(text_, font_, color_, {4, 4, bounds().width() - 8, bounds().height() - 8},
-             TextAlignment::Left, LineBreakMode::WordWrap, 0, false);
+  const Rect area(4, 4, bounds().width() - 8, bounds().height() - 8);
+  int lines = 0;
+  if (lineBreak_ != LineBreakMode::WordWrap && lineBreak_ != LineBreakMode::CharWrap) {
+    // Cut: the lines that fit whole in the area, the last one cut as the mode says.
+    const double lineHeight = measureText("Xg", font_, {0, 0}, LineBreakMode::Clip, 1).height;
+    lines = std::max(1, static_cast<int>(area.height() / std::max(1.0, lineHeight)));
+  }
+  g.drawText(text_, font_, color_, area, TextAlignment::Left, lineBreak_, lines, false);
 }
 
 ViewFacts TextView::facts() const {

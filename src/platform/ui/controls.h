@@ -273,6 +273,11 @@ class TextView : public Control {
   void setEditable(bool on) { editable_ = on; }
   KeyboardType keyboardType() const { return keyboard_; }
   void setKeyboardType(KeyboardType k) { keyboard_ = k; }
+  // How the text is laid out in the view: wrapped whole (the default; what does not fit is
+  // scrolled out of sight), or, with a truncating mode, in the lines that fit, the last one cut
+  // with "…".
+  LineBreakMode lineBreakMode() const { return lineBreak_; }
+  void setLineBreakMode(LineBreakMode m) { lineBreak_ = m; }
   // The user's typing (EditingDidBegin, then EditingChanged); false when not editable.
   bool userType(const std::string& text);
   // Called after the user changed the text.
@@ -290,6 +295,7 @@ class TextView : public Control {
   Color color_ = Color::black();
   bool editable_ = true;
   KeyboardType keyboard_ = KeyboardType::Default;
+  LineBreakMode lineBreak_ = LineBreakMode::WordWrap;
 };
 
 class ImageView : public View {

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -35,6 +36,17 @@ std::ostream& operator<<(std::ostream& os, const Color& c) {
             << formatNumber(std::round(c.green * 1000) / 1000) << ", "
             << formatNumber(std::round(c.blue * 1000) / 1000) << ", "
             << formatNumber(std::round(c.alpha * 1000) / 1000) << ")";
+}
+
+double contrastRatio(const Color& a, const Color& b) {
+  auto luminance = [](const Color& c) {
+    auto linear = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 std::string Font::drawingFamily() const {

@@ -37,6 +37,9 @@ struct Color {
   bool isClear() const { return alpha <= 0; }
 };
 std::ostream& operator<<(std::ostream& os, const Color& c);
+// The contrast of two opaque colours as the accessibility guidelines measure it: 1 (the same) to
+// 21 (black on white); texts read from 4.5.
+double contrastRatio(const Color& a, const Color& b);
 
 // A font: the system font, its bold face, or a named family. The system font, "Arial" and
 // "Helvetica" are drawn with Liberation Sans, which has their metrics; Chinese falls back to

@@ -127,6 +127,15 @@ TextAlignment alignmentOf(const std::string& s) {
   return TextAlignment::Left;
 }
 
+LineBreakMode lineBreakOf(const std::string& s) {
+  if (s == "charWrap") return LineBreakMode::CharWrap;
+  if (s == "clip") return LineBreakMode::Clip;
+  if (s == "truncateHead") return LineBreakMode::TruncateHead;
+  if (s == "truncateTail") return LineBreakMode::TruncateTail;
+  if (s == "truncateMiddle") return LineBreakMode::TruncateMiddle;
+  return LineBreakMode::WordWrap;
+}
+
 KeyboardType keyboardOf(const std::string& s) {
   if (s == "numberPad") return KeyboardType::NumberPad;
   if (s == "phonePad") return KeyboardType::PhonePad;
@@ -560,6 +569,8 @@ void Storyboard::applyCommon(const Json& description, View& v) {
     if (description["text"].exists()) t->setText(str(description, "text"));
     if (description["editable"].exists()) t->setEditable(description["editable"].boolean());
     if (auto f = fontOf(description["font"])) t->setFont(*f);
+    if (description["lineBreak"].exists())
+      t->setLineBreakMode(lineBreakOf(str(description, "lineBreak")));
   }
   if (auto* i = dynamic_cast<ImageView*>(&v)) {
     if (description["image"].exists()) i->setImage(Image::named(str(description, "image")));

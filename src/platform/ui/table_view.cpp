@@ -1,7 +1,6 @@
 #include "platform/ui/table_view.h"
 
 #include <algorithm>
-#include <cmath>
 #include <sstream>
 
 #include "platform/foundation/log.h"
@@ -16,18 +15,6 @@ std::ostream& operator<<(std::ostream& os, const IndexPath& p) {
 // ---- TableViewCell ----
 
 namespace {
-
-// Relative luminance (0 black, 1 white) and the contrast of two colours (1 to 21).
-double luminance(const Color& c) {
-  auto linear = [](double v) {
-    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
-}
-double contrast(const Color& a, const Color& b) {
-  double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 void collectTextColors(const View& v, std::vector<Color>& out) {
   for (auto& child : v.subviews()) {
@@ -50,8 +37,8 @@ std::optional<Color> selectionHighlight(const TableViewCell& cell) {
   collectTextColors(*cell.contentView(), texts);
   double onLight = 21, onDark = 21;
   for (const Color& c : texts) {
-    onLight = std::min(onLight, contrast(c, light));
-    onDark = std::min(onDark, contrast(c, dark));
+    onLight = std::min(onLight, contrastRatio(c, light));
+    onDark = std::min(onDark, contrastRatio(c, dark));
   }
   return onDark > onLight ? dark : light;
 }

@@ -203,6 +203,47 @@ TEST_F(Rendering, ATextDrawnInItsMeasuredSizeIsNotCut) {
   }
 }
 
+TEST_F(Rendering, ATextViewKeepsItsTextWithinItsBoundsCutAsItsModeSays) {
+  const std::string text =
+      "Shuttle 01:Room 1203, Building 7, South Road of the Science and Technology Park, Yuehai "
+      "Subdistrict, Nanshan District, Shenzhen, Guangdong Province";
+  struct Case {
+    const char* name;
+    LineBreakMode mode;
+    int lines;  // the lines drawn in the 32 points the view's insets leave
+  };
+  const Case cases[] = {
+      {"wrapped, the rest scrolled out of sight", LineBreakMode::WordWrap, 0},
+      {"the two lines that fit, the last cut with an ellipsis", LineBreakMode::TruncateTail, 2}};
+  for (const auto& c : cases) {
+    auto page = std::make_shared<View>(Rect{0, 0, 320, 100});
+    page->setBackgroundColor(Color::white());
+    auto view = std::make_shared<TextView>(Rect{0, 0, 320, 40});
+    view->setFont(Font::system(13));
+    view->setLineBreakMode(c.mode);
+    view->setText(text);
+    page->addSubview(view);
+    auto picture = renderView(*page, 2);
+    // Nothing below the view.
+    int below = 0;
+    for (int y = 80; y < picture->pixelHeight(); ++y)
+      for (int x = 0; x < picture->pixelWidth(); ++x)
+        if (!(picture->pixel(x, y) == Color::white())) ++below;
+    EXPECT_EQ(below, 0) << c.name;
+    // Within it, the text laid out as the mode says.
+    auto expected = Image::draw({320, 40}, 2, [&](GraphicsContext& g) {
+      g.fillRect(Rect{0, 0, 320, 40}, Color::white());
+      g.drawText(text, Font::system(13), Color::black(), Rect{4, 4, 312, 32}, TextAlignment::Left,
+                 c.mode, c.lines, false);
+    });
+    int differing = 0;
+    for (int y = 0; y < expected->pixelHeight(); ++y)
+      for (int x = 0; x < expected->pixelWidth(); ++x)
+        if (!(picture->pixel(x, y) == expected->pixel(x, y))) ++differing;
+    EXPECT_EQ(differing, 0) << c.name;
+  }
+}
+
 TEST_F(Rendering, AlertsAreDrawnOverADimmedScreen) {
   auto window = showWindow(signInLikeScreen());
   auto before = renderWindow(*window);
@@ -323,17 +364,6 @@ TEST_F(Rendering, TheStatusBarsIconsAreVisibleOnTheirBar) {
     else
       EXPECT_GT(brightness, 0.8) << c.name;
   }
-}
-
-double relativeLuminance(const Color& c) {
-  auto linear = [](double v) {
-    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
-}
-double contrastRatio(const Color& a, const Color& b) {
-  double la = relativeLuminance(a), lb = relativeLuminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // A selected row shows its highlight, over whatever background its content view has, and its
