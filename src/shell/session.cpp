@@ -127,8 +127,12 @@ Status Session::start(const SessionSetup& setup) {
 
   // The stores of this installation, and a fresh process.
   SettingsStore::install(std::make_shared<SettingsStore>(setup.dataDir / "settings.json"));
-  CredentialStore::install(setup.memoryCredentials ? makeMemoryCredentialStore()
-                                                   : makeSodiumCredentialStore(setup.dataDir));
+  CredentialStore::install(
+      setup.memoryCredentials
+          ? makeMemoryCredentialStore()
+          : makeSodiumCredentialStore(setup.dataDir, setup.credentialKeyInFolder
+                                                         ? nullptr
+                                                         : makeCredentialKeeper(setup.dataDir)));
   LoadingView::reset();
   Application::reset();
   ApplicationHost::reset();

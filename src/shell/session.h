@@ -39,6 +39,9 @@ struct SessionSetup {
   std::shared_ptr<platform::ManualClock> clock{};
   // Secrets in memory instead of the encrypted file (tests).
   bool memoryCredentials = false;
+  // The credential key in its file in the data folder even where the session offers a Secret
+  // Service (tests).
+  bool credentialKeyInFolder = false;
 };
 
 // The set-up the options of `tracker` ask for.

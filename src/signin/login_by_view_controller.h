@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/http.h"
 #include "platform/services/message_compose.h"
 #include "platform/ui/alerts.h"
 #include "platform/ui/controls.h"
@@ -54,7 +55,7 @@ class LoginByViewController : public platform::ViewController,
   // Bytes of a discovery reply: plenty for a URL; a longer reply is a failed discovery.
   static constexpr size_t kDiscoveryBodyCap = 4096;
   // Redirects a discovery follows, to http and https addresses only.
-  static constexpr int kDiscoveryRedirects = 5;
+  static constexpr int kDiscoveryRedirects = platform::kHttpRedirectLimit;
   // "Project" of "LoginByIphone".
   static constexpr const char* kProject = "NORLEX";
 

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "app/push_token_text.h"
 #include "platform/services/application_host.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/storyboard.h"
 #include "platform/ui/window.h"
 #include "support/harness.h"
 
@@ -17,6 +21,33 @@ namespace {
 using platform::Application;
 using platform::ApplicationHost;
 using test::Harness;
+
+// Every outlet a shipped screen graph binds is one its screen needs: without it the graph does
+// not load, and the message names the scene's outlet.
+TEST(ShippedGraphs, LoadAndEachOutletTheyBindIsRequired) {
+  registerScreens();
+  const std::regex outletKey(R"re("outlet": *"([^"]*)",? *)re");
+  size_t checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::storyboardDir())) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string name = entry.path().stem().string();
+    auto whole = platform::Storyboard::loadText(text, name);
+    EXPECT_TRUE(whole.ok()) << whole.message();
+    for (std::sregex_iterator it(text.begin(), text.end(), outletKey), end; it != end; ++it) {
+      std::string without = text;
+      without.erase(static_cast<size_t>(it->position()), static_cast<size_t>(it->length()));
+      auto loaded = platform::Storyboard::loadText(without, name);
+      EXPECT_FALSE(loaded.ok()) << name << " without " << it->str();
+      EXPECT_NE(loaded.message().find("no view for outlet \"" + (*it)[1].str() + "\""),
+                std::string::npos)
+          << loaded.message();
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 300u);
+}
 
 TEST(FirstStart, ShowsTheSignInTabBarOnThePlateTabAndStoresTheStartKeys) {
   Harness h({.language = "en", .timeZone = "Asia/Kathmandu"});

@@ -101,6 +101,46 @@ TEST_F(DeploymentFiles, NamesTheKeyThatIsMissingOrInvalid) {
   }
 }
 
+// Every text has a length limit, checked before its shape; a long value is refused by its key,
+// however long, and never matched character by character on the stack.
+TEST_F(DeploymentFiles, OverLongValuesAreRefusedByTheirKey) {
+  struct Case {
+    const char* key;
+    std::string value;
+    const char* error;  // "" when the value is taken
+  };
+  const std::string name1024 = std::string(1023, 'a') + "\xE4\xB8\xAD";
+  const Case cases[] = {
+      {"appName", name1024, ""},
+      {"appName", name1024 + "b", "\"appName\" must be at most 1024 characters"},
+      {"serviceNamespace", "http://" + std::string(1016, 'n') + "/", ""},
+      {"serviceNamespace", "http://" + std::string(1017, 'n') + "/",
+       "\"serviceNamespace\" must be at most 1024 characters"},
+      {"serviceNamespace", "http://" + std::string(200000, 'n') + "/",
+       "\"serviceNamespace\" must be at most 1024 characters"},
+      {"placeSearchHost", std::string(300000, 'h'),
+       "\"placeSearchHost\" must be at most 1024 characters"},
+      {"naviAppScheme", std::string(1025, 's'), "\"naviAppScheme\" must be at most 1024 characters"},
+      {"requestKey", "ABCD1234EFGH56", "\"requestKey\" must be at most 13 characters"},
+      {"mapKitKey", std::string(100000, 'k'), "\"mapKitKey\" must be at most 24 characters"},
+      {"smsModePassword", "1234567", "\"smsModePassword\" must be at most 6 characters"},
+  };
+  for (const auto& c : cases) {
+    std::string text = kValid;
+    std::string needle = std::string("\"") + c.key + "\":\"";
+    size_t at = text.find(needle) + needle.size();
+    text.replace(at, text.find('"', at) - at, c.value);
+    auto loaded = Deployment::load(write(text));
+    if (*c.error == 0) {
+      EXPECT_TRUE(loaded) << c.key << ": " << loaded.message();
+    } else {
+      EXPECT_FALSE(loaded) << c.key;
+      EXPECT_EQ(loaded.message(), "deployment " + (dir / "deployment.json").string() + ": " + c.error)
+          << c.key;
+    }
+  }
+}
+
 TEST_F(DeploymentFiles, UnreadableOrNotAnObject) {
   auto missing = Deployment::load(dir / "none.json");
   EXPECT_EQ(missing.message(), "deployment " + (dir / "none.json").string() + ": cannot be read");

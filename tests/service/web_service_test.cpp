@@ -106,6 +106,36 @@ TEST_F(WebServiceTest, ConnectionFailureIsReportedOnceAndStopsTheTimeOut) {
   EXPECT_EQ(screen->calls, (Calls{"0 error 5 The Connection is Error"}));
 }
 
+// A request is never sent twice: a peer that reads it and closes sees one POST, on a fresh
+// connection as on one a kept-alive reply left open, and the screen hears the failure.
+TEST_F(WebServiceTest, APeerThatClosesAfterReadingSeesOnePostAndTheScreenItsFailure) {
+  std::string keptAlive = test::soapReply("GetTracking", "{}");
+  keptAlive.replace(keptAlive.find("Connection: close"), 17, "Connection: keep-alive");
+  struct Case {
+    const char* name;
+    bool reused;  // an earlier request's connection is left open for this one
+  };
+  const Case cases[] = {{"fresh connection", false}, {"reused connection", true}};
+  for (const auto& c : cases) {
+    screen->calls.clear();
+    if (c.reused) {
+      peer.answerKeepingOpen(keptAlive);
+      sendTracking();
+      loop().runFor(0);
+      ASSERT_EQ(screen->calls.size(), 1u) << c.name;
+      ASSERT_NE(screen->calls[0].find(" completed 5 {}"), std::string::npos) << screen->calls[0];
+    }
+    screen->calls.clear();
+    size_t before = peer.requests().size();
+    std::string start = RecordingScreen::at();
+    peer.answer("");
+    sendTracking();
+    loop().runFor(WebService::kTimeOut + 1);
+    EXPECT_EQ(screen->calls, (Calls{start + " error 5 The Connection is Error"})) << c.name;
+    EXPECT_EQ(peer.requests().size() - before, 1u) << c.name;
+  }
+}
+
 TEST_F(WebServiceTest, NoEndpointIsReportedBeforeTheStartReturns) {
   const char* urls[] = {"", "not a url", "ftp://127.0.0.1/x"};
   for (const char* url : urls) {

@@ -26,6 +26,7 @@ const platform::Status& Harness::launch() {
   setup.dataDir = dir_.path();
   if (!setup.deployment && setup.configFile.empty()) setup.configFile = Deployment::defaultFile();
   setup.virtualTime = true;
+  setup.credentialKeyInFolder = true;
   if (!setup.clock) setup.clock = std::make_shared<platform::ManualClock>(kHarnessStartWall);
   clock_ = setup.clock;
   driver_ = std::make_unique<shell::Driver>(out_);

@@ -66,6 +66,11 @@ void LoopbackPeer::answer(std::string raw) {
   plans_.push_back(Plan{{std::move(raw)}, 0, false});
 }
 
+void LoopbackPeer::answerKeepingOpen(std::string raw) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  plans_.push_back(Plan{{std::move(raw)}, 0, false, true});
+}
+
 void LoopbackPeer::answerWhenReleased(std::string raw) {
   answerInPieces({"", std::move(raw)});
 }
@@ -225,8 +230,14 @@ bool LoopbackPeer::hold(int fd, int clientPort, size_t ticket, bool never) {
 }
 
 void LoopbackPeer::serve(int fd) {
-  std::string request;
-  if (readRequest(fd, request)) {
+  sockaddr_in client{};
+  socklen_t length = sizeof client;
+  ::getpeername(fd, reinterpret_cast<sockaddr*>(&client), &length);
+  int clientPort = ntohs(client.sin_port);
+  bool again = true;
+  while (again) {
+    std::string request;
+    if (!readRequest(fd, request)) break;
     Plan plan;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -239,15 +250,12 @@ void LoopbackPeer::serve(int fd) {
       }
       changed_.notify_all();
     }
-    sockaddr_in client{};
-    socklen_t length = sizeof client;
-    ::getpeername(fd, reinterpret_cast<sockaddr*>(&client), &length);
-    int clientPort = ntohs(client.sin_port);
     bool open = sendReceived(fd, plan.pieces[0]);
     for (size_t i = 1; open && i < plan.pieces.size(); ++i)
       open =
           hold(fd, clientPort, plan.firstTicket + i - 1, false) && sendReceived(fd, plan.pieces[i]);
     if (open && plan.never) hold(fd, clientPort, 0, true);
+    again = open && plan.keepOpen;
   }
   ::shutdown(fd, SHUT_RDWR);
   ::close(fd);

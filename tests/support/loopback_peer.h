@@ -11,9 +11,10 @@
 namespace tracker::test {
 
 // A raw HTTP/1.1 peer on 127.0.0.1 with a free port, served by threads of its own, for tests
-// that need real sockets. Every connection carries one request, read whole (headers and a
-// Content-Length body) and recorded byte for byte, then answered by the next planned reply in
-// the order the requests arrive, and closed. Without a plan a request gets a 404.
+// that need real sockets. Every request is read whole (headers and a Content-Length body) and
+// recorded byte for byte, then answered by the next planned reply in the order the requests
+// arrive; the connection is then closed, unless the plan keeps it open for the next request.
+// Without a plan a request gets a 404.
 //
 // A reply held until release() (or for ever) is a hold declared to platform::PeerHolds once what
 // was sent before it has been received, so virtual time moves on while the peer waits for the
@@ -31,6 +32,9 @@ class LoopbackPeer {
 
   // The next request is answered with these raw bytes at once ("" closes without a reply).
   void answer(std::string raw);
+  // The next request is answered with these raw bytes at once, and its connection then waits
+  // for another request (a reply meant to be kept alive says so in its own headers).
+  void answerKeepingOpen(std::string raw);
   // The next request is answered with these raw bytes once release() lets it go.
   void answerWhenReleased(std::string raw);
   // The next request gets the first piece at once and each later piece after one release().
@@ -60,6 +64,7 @@ class LoopbackPeer {
     std::vector<std::string> pieces;  // the first at once, each later one after a release
     size_t firstTicket = 0;           // the release that lets the second piece go
     bool never = false;               // holds after the first piece until the client closes
+    bool keepOpen = false;            // serves the connection's next request after this one
   };
   // A connection waiting for a release, woken through its own pipe.
   struct Waiting {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/credential_key.h"
 #include "platform/foundation/status.h"
 
 namespace platform {
@@ -32,11 +33,13 @@ class CredentialStore {
 // Kept in memory only, gone with the process (tests).
 std::shared_ptr<CredentialStore> makeMemoryCredentialStore();
 
-// Kept in `folder` (the data folder): the texts in "credentials", encrypted and authenticated with
-// a secret key kept in "credentials.key"; both files mode 0600, written atomically. A store file
-// that cannot be read, decrypted or parsed (or whose key is missing or broken) is moved aside as
-// "*.corrupt", named in the log, and the store starts empty.
-std::shared_ptr<CredentialStore> makeSodiumCredentialStore(const std::filesystem::path& folder);
+// Kept in `folder` (the data folder): the texts in "credentials" (mode 0600, written atomically),
+// encrypted and authenticated with a secret key that `keeper` keeps (the key file
+// "credentials.key" in the folder when none is given). A store file that cannot be read, decrypted
+// or parsed (or whose key is missing or broken) is moved aside as "*.corrupt", named in the log, and
+// the store starts empty; a broken key is put away.
+std::shared_ptr<CredentialStore> makeSodiumCredentialStore(
+    const std::filesystem::path& folder, std::shared_ptr<CredentialKeeper> keeper = nullptr);
 
 // Installs a store for the scope and puts the previous one back (tests).
 class ScopedCredentials {

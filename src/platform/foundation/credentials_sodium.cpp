@@ -18,7 +18,6 @@ namespace {
 // File layout: magic, nonce, then the secretbox (MAC and ciphertext) of the entries, each entry
 // being a 4-byte length and the name, then a 4-byte length and the secret.
 constexpr std::string_view kMagic = "TRKCRED1";
-constexpr auto kPrivate = fs::perms::owner_read | fs::perms::owner_write;
 
 void putLength(std::string& out, size_t n) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((n >> (8 * i)) & 0xff));
@@ -46,8 +45,9 @@ struct Wiped {
 
 class SodiumCredentialStore final : public CredentialStore {
  public:
-  explicit SodiumCredentialStore(fs::path folder)
-      : file_(folder / "credentials"), keyFile_(folder / "credentials.key") {
+  SodiumCredentialStore(const fs::path& folder, std::shared_ptr<CredentialKeeper> keeper)
+      : file_(folder / "credentials"),
+        keeper_(keeper ? std::move(keeper) : makeCredentialKeyFile(folder / "credentials.key")) {
     if (folder.empty()) {
       log("credentials: no data folder is set; nothing can be stored");
       return;
@@ -106,14 +106,13 @@ class SodiumCredentialStore final : public CredentialStore {
     }
   }
 
-  // True when a usable key is loaded; a key file of the wrong size is moved aside.
+  // True when a usable key is loaded; a key of the wrong size is put away.
   bool loadKey() {
-    std::error_code ec;
-    if (!fs::exists(keyFile_, ec)) return false;
-    Wiped raw;
-    if (auto bytes = readWholeFile(keyFile_)) raw.bytes = std::move(*bytes);
+    auto kept = keeper_->load();
+    if (!kept) return false;
+    Wiped raw{std::move(*kept)};
     if (raw.bytes.size() != key_.size()) {
-      moveAsideCorrupt(keyFile_, "credentials key");
+      keeper_->discard();
       return false;
     }
     std::copy(raw.bytes.begin(), raw.bytes.end(), key_.begin());
@@ -145,13 +144,9 @@ class SodiumCredentialStore final : public CredentialStore {
   Status ensureKey() {
     if (haveKey_) return Status::success();
     randombytes_buf(key_.data(), key_.size());
-    std::string raw(reinterpret_cast<const char*>(key_.data()), key_.size());
-    bool written = writeFileAtomically(keyFile_, raw, kPrivate);
-    sodium_memzero(raw.data(), raw.size());
-    if (!written) {
-      log("credentials: could not write " + keyFile_.string());
-      return Status::failure("could not write " + keyFile_.string());
-    }
+    Wiped raw{std::string(reinterpret_cast<const char*>(key_.data()), key_.size())};
+    if (!keeper_->save(raw.bytes))
+      return Status::failure("the key could not be kept in " + keeper_->where());
     haveKey_ = true;
     return Status::success();
   }
@@ -174,7 +169,7 @@ class SodiumCredentialStore final : public CredentialStore {
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
                           reinterpret_cast<const unsigned char*>(plain.bytes.data()),
                           plain.bytes.size(), nonce, key_.data());
-    if (!writeFileAtomically(file_, out, kPrivate)) {
+    if (!writeFileAtomically(file_, out, kPrivateFile)) {
       log("credentials: could not write " + file_.string());
       return Status::failure("credentials: could not write " + file_.string());
     }
@@ -182,7 +177,7 @@ class SodiumCredentialStore final : public CredentialStore {
   }
 
   fs::path file_;
-  fs::path keyFile_;
+  std::shared_ptr<CredentialKeeper> keeper_;
   bool ready_ = false;
   bool haveKey_ = false;
   std::array<unsigned char, crypto_secretbox_KEYBYTES> key_{};
@@ -191,8 +186,9 @@ class SodiumCredentialStore final : public CredentialStore {
 
 }  // namespace
 
-std::shared_ptr<CredentialStore> makeSodiumCredentialStore(const fs::path& folder) {
-  return std::make_shared<SodiumCredentialStore>(folder);
+std::shared_ptr<CredentialStore> makeSodiumCredentialStore(const fs::path& folder,
+                                                           std::shared_ptr<CredentialKeeper> keeper) {
+  return std::make_shared<SodiumCredentialStore>(folder, std::move(keeper));
 }
 
 }  // namespace platform

@@ -21,12 +21,14 @@ inline constexpr double kDefaultHttpTimeout = 60.0;
 // Bytes of reply body past which a transfer fails as a transport failure: eight times the largest
 // reply the client asks for.
 inline constexpr size_t kDefaultHttpBodyCap = size_t{16} << 20;
+// Redirects a client follows where it follows any (server discovery, web pages).
+inline constexpr int kHttpRedirectLimit = 5;
 
 struct HttpRequest {
   std::string url;             // http:// or https://
   std::string method = "GET";  // "GET" or "POST"
   HttpHeaders headers;         // sent in this order, after the transport's own
-  std::string body;            // sent with POST
+  std::string body;            // sent with POST, once: never again by the transport on its own
   double timeout = 0;          // seconds to the end of the reply; 0 means kDefaultHttpTimeout
   size_t bodyCap = 0;          // reply body bytes allowed; 0 means the transport's cap, never more
   int maxRedirects = 0;        // redirects followed, to http and https addresses only

@@ -254,6 +254,10 @@ std::shared_ptr<HttpConnection> CurlTransport::open(
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   }
   if (post) {
+    // A POST is not idempotent and is never sent twice. libcurl sends a request again on a new
+    // connection when a reused one dies before any reply; a POST therefore never goes on a
+    // connection used before, where that could happen.
+    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(e, CURLOPT_POST, 1L);
     curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(c->body.size()));
     curl_easy_setopt(e, CURLOPT_POSTFIELDS, c->body.data());

@@ -73,10 +73,6 @@ class ScopedSettings {
   std::shared_ptr<SettingsStore> store_;
 };
 
-// Writes `bytes` to `file` atomically (temporary file in the same folder, flush, rename) with the
-// given permission bits; false on any failure, leaving the old file as it was.
-[[nodiscard]] bool writeFileAtomically(const std::filesystem::path& file, const std::string& bytes,
-                                       std::filesystem::perms perms = std::filesystem::perms(0644));
 // Moves an unreadable file aside to "<file>.corrupt" (or "<file>.N.corrupt" when earlier ones are
 // kept there already, so none is overwritten) and logs it. Returns the new path, or an empty path
 // when the file could not be moved (also logged).

@@ -1,12 +1,9 @@
 #include "platform/services/message_compose.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/device.h"
+#include "platform/foundation/files.h"
 #include "platform/foundation/json_text.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
@@ -16,28 +13,6 @@
 namespace platform {
 
 namespace {
-// Appends one line to the file (made with mode 0600: messages may hold device passwords).
-bool appendLine(const std::filesystem::path& file, const std::string& line) {
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
-  int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  std::string data = line + "\n";
-  size_t done = 0;
-  bool ok = true;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  ::close(fd);
-  return ok;
-}
-
 std::string joined(const std::vector<std::string>& items) {
   std::string s;
   for (const auto& i : items) s += (s.empty() ? "" : ", ") + i;
@@ -160,7 +135,9 @@ Status MessageComposeViewController::userSend() {
   nlohmann::json entry = {
       {"to", std::move(to)}, {"body", jsonText(text)}, {"at", RunLoop::main().clock().wall()}};
   auto file = outboxFile(DeviceFacts::current().dataDir);
-  if (DeviceFacts::current().dataDir.empty() || !appendLine(file, dumpJson(entry))) {
+  // Messages may hold device passwords.
+  if (DeviceFacts::current().dataDir.empty() ||
+      !appendToFile(file, dumpJson(entry) + "\n", kPrivateFile)) {
     log("sms: the outbox cannot be written; message not sent");
     finish(MessageComposeResult::Failed);
     return Status::success();

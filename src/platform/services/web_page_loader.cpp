@@ -225,6 +225,7 @@ WebView::Loader httpWebPageLoader() {
     HttpRequest request;
     request.url = url;
     request.timeout = kWebPageTimeout;
+    request.maxRedirects = kHttpRedirectLimit;
     auto fetch = std::make_shared<PageFetch>(view.weak_from_this(), view.loadSerial());
     if (!HttpTransport::shared().open(request, fetch)) {
       log("web view: load failed: the address cannot be opened");

@@ -28,7 +28,8 @@ struct WebPageText {
 std::optional<WebPageText> readHtmlPage(std::string_view bytes, const std::string& charset = "");
 
 // The web views' loader: a GET over the platform's HTTP connection (HttpTransport::shared())
-// with kWebPageTimeout and the transport's body cap. The view hears finishLoad() with the page's
+// with kWebPageTimeout and the transport's body cap, following up to kHttpRedirectLimit redirects
+// between http and https addresses. The view hears finishLoad() with the page's
 // title and text when a 2xx reply of an HTML type has arrived and parses; failLoad() for a
 // transport failure (no answer in time, a body over the cap), another status, another type or
 // bytes that are no document. A view that is gone, or has started another load meanwhile, hears

@@ -131,6 +131,8 @@ class Bindings {
   Bindings& property(const std::string& name, PropertySetter setter);
 
   bool hasOutlet(const std::string& name) const { return outlets_.count(name) != 0; }
+  // The outlets a screen graph must bind.
+  std::vector<std::string> requiredOutletNames() const;
   bool hasAction(const std::string& name) const { return actions_.count(name) != 0; }
   bool hasProperty(const std::string& name) const { return properties_.count(name) != 0; }
   // Binds; false when the name is unknown or the view is of another class.

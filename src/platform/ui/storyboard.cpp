@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -281,6 +282,17 @@ const Storyboard::Transition* Storyboard::transition(const std::string& sceneId,
   return nullptr;
 }
 
+namespace {
+// A screen uses its required outlets without checking them: the graph must give each a view.
+Status everyOutletNamed(const Bindings& table, const std::set<std::string>& named,
+                        const std::string& ownerName) {
+  for (const auto& outlet : table.requiredOutletNames())
+    if (!named.count(outlet))
+      return Status::failure("no view for outlet " + inQuotes(outlet) + " of " + ownerName);
+  return Status::success();
+}
+}  // namespace
+
 // Every name of the graph is checked against a throwaway instance of its class.
 Status Storyboard::validate() {
   for (auto& id : order_) {
@@ -320,10 +332,13 @@ Status Storyboard::validate() {
                                inQuotes(t.destination));
     }
     Bindings table = vc->bindings();
+    std::set<std::string> named;
     if (sc.json["view"].exists()) {
-      Status views = validateViews(sc, sc.json["view"], table, sc.className);
+      Status views = validateViews(sc, sc.json["view"], table, sc.className, named);
       if (!views.ok()) return Status::failure(at + views.message());
     }
+    if (Status all = everyOutletNamed(table, named, sc.className); !all.ok())
+      return Status::failure(at + all.message());
     for (auto& [key, value] : sc.json["properties"].members())
       if (!table.hasProperty(key))
         return Status::failure(at + "no property " + inQuotes(key) + " in " + sc.className);
@@ -349,7 +364,7 @@ Status Storyboard::validate() {
 }
 
 Status Storyboard::validateViews(const Scene& sc, const Json& description, Bindings& owner,
-                                 const std::string& ownerName) {
+                                 const std::string& ownerName, std::set<std::string>& named) {
   std::string kind = str(description, "kind", "View");
   auto view = makeView(description);
   if (!view) return Status::failure("unknown view kind " + inQuotes(kind));
@@ -357,6 +372,7 @@ Status Storyboard::validateViews(const Scene& sc, const Json& description, Bindi
   if (!outlet.empty()) {
     if (!owner.hasOutlet(outlet))
       return Status::failure("no outlet " + inQuotes(outlet) + " in " + ownerName);
+    named.insert(outlet);
     if (!owner.setOutlet(outlet, view))
       return Status::failure("outlet " + inQuotes(outlet) + " of " + ownerName +
                              " does not take a " + kind);
@@ -383,7 +399,7 @@ Status Storyboard::validateViews(const Scene& sc, const Json& description, Bindi
   if (!segue.empty() && !transition(sc.id, segue))
     return Status::failure("no transition " + inQuotes(segue) + " for a control");
   for (auto& sub : description["subviews"].elements()) {
-    if (Status s = validateViews(sc, sub, owner, ownerName); !s.ok()) return s;
+    if (Status s = validateViews(sc, sub, owner, ownerName, named); !s.ok()) return s;
   }
   if (kind == "TableView") {
     for (auto& p : description["prototypes"].elements()) {
@@ -395,9 +411,11 @@ Status Storyboard::validateViews(const Scene& sc, const Json& description, Bindi
       if (str(p, "reuseIdentifier").empty())
         return Status::failure("a cell prototype without a reuse identifier");
       Bindings cellTable = cell->bindings();
+      std::set<std::string> cellNamed;
       for (auto& sub : p["subviews"].elements()) {
-        if (Status s = validateViews(sc, sub, cellTable, cls); !s.ok()) return s;
+        if (Status s = validateViews(sc, sub, cellTable, cls, cellNamed); !s.ok()) return s;
       }
+      if (Status all = everyOutletNamed(cellTable, cellNamed, cls); !all.ok()) return all;
       std::string cellSegue = str(p, "segue");
       if (!cellSegue.empty() && !transition(sc.id, cellSegue))
         return Status::failure("no transition " + inQuotes(cellSegue) + " for cell " +
@@ -405,14 +423,15 @@ Status Storyboard::validateViews(const Scene& sc, const Json& description, Bindi
     }
     for (auto& section : description["sections"].elements())
       for (auto& row : section["rows"].elements()) {
-        Status cell =
-            validateViews(sc, Json::parse("{\"kind\":\"TableViewCell\"}"), owner, ownerName);
+        Status cell = validateViews(sc, Json::parse("{\"kind\":\"TableViewCell\"}"), owner,
+                                    ownerName, named);
         if (!cell.ok()) return cell;
         std::string cellOutlet = str(row, "outlet");
         if (!cellOutlet.empty() && !owner.hasOutlet(cellOutlet))
           return Status::failure("no outlet " + inQuotes(cellOutlet) + " in " + ownerName);
+        if (!cellOutlet.empty()) named.insert(cellOutlet);
         for (auto& sub : row["subviews"].elements()) {
-          if (Status s = validateViews(sc, sub, owner, ownerName); !s.ok()) return s;
+          if (Status s = validateViews(sc, sub, owner, ownerName, named); !s.ok()) return s;
         }
         std::string rowSegue = str(row, "segue");
         if (!rowSegue.empty() && !transition(sc.id, rowSegue))

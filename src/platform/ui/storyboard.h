@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,8 +97,9 @@ class Storyboard : public std::enable_shared_from_this<Storyboard> {
   Storyboard() = default;
   // Success, or the first name of the graph that does not match its class.
   Status validate();
+  // Checks a view and what it holds; the owner's outlets it binds are added to `named`.
   Status validateViews(const Scene& scene, const Json& views, Bindings& owner,
-                       const std::string& ownerName);
+                       const std::string& ownerName, std::set<std::string>& named);
   std::shared_ptr<View> buildView(const Scene& scene, const Json& description, Bindings& owner,
                                   ViewController* controller);
   void applyCommon(const Json& description, View& view);

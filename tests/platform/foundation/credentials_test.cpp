@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <fstream>
 #include <sstream>
 
@@ -145,14 +147,64 @@ TEST_F(SodiumCredentials, AStoreThatCannotBeReadIsKeptAsideAndTheStoreStartsEmpt
 TEST_F(SodiumCredentials, AWriteThatFailsKeepsTheOldSecret) {
   auto store = makeSodiumCredentialStore(dir.path());
   ASSERT_TRUE(store->write("password", "old").ok());
-  fs::create_directory(file.string() + ".tmp");  // the temporary file cannot be made
   LogCapture log;
-  Status s = store->write("password", "new");
+  Status s = Status::success();
+  {
+    tracker::test::ScopedFileSizeLimit full(8);  // the new file cannot be written whole
+    s = store->write("password", "new");
+  }
   EXPECT_FALSE(s.ok());
   EXPECT_NE(s.message().find("could not write"), std::string::npos) << s;
   EXPECT_FALSE(log.contains("new"));
   EXPECT_EQ(store->read("password"), "old");
   EXPECT_EQ(makeSodiumCredentialStore(dir.path())->read("password"), "old");
+}
+
+// Without a session bus the key stays in its file in the data folder, and the log says so.
+TEST_F(SodiumCredentials, WithoutASessionBusTheKeyIsKeptInTheFolderAndTheLogSaysSo) {
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  std::string saved = bus ? bus : "";
+  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  LogCapture log;
+  auto keeper = makeCredentialKeeper(dir.path());
+  if (bus) ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+  EXPECT_EQ(keeper->where(), key.string());
+  EXPECT_TRUE(log.contains("credentials: the key is kept in " + key.string()));
+  ASSERT_TRUE(makeSodiumCredentialStore(dir.path(), keeper)->write("password", kSecret).ok());
+  EXPECT_EQ(fs::file_size(key), 32u);
+  EXPECT_EQ(makeSodiumCredentialStore(dir.path())->read("password"), kSecret);
+}
+
+// With the session's Secret Service the key leaves the data folder: a key file of an earlier run
+// moves into the service, and the folder then holds only what the key encrypts.
+TEST_F(SodiumCredentials, WithASecretServiceTheKeyIsNotInTheFolder) {
+  LogCapture log;
+  auto service = makeSecretServiceCredentialKey(dir.path());
+  if (!service) {
+    GTEST_SKIP() << (std::getenv("DBUS_SESSION_BUS_ADDRESS")
+                         ? "no Secret Service answers on this session's bus"
+                         : "no session bus (DBUS_SESSION_BUS_ADDRESS is not set)");
+  }
+  {
+    auto earlier = makeSodiumCredentialStore(dir.path());
+    ASSERT_TRUE(earlier->write("password", kSecret).ok());
+  }
+  ASSERT_TRUE(fs::exists(key));
+  auto keeper = makeCredentialKeeper(dir.path());
+  EXPECT_EQ(keeper->where(), "the Secret Service");
+  EXPECT_TRUE(log.contains("credentials: the key is kept in the Secret Service"));
+  EXPECT_FALSE(fs::exists(key)) << "the key left the folder";
+  auto store = makeSodiumCredentialStore(dir.path(), keeper);
+  EXPECT_EQ(store->read("password"), kSecret);
+  ASSERT_TRUE(store->write("SMSPassword", "482913").ok());
+  auto again = makeSodiumCredentialStore(dir.path(), makeCredentialKeeper(dir.path()));
+  EXPECT_EQ(again->read("SMSPassword"), "482913");
+  EXPECT_EQ(again->read("password"), kSecret);
+  EXPECT_FALSE(fs::exists(key));
+  EXPECT_EQ(everything(dir.path()).find("482913"), std::string::npos);
+  for (const auto& line : log.lines()) EXPECT_EQ(line.find("482913"), std::string::npos) << line;
+  service->discard();  // the session's keyring as it was
+  EXPECT_FALSE(service->load());
 }
 
 TEST(SodiumCredentialsWithoutAFolder, RefusesToWriteAnywhere) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/foundation/files.h"
 #include "platform/foundation/log.h"
 #include "support/temp_dir.h"
 
@@ -60,28 +61,30 @@ TEST_F(SettingsFile, AStaleTemporaryFileFromAnInterruptedWriteIsHarmless) {
     store.setText("server", "old");
     ASSERT_TRUE(store.synchronize());
   }
-  // A crash between writing the temporary file and renaming it leaves both behind.
-  writeFile(file.string() + ".tmp", "{\"server\": \"half-writ");
+  // A process killed between writing its temporary file and renaming it leaves both behind.
+  fs::path stale = file.string() + ".tmp-" + std::to_string(tracker::test::endedProcessId()) + "-0";
+  writeFile(stale, "{\"server\": \"half-writ");
   SettingsStore reopened(file);
   EXPECT_EQ(reopened.text("server"), "old");
   reopened.setText("server", "new");
   ASSERT_TRUE(reopened.synchronize());
   EXPECT_EQ(SettingsStore(file).text("server"), "new");
-  EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+  EXPECT_FALSE(fs::exists(stale));
 }
 
 TEST_F(SettingsFile, AFailedWriteLeavesThePreviousFileAndKeepsTheChangesForLater) {
   SettingsStore store(file);
   store.setText("server", "old");
   ASSERT_TRUE(store.synchronize());
-  // The temporary file cannot be made: the write fails before any rename.
-  fs::create_directory(file.string() + ".tmp");
   store.setText("server", "new");
   LogCapture log;
-  EXPECT_FALSE(store.synchronize());
+  {
+    // The temporary file cannot be written whole: the write fails before any rename.
+    tracker::test::ScopedFileSizeLimit full(8);
+    EXPECT_FALSE(store.synchronize());
+  }
   EXPECT_TRUE(log.contains("settings: could not write"));
   EXPECT_EQ(SettingsStore(file).text("server"), "old");
-  fs::remove(file.string() + ".tmp");
   EXPECT_TRUE(store.synchronize());
   EXPECT_EQ(SettingsStore(file).text("server"), "new");
 }

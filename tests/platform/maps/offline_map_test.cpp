@@ -134,7 +134,9 @@ TEST_F(OfflineMaps, PackagesSurviveTheManagerAndARunningOneComesBackPaused) {
     EXPECT_EQ(m->getUpdateInfo(350200)->status, kOfflineFinished);
     EXPECT_EQ(m->getUpdateInfo(110000)->ratio, 30);
   }
-  EXPECT_FALSE(std::filesystem::exists(store().string() + ".tmp"));
+  for (const auto& entry : std::filesystem::directory_iterator(store().parent_path()))
+    EXPECT_EQ(entry.path().string().find(store().string() + ".tmp"), std::string::npos)
+        << "no temporary file is left: " << entry.path();
   auto again = make();
   auto all = again->getAllUpdateInfo();
   ASSERT_EQ(all.size(), 2u);
