@@ -121,9 +121,7 @@ void OfflineMapManager::save() const {
                     {"downloaded", p.downloaded},
                     {"version", p.version}});
   }
-  if (!writeFileAtomically(
-          store_, list.dump(1),
-          std::filesystem::perms::owner_read | std::filesystem::perms::owner_write))
+  if (!writeFileAtomically(store_, list.dump(1), kPrivateFile))
     log("offline maps: " + store_.string() + " could not be written");
 }
 
