@@ -1,7 +1,8 @@
 // The deployment loader, on any file.
 
-#include "fuzz_support.h"
 #include "service/deployment.h"
+
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto file = tracker::fuzz::inputFile("deployment.json", tracker::fuzz::text(data, size));

@@ -1,7 +1,8 @@
 // The offline maps' package file, on any bytes: the manager loads it and its questions hold.
 
-#include "fuzz_support.h"
 #include "platform/maps/offline_map.h"
+
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto store = tracker::fuzz::inputFile("offline_maps.json", tracker::fuzz::text(data, size));

@@ -1,7 +1,8 @@
 // The settings store, on any file: it loads, every value reads, and it writes back.
 
-#include "fuzz_support.h"
 #include "platform/foundation/settings.h"
+
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto file = tracker::fuzz::inputFile("settings.json", tracker::fuzz::text(data, size));

@@ -96,8 +96,8 @@ const Rule kRules[] = {
        return allOf(s, 13, [](char c) { return isDigit(c) || (c >= 'A' && c <= 'Z'); });
      },
      "13 upper-case letters and digits"},
-    {"mapKitKey", &Deployment::mapKitKey, 24, [](std::string_view s) { return allOf(s, 24, isAlnum); },
-     "24 letters and digits"},
+    {"mapKitKey", &Deployment::mapKitKey, 24,
+     [](std::string_view s) { return allOf(s, 24, isAlnum); }, "24 letters and digits"},
     {"smsModePassword", &Deployment::smsModePassword, 6,
      [](std::string_view s) { return allOf(s, 6, isDigit); }, "six digits"},
     {"placeSearchHost", &Deployment::placeSearchHost, kMaxText, isHostName, "a host name"},

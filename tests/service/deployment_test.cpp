@@ -120,7 +120,8 @@ TEST_F(DeploymentFiles, OverLongValuesAreRefusedByTheirKey) {
        "\"serviceNamespace\" must be at most 1024 characters"},
       {"placeSearchHost", std::string(300000, 'h'),
        "\"placeSearchHost\" must be at most 1024 characters"},
-      {"naviAppScheme", std::string(1025, 's'), "\"naviAppScheme\" must be at most 1024 characters"},
+      {"naviAppScheme", std::string(1025, 's'),
+       "\"naviAppScheme\" must be at most 1024 characters"},
       {"requestKey", "ABCD1234EFGH56", "\"requestKey\" must be at most 13 characters"},
       {"mapKitKey", std::string(100000, 'k'), "\"mapKitKey\" must be at most 24 characters"},
       {"smsModePassword", "1234567", "\"smsModePassword\" must be at most 6 characters"},
@@ -135,7 +136,8 @@ TEST_F(DeploymentFiles, OverLongValuesAreRefusedByTheirKey) {
       EXPECT_TRUE(loaded) << c.key << ": " << loaded.message();
     } else {
       EXPECT_FALSE(loaded) << c.key;
-      EXPECT_EQ(loaded.message(), "deployment " + (dir / "deployment.json").string() + ": " + c.error)
+      EXPECT_EQ(loaded.message(),
+                "deployment " + (dir / "deployment.json").string() + ": " + c.error)
           << c.key;
     }
   }

@@ -96,11 +96,11 @@ TEST_F(Tracker, OptionAndStartFailuresExitTwo) {
   EXPECT_NE(err.find("mapKitKey"), std::string::npos) << err;
   EXPECT_EQ(err.find("short"), std::string::npos) << "the value itself is never printed";
 
-  config = write("long.json", R"({"appName":"T","serviceNamespace":"http://)" +
-                                  std::string(30000, 'n') +
-                                  R"(/","requestKey":"ABCD1234EFGH5","mapKitKey":)"
-                                  R"("ABCDEFGHIJKLMNOPQRSTUVWX","smsModePassword":"123456",)"
-                                  R"("placeSearchHost":"p","naviAppScheme":"n"})");
+  config =
+      write("long.json", R"({"appName":"T","serviceNamespace":"http://)" + std::string(30000, 'n') +
+                             R"(/","requestKey":"ABCD1234EFGH5","mapKitKey":)"
+                             R"("ABCDEFGHIJKLMNOPQRSTUVWX","smsModePassword":"123456",)"
+                             R"("placeSearchHost":"p","naviAppScheme":"n"})");
   EXPECT_EQ(run({"--config", config, "--script", write("s.txt", "show\n")}), 2);
   EXPECT_NE(err.find("\"serviceNamespace\" must be at most 1024 characters"), std::string::npos)
       << err;

@@ -122,6 +122,11 @@ std::string LoopbackPeer::response(int status, std::string_view body,
   return out;
 }
 
+std::string LoopbackPeer::redirect(std::string_view location) {
+  return "HTTP/1.1 302 Found\r\nLocation: " + std::string(location) +
+         "\r\nContent-Length: 5\r\nConnection: close\r\n\r\nmoved";
+}
+
 std::string LoopbackPeer::bodyOf(const std::string& rawRequest) {
   size_t end = rawRequest.find("\r\n\r\n");
   return end == std::string::npos ? std::string() : rawRequest.substr(end + 4);

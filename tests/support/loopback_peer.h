@@ -55,6 +55,9 @@ class LoopbackPeer {
   static std::string response(int status, std::string_view body,
                               std::string_view contentType = "text/xml; charset=utf-8");
 
+  // A "302 Found" to `location`, with the body "moved".
+  static std::string redirect(std::string_view location);
+
   // The body of a raw request (after the blank line), and one header's value ("" when absent).
   static std::string bodyOf(const std::string& rawRequest);
   static std::string headerOf(const std::string& rawRequest, std::string_view name);

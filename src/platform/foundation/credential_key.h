@@ -30,7 +30,8 @@ std::shared_ptr<CredentialKeeper> makeCredentialKeyFile(const std::filesystem::p
 // The key in the desktop session's Secret Service, under an item for the data folder `folder`:
 // locked with the user's login keyring, not in the folder. Nothing when the session has no bus or
 // no service answers (said in the log).
-std::shared_ptr<CredentialKeeper> makeSecretServiceCredentialKey(const std::filesystem::path& folder);
+std::shared_ptr<CredentialKeeper> makeSecretServiceCredentialKey(
+    const std::filesystem::path& folder);
 
 // The keeper a run uses: the Secret Service where the session offers one, else the file
 // "credentials.key" in `folder`. A key found only in that file is moved into the Secret Service.

@@ -131,7 +131,8 @@ std::shared_ptr<CredentialKeeper> makeSecretServiceCredentialKey(
   }
   std::error_code ec;
   auto absolute = std::filesystem::absolute(folder, ec);
-  auto key = std::make_shared<SecretServiceKey>((ec ? folder : absolute).lexically_normal().string());
+  auto key =
+      std::make_shared<SecretServiceKey>((ec ? folder : absolute).lexically_normal().string());
   if (!key->answers()) return nullptr;
   return key;
 }

@@ -36,8 +36,8 @@ std::shared_ptr<CredentialStore> makeMemoryCredentialStore();
 // Kept in `folder` (the data folder): the texts in "credentials" (mode 0600, written atomically),
 // encrypted and authenticated with a secret key that `keeper` keeps (the key file
 // "credentials.key" in the folder when none is given). A store file that cannot be read, decrypted
-// or parsed (or whose key is missing or broken) is moved aside as "*.corrupt", named in the log, and
-// the store starts empty; a broken key is put away.
+// or parsed (or whose key is missing or broken) is moved aside as "*.corrupt", named in the log,
+// and the store starts empty; a broken key is put away.
 std::shared_ptr<CredentialStore> makeSodiumCredentialStore(
     const std::filesystem::path& folder, std::shared_ptr<CredentialKeeper> keeper = nullptr);
 

@@ -186,8 +186,8 @@ class SodiumCredentialStore final : public CredentialStore {
 
 }  // namespace
 
-std::shared_ptr<CredentialStore> makeSodiumCredentialStore(const fs::path& folder,
-                                                           std::shared_ptr<CredentialKeeper> keeper) {
+std::shared_ptr<CredentialStore> makeSodiumCredentialStore(
+    const fs::path& folder, std::shared_ptr<CredentialKeeper> keeper) {
   return std::make_shared<SodiumCredentialStore>(folder, std::move(keeper));
 }
 

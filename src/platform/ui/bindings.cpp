@@ -67,9 +67,6 @@ bool textOf(const std::any& v, std::string& out) {
 std::vector<std::string> Bindings::outletNames() const {
   return keys(outlets_);
 }
-std::vector<std::string> Bindings::requiredOutletNames() const {
-  return keys(outlets_);
-}
 std::vector<std::string> Bindings::actionNames() const {
   return keys(actions_);
 }

@@ -82,6 +82,7 @@ class TargetAction {
 // actions (handlers that controls and transitions call) and settable properties (the
 // key-value hand-over of a transition, setValue("sLat", "22.5")). Names are written as the
 // graph writes them: outlets and properties as plain names, actions as selectors ("doLogin:").
+// An outlet is declared because the class uses it: a screen graph must bind every one.
 class Bindings {
  public:
   // Sets the outlet from a view of the graph; false when the view is not of the slot's class.
@@ -131,8 +132,6 @@ class Bindings {
   Bindings& property(const std::string& name, PropertySetter setter);
 
   bool hasOutlet(const std::string& name) const { return outlets_.count(name) != 0; }
-  // The outlets a screen graph must bind.
-  std::vector<std::string> requiredOutletNames() const;
   bool hasAction(const std::string& name) const { return actions_.count(name) != 0; }
   bool hasProperty(const std::string& name) const { return properties_.count(name) != 0; }
   // Binds; false when the name is unknown or the view is of another class.

@@ -283,10 +283,10 @@ const Storyboard::Transition* Storyboard::transition(const std::string& sceneId,
 }
 
 namespace {
-// A screen uses its required outlets without checking them: the graph must give each a view.
+// A screen uses the outlets its class declares without checking them: each must have a view.
 Status everyOutletNamed(const Bindings& table, const std::set<std::string>& named,
                         const std::string& ownerName) {
-  for (const auto& outlet : table.requiredOutletNames())
+  for (const auto& outlet : table.outletNames())
     if (!named.count(outlet))
       return Status::failure("no view for outlet " + inQuotes(outlet) + " of " + ownerName);
   return Status::success();
@@ -423,8 +423,8 @@ Status Storyboard::validateViews(const Scene& sc, const Json& description, Bindi
     }
     for (auto& section : description["sections"].elements())
       for (auto& row : section["rows"].elements()) {
-        Status cell = validateViews(sc, Json::parse("{\"kind\":\"TableViewCell\"}"), owner,
-                                    ownerName, named);
+        Status cell =
+            validateViews(sc, Json::parse("{\"kind\":\"TableViewCell\"}"), owner, ownerName, named);
         if (!cell.ok()) return cell;
         std::string cellOutlet = str(row, "outlet");
         if (!cellOutlet.empty() && !owner.hasOutlet(cellOutlet))

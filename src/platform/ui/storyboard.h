@@ -53,7 +53,8 @@ class ViewRegistry {
 // A screen graph read from resources/storyboard/<name>.json: scenes with their controller
 // class, views, outlets, actions, cell prototypes, static rows and transitions, and the
 // initial scene. Loading checks every class and every outlet, action and transition name
-// against the controllers' and cells' binding tables, and fails on the first mismatch.
+// against the controllers' and cells' binding tables, and that every outlet a table declares is
+// given a view, and fails on the first mismatch.
 // Controllers are made (and their views built and bound) only when instantiated.
 class Storyboard : public std::enable_shared_from_this<Storyboard> {
  public:

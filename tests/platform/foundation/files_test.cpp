@@ -44,8 +44,8 @@ TEST(Files, AnAtomicWriteLeavesAnotherWritersTemporaryFileAlone) {
   EXPECT_EQ((fs::status(file).permissions() & fs::perms::all), kPrivateFile);
   for (const char* name : {"settings.json.tmp", "settings.json.tmp-1-0"})
     EXPECT_EQ(readFile(dir.path() / name), std::string("theirs ") + name);
-  EXPECT_EQ(namesIn(dir.path()),
-            (std::vector<std::string>{"settings.json", "settings.json.tmp", "settings.json.tmp-1-0"}))
+  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"settings.json", "settings.json.tmp",
+                                                           "settings.json.tmp-1-0"}))
       << "no temporary file of ours is left";
 }
 
@@ -81,7 +81,8 @@ TEST(Files, AWriteInterruptedByASignalGoesOn) {
   // A handler without SA_RESTART: the blocked write returns EINTR.
   static std::atomic<int> handled{0};
   handled = 0;
-  struct sigaction action {}, previous{};
+  struct sigaction action {
+  }, previous{};
   action.sa_handler = [](int) { ++handled; };
   sigemptyset(&action.sa_mask);
   ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);

@@ -307,10 +307,6 @@ TEST_F(HttpOnManualClock, ReplyBodiesUpToTheCapAreServedAndOneByteMoreFails) {
 }
 
 TEST_F(HttpOnManualClock, RedirectsAreFollowedOnlyWhenAskedUpToTheLimitAndOnlyToHttp) {
-  auto redirect = [](const std::string& to) {
-    return "HTTP/1.1 302 Found\r\nLocation: " + to +
-           "\r\nContent-Length: 5\r\nConnection: close\r\n\r\nmoved";
-  };
   struct Case {
     const char* name;
     int maxRedirects;
@@ -330,7 +326,7 @@ TEST_F(HttpOnManualClock, RedirectsAreFollowedOnlyWhenAskedUpToTheLimitAndOnlyTo
   for (const auto& c : cases) {
     size_t before = peer.requests().size();
     for (int i = 1; i <= c.hops; ++i)
-      peer.answer(redirect(
+      peer.answer(LoopbackPeer::redirect(
           i == c.hops && !c.finalHop.empty() ? c.finalHop : peer.url("/hop" + std::to_string(i))));
     if (c.finalHop.empty() && c.hops <= c.maxRedirects)
       peer.answer(LoopbackPeer::response(200, "page"));

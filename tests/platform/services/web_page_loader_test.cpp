@@ -99,16 +99,12 @@ TEST_F(WebPageLoader, PagesThatCannotBeShownEndInTheFailurePath) {
 }
 
 TEST_F(WebPageLoader, RedirectsAreFollowedUpToFiveAndOnlyToHttpAddresses) {
-  auto redirect = [](const std::string& to) {
-    return "HTTP/1.1 302 Found\r\nLocation: " + to +
-           "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-  };
   struct Case {
     const char* name;
-    int hops;               // redirects before the page
-    std::string finalHop;   // where the last redirect points ("": another path of the peer)
-    bool shown;             // the page is shown; else the load fails
-    size_t asked;           // requests the peer sees
+    int hops;              // redirects before the page
+    std::string finalHop;  // where the last redirect points ("": another path of the peer)
+    bool shown;            // the page is shown; else the load fails
+    size_t asked;          // requests the peer sees
   };
   const Case cases[] = {
       {"to another path", 1, "", true, 2},
@@ -120,9 +116,9 @@ TEST_F(WebPageLoader, RedirectsAreFollowedUpToFiveAndOnlyToHttpAddresses) {
     watch.heard.clear();
     size_t before = peer.requests().size();
     for (int i = 1; i <= c.hops; ++i)
-      peer.answer(redirect(i == c.hops && !c.finalHop.empty()
-                               ? c.finalHop
-                               : peer.url("/moved" + std::to_string(i))));
+      peer.answer(LoopbackPeer::redirect(i == c.hops && !c.finalHop.empty()
+                                             ? c.finalHop
+                                             : peer.url("/moved" + std::to_string(i))));
     if (c.shown) peer.answer(LoopbackPeer::response(200, "<title>moved</title>", "text/html"));
     load();
     ASSERT_EQ(watch.heard.size(), 2u) << c.name;

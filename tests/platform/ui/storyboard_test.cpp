@@ -256,19 +256,17 @@ TEST_F(Graphs, AnUnknownNameStopsTheLoadNamingTheSceneAndTheName) {
   EXPECT_EQ(
       loadError("\"segue\": \"identifier_map\"", "\"segue\": \"identifier_mop\""),
       "screen graph \"Test\": scene \"form\": no transition \"identifier_mop\" for a control");
-}
-
-// A screen uses the outlets its class binds without checking them: a scene or a cell prototype
-// that gives one no view is refused at loading, before any screen is made.
-TEST_F(Graphs, AnOutletTheClassBindsWithoutAViewStopsTheLoad) {
+  // An outlet its class binds, given no view (a screen uses it without checking): in the scene,
+  // in a cell prototype.
   EXPECT_EQ(loadError("\"outlet\": \"uiButton_Login\", ", ""),
             "screen graph \"Test\": scene \"form\": no view for outlet \"uiButton_Login\" of "
             "FormController");
   EXPECT_EQ(loadError("\"outlet\": \"tableView\", ", ""),
             "screen graph \"Test\": scene \"form\": no view for outlet \"tableView\" of "
             "FormController");
-  EXPECT_EQ(loadError("\"outlet\": \"uiLabel_Name\", ", ""),
-            "screen graph \"Test\": scene \"form\": no view for outlet \"uiLabel_Name\" of NameCell");
+  EXPECT_EQ(
+      loadError("\"outlet\": \"uiLabel_Name\", ", ""),
+      "screen graph \"Test\": scene \"form\": no view for outlet \"uiLabel_Name\" of NameCell");
 }
 
 TEST_F(Graphs, AContainerThatHoldsItselfIsAnError) {
