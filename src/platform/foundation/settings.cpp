@@ -111,10 +111,11 @@ bool SettingsStore::synchronize() {
   if (file_.empty() || !dirty_) return true;
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [key, v] : values_) {
+    auto& slot = doc[key];
     if (auto* text = std::get_if<std::string>(&v))
-      doc[key] = jsonText(*text);
+      slot = jsonText(*text);
     else
-      std::visit([&](const auto& x) { doc[key] = x; }, v);
+      std::visit([&slot](const auto& x) { slot = x; }, v);
   }
   if (!writeFileAtomically(file_, dumpJson(doc, 2) + "\n")) {
     log("settings: could not write " + file_.string());
