@@ -112,9 +112,12 @@ size_t characters(std::string_view s) {
 
 platform::Status checked(const Rule& rule, std::string_view value) {
   auto quoted = std::string("\"") + rule.key + "\"";
+  // A key's or a password's shape says its length; a text's limit is said as such.
   if (characters(value) > rule.maxLength)
-    return platform::Status::failure(quoted + " must be at most " + std::to_string(rule.maxLength) +
-                                     " characters");
+    return platform::Status::failure(
+        quoted + (rule.maxLength < kMaxText
+                      ? std::string(" must be ") + rule.shape
+                      : " must be at most " + std::to_string(rule.maxLength) + " characters"));
   if (!rule.valid(value)) return platform::Status::failure(quoted + " must be " + rule.shape);
   return platform::Status::success();
 }

@@ -122,9 +122,9 @@ TEST_F(DeploymentFiles, OverLongValuesAreRefusedByTheirKey) {
        "\"placeSearchHost\" must be at most 1024 characters"},
       {"naviAppScheme", std::string(1025, 's'),
        "\"naviAppScheme\" must be at most 1024 characters"},
-      {"requestKey", "ABCD1234EFGH56", "\"requestKey\" must be at most 13 characters"},
-      {"mapKitKey", std::string(100000, 'k'), "\"mapKitKey\" must be at most 24 characters"},
-      {"smsModePassword", "1234567", "\"smsModePassword\" must be at most 6 characters"},
+      {"requestKey", "ABCD1234EFGH56", "\"requestKey\" must be 13 upper-case letters and digits"},
+      {"mapKitKey", std::string(100000, 'k'), "\"mapKitKey\" must be 24 letters and digits"},
+      {"smsModePassword", "1234567", "\"smsModePassword\" must be six digits"},
   };
   for (const auto& c : cases) {
     std::string text = kValid;
