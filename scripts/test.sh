@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Set-up, then every test in two builds: the Release build with warnings as errors (its tests,
-# its benchmarks compiled, the README's run command with a scripted sign-in, the installed
-# programs run from another folder), then the address and undefined-behaviour sanitizer build
-# with leak checking. ccache is used when installed.
+# Set-up and the check that each library's links match its includes, then every test in two
+# builds: the Release build with warnings as errors (its tests, its benchmarks compiled, the
+# README's run command with a scripted sign-in, the installed programs run from another folder),
+# then the address and undefined-behaviour sanitizer build with leak checking. ccache is used when
+# installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+scripts/check_links.sh
 jobs=$(nproc)
 launcher=$(command -v ccache || true)
 
