@@ -1,25 +1,34 @@
 // One monitor refresh with 10,000 devices: the reply text of "GetMonitorByUserID" to markers on
 // the map (parse, records, annotations and their views), on the map kit and on the system map.
 // FirstReply makes every marker on a new screen, FirstLayout lays that screen out; NextReply
-// replaces every marker with a moved one, as every later refresh does. PeakMemory runs both
-// back-ends' first and next replies in a child process of its own and reports that child's peak
-// resident size (getrusage).
+// replaces every marker with a moved one, as every later refresh does.
+// The memory cases each run in a child process of its own and report its peak resident size
+// (getrusage): PeakMemory both 10,000-device refreshes and their layouts; Fleet the largest fleet
+// a reply under the body cap carries (350,000 devices, 15 MB) on a screen in the window, with the
+// time of each step: the first reply with its show-all, the layout, a screen dump (`show`), a
+// tap on a marker, the next reply; PaddedRefreshes twelve replies padded to the cap.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "map/monitor_screen.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/text_values.h"
 #include "platform/ui/storyboard.h"
+#include "platform/ui/window.h"
 #include "service/deployment.h"
+#include "shell/map_commands.h"
+#include "shell/screen_dump.h"
 #include "shell/session.h"
 #include "store/keys.h"
 #include "store/prefs.h"
@@ -120,56 +129,211 @@ long residentKiB() {
   return 0;
 }
 
-// Runs first, before this process holds any screen. The peak resident size of a child that makes
-// one back-end's screen and handles two replies.
+long peakResidentKiB() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Runs `work` in a child process of its own and hands back the plain record it returned; false
+// when the child did not report. The cases that run this come first, before this process holds
+// any screen, so a child's peak counts what its own work made.
+template <class Outcome>
+bool inChild(const std::function<Outcome()>& work, Outcome& out) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return false;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    const Outcome result = work();
+    if (::write(pipeFds[1], &result, sizeof result) != sizeof result) ::_exit(1);
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  const bool read = ::read(pipeFds[0], &out, sizeof out) == sizeof out;
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return read;
+}
+
+struct Peak {
+  long baseKiB = 0;
+  long peakKiB = 0;
+};
+
+// The peak resident size of a child that makes one back-end's screen and handles two replies.
 void PeakMemory(benchmark::State& state) {
   const std::string scene = sceneOf(static_cast<int>(state.range(0)));
   state.SetLabel(scene);
   // The reply texts exist before the fork, as the bytes of a reply would.
   reply(0);
-  long baseKiB = 0, peakKiB = 0;
+  Peak peak;
   for (auto _ : state) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) {
-      state.SkipWithError("pipe");
-      return;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::close(pipeFds[0]);
-      long result[2] = {0, 0};
-      {
-        Client c;
-        auto screen = c.screen(scene);
-        result[0] = residentKiB();
-        screen->handleMonitorReply(reply(0));
-        screen->view()->layoutIfNeeded();
-        screen->handleMonitorReply(reply(1));
-        screen->view()->layoutIfNeeded();
-        rusage usage{};
-        ::getrusage(RUSAGE_SELF, &usage);
-        result[1] = usage.ru_maxrss;
-      }
-      if (::write(pipeFds[1], result, sizeof result) != sizeof result) ::_exit(1);
-      ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    long result[2] = {0, 0};
-    const bool read = ::read(pipeFds[0], result, sizeof result) == sizeof result;
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!read) {
+    const bool reported = inChild<Peak>(
+        [&] {
+          Peak result;
+          Client c;
+          auto screen = c.screen(scene);
+          result.baseKiB = residentKiB();
+          screen->handleMonitorReply(reply(0));
+          screen->view()->layoutIfNeeded();
+          screen->handleMonitorReply(reply(1));
+          screen->view()->layoutIfNeeded();
+          result.peakKiB = peakResidentKiB();
+          return result;
+        },
+        peak);
+    if (!reported) {
       state.SkipWithError("the child did not report");
       return;
     }
-    baseKiB = result[0];
-    peakKiB = result[1];
   }
-  state.counters["base_MiB"] = static_cast<double>(baseKiB) / 1024.0;
-  state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
+  state.counters["base_MiB"] = static_cast<double>(peak.baseKiB) / 1024.0;
+  state.counters["peak_MiB"] = static_cast<double>(peak.peakKiB) / 1024.0;
 }
 BENCHMARK(PeakMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+constexpr int kFleet = 350000;
+
+// The largest fleet one reply under the 16 MiB body cap carries: an id and a position each, as
+// numbers (about 43 bytes a device), spread over a country; `round` moves every device a little.
+std::string fleetReply(int round) {
+  std::string json = "{\"state\":0,\"devices\":[";
+  json.reserve(static_cast<size_t>(kFleet) * 44 + 64);
+  for (int i = 0; i < kFleet; ++i) {
+    if (i) json += ',';
+    json += platform::format("{\"id\":%d,\"lat\":%.4f,\"lng\":%.4f}", 100000 + i,
+                             18.0 + (i % 600) * 0.045 + round * 1e-3,
+                             75.0 + (i / 600) * 0.094 + round * 1e-3);
+  }
+  json += "]}";
+  return json;
+}
+
+// What the child of Fleet reports: seconds of each step, the reply's size and the peak.
+struct FleetOutcome {
+  double reply = 0, layout = 0, dump = 0, tap = 0, next = 0;
+  double replyBytes = 0, dumpBytes = 0;
+  long markers = 0;
+  long peakKiB = 0;
+};
+
+double secondsOf(const std::function<void()>& step) {
+  const auto start = std::chrono::steady_clock::now();
+  step();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+FleetOutcome runFleet(const std::string& scene) {
+  FleetOutcome out;
+  Client c;
+  auto screen = c.screen(scene);
+  platform::Window* window = platform::Application::shared().window().get();
+  window->setRootViewController(screen);
+  platform::RunLoop::main().runDeferredCalls();
+  {
+    const std::string first = fleetReply(0);
+    out.replyBytes = static_cast<double>(first.size());
+    out.reply = secondsOf([&] { screen->handleMonitorReply(first); });
+  }
+  out.markers = static_cast<long>(screen->map()->annotations().size());
+  out.layout = secondsOf([&] {
+    platform::RunLoop::main().runDeferredCalls();
+    window->prepareForDisplay();
+  });
+  out.dump = secondsOf(
+      [&] { out.dumpBytes = static_cast<double>(tracker::shell::dumpScreen(window).text.size()); });
+  out.tap = secondsOf([&] {
+    auto annotations = screen->map()->annotations();
+    const int id = screen->map()->annotationId(annotations[annotations.size() / 2].get());
+    if (!tracker::shell::runMapCommand(*screen->map(), {"select", std::to_string(id)}).ok())
+      std::fprintf(stderr, "monitor bench: no marker to select\n");
+    platform::RunLoop::main().runDeferredCalls();
+    window->prepareForDisplay();
+  });
+  {
+    const std::string next = fleetReply(1);
+    out.next = secondsOf([&] {
+      screen->handleMonitorReply(next);
+      platform::RunLoop::main().runDeferredCalls();
+      window->prepareForDisplay();
+    });
+  }
+  out.peakKiB = peakResidentKiB();
+  return out;
+}
+
+// In a child of its own: the steps of the 350,000-device fleet on one back-end.
+void Fleet(benchmark::State& state) {
+  const std::string scene = sceneOf(static_cast<int>(state.range(0)));
+  state.SetLabel(scene);
+  FleetOutcome out;
+  for (auto _ : state) {
+    if (!inChild<FleetOutcome>([&] { return runFleet(scene); }, out) || out.markers != kFleet) {
+      state.SkipWithError("the child did not show the fleet");
+      return;
+    }
+  }
+  state.counters["reply_MB"] = out.replyBytes / 1e6;
+  state.counters["reply_s"] = out.reply;
+  state.counters["layout_s"] = out.layout;
+  state.counters["dump_s"] = out.dump;
+  state.counters["dump_MB"] = out.dumpBytes / 1e6;
+  state.counters["tap_s"] = out.tap;
+  state.counters["next_s"] = out.next;
+  state.counters["peak_MiB"] = static_cast<double>(out.peakKiB) / 1024.0;
+}
+BENCHMARK(Fleet)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Twelve refreshes of a reply padded to the body cap with a member the monitor does not read,
+// each with a device of its own that later replies leave out (its entry is kept for good): the
+// peak memory shows whether kept entries keep their replies.
+constexpr int kPaddedRefreshes = 12;
+
+std::string paddedReply(int round) {
+  std::string json = "{\"state\":0,\"devices\":[";
+  for (int i = 0; i < 10; ++i)
+    json += platform::format(
+        "{\"id\":\"%d\",\"name\":\"Van %d\",\"lat\":\"22.5%d\",\"lng\":\"114.0%d\"},", 100 + i, i,
+        i, i);
+  json +=
+      platform::format("{\"id\":\"%d\",\"name\":\"Visitor %d\",\"lat\":\"22.6\",\"lng\":\"114.1\"}",
+                       1000 + round, round);
+  json += "],\"padding\":\"";
+  json.append(16 * (size_t{1} << 20) - 4096 - json.size(), 'x');
+  json += "\"}";
+  return json;
+}
+
+void PaddedRefreshes(benchmark::State& state) {
+  const std::string scene = sceneOf(static_cast<int>(state.range(0)));
+  state.SetLabel(scene);
+  Peak peak;
+  for (auto _ : state) {
+    const bool reported = inChild<Peak>(
+        [&] {
+          Peak result;
+          Client c;
+          auto screen = c.screen(scene);
+          result.baseKiB = residentKiB();
+          for (int round = 0; round < kPaddedRefreshes; ++round) {
+            screen->handleMonitorReply(paddedReply(round));
+            screen->view()->layoutIfNeeded();
+          }
+          result.peakKiB = peakResidentKiB();
+          return result;
+        },
+        peak);
+    if (!reported) {
+      state.SkipWithError("the child did not report");
+      return;
+    }
+  }
+  state.counters["base_MiB"] = static_cast<double>(peak.baseKiB) / 1024.0;
+  state.counters["peak_MiB"] = static_cast<double>(peak.peakKiB) / 1024.0;
+}
+BENCHMARK(PaddedRefreshes)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // On a new screen each round, the first reply (FirstReply) or the screen's layout that follows it
 // (FirstLayout): the system map's marker views size their name boxes there, measuring every name;

@@ -64,12 +64,19 @@ std::string returnCourse(int n) {
 }
 
 MapStatus mapStatusText(const platform::Json& status, const Localize& texts) {
-  DeviceStatus s = DeviceStatus::read(status);
-  return {s.shownText(texts), static_cast<int>(s.code)};
+  return mapStatusText(DeviceStatus::read(status), texts);
+}
+
+MapStatus mapStatusText(const DeviceStatus& status, const Localize& texts) {
+  return {status.shownText(texts), static_cast<int>(status.code)};
+}
+
+std::string liveMarkerIcon(double course, const MapStatus& status) {
+  return returnIconInt(static_cast<float>(course), status.code);
 }
 
 std::string liveMarkerIcon(platform::JsonView record, const MapStatus& status) {
-  return returnIconInt(static_cast<float>(record["course"].number()), status.code);
+  return liveMarkerIcon(record["course"].number(), status);
 }
 
 std::string liveMarkerIcon(platform::JsonView record) {
@@ -103,26 +110,32 @@ int wholeCourse(double c) {
 }
 }  // namespace
 
-std::string positionDetailsText(const platform::Json& record, RecordForm form,
+std::string positionDetailsText(const PositionDetails& details, RecordForm form,
                                 const Localize& texts) {
-  const bool live = form != RecordForm::History;
-  std::string out = record[live ? "positionTime" : "pt"].text();
+  std::string out(details.time);
   out += '\n';
   out += texts("speed");
   out += ':';
-  out += record[live ? "speed" : "s"].text();
-  out += live ? "km/h\n" : "km/h ";
-  out += texts("course") + ":" +
-         texts(returnCourse(wholeCourse(record[live ? "course" : "c"].number())));
-  if (form == RecordForm::Tracking) return out;
-  platform::JsonView stop = record[live ? "isStop" : "stop"];
-  if (stop.exists() && stop.integer() == 1) {
+  out += details.speed;
+  out += form == RecordForm::History ? "km/h " : "km/h\n";
+  out += texts("course") + ":" + texts(returnCourse(wholeCourse(details.course)));
+  if (form != RecordForm::Tracking && details.stop == 1) {
     out += '\n';
     out += texts("parkingTime");
     out += ':';
-    out += parkingTimeText(record["stm"].integer(), texts);
+    out += parkingTimeText(details.stm, texts);
   }
   return out;
+}
+
+std::string positionDetailsText(const platform::Json& record, RecordForm form,
+                                const Localize& texts) {
+  const bool live = form != RecordForm::History;
+  const std::string time = record[live ? "positionTime" : "pt"].text();
+  const std::string speed = record[live ? "speed" : "s"].text();
+  return positionDetailsText({time, speed, record[live ? "course" : "c"].number(),
+                              record[live ? "isStop" : "stop"].integer(), record["stm"].integer()},
+                             form, texts);
 }
 
 std::string parkingTimeText(long long m, const Localize& texts) {

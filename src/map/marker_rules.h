@@ -3,9 +3,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/json.h"
 #include "platform/maps/geodesy.h"
+#include "service/replies.h"
 
 namespace tracker {
 
@@ -29,9 +31,11 @@ struct MapStatus {
 };
 std::ostream& operator<<(std::ostream& out, const MapStatus& s);
 MapStatus mapStatusText(const platform::Json& status, const Localize& texts = phoneTexts());
+MapStatus mapStatusText(const DeviceStatus& status, const Localize& texts = phoneTexts());
 
 // The marker picture of a live position record from its "course" and the code of its status
 // (read from its "status" unless given).
+std::string liveMarkerIcon(double course, const MapStatus& status);
 std::string liveMarkerIcon(platform::JsonView record, const MapStatus& status);
 std::string liveMarkerIcon(platform::JsonView record);
 
@@ -44,7 +48,19 @@ std::string locationSourceText(long long fix, FixForm form = FixForm::General);
 // "course"; it has no stop flag), a monitor entry (the same, and "isStop", "stm") or a history
 // point ("pt", "s", "c", "stop", "stm").
 enum class RecordForm { Tracking, Monitor, History };
+// What the details lines show of a record: its time and speed texts as they come, its course,
+// stop flag and parked minutes.
+struct PositionDetails {
+  std::string_view time;
+  std::string_view speed;
+  double course = 0;
+  long long stop = 0;
+  long long stm = 0;
+};
 // The details lines: time; speed; course word; the parked time when the stop flag is 1.
+std::string positionDetailsText(const PositionDetails& details, RecordForm form,
+                                const Localize& texts = phoneTexts());
+// The same read from a reply record.
 std::string positionDetailsText(const platform::Json& record, RecordForm form,
                                 const Localize& texts = phoneTexts());
 // "1day2hour5minute": days from 1440 minutes on, hours from 60, minutes always.

@@ -93,13 +93,13 @@ std::shared_ptr<AnnotationView> MonitorIOSViewController::viewForAnnotation(
     view->setSelected(true);
   }
   const MonitorEntry* entry = adding_ ? adding_ : entryOf(std::to_string(custom->annotationId));
-  Json none;
-  JsonView e = entry ? JsonView(*entry) : JsonView(none);
-  view->name = e["name"].text();
-  const MapStatus status = mapStatusText(e["status"]);
-  view->popMessage = view->name + "  " + locationSourceText(e["isGPS"].integer()) + " " +
-                     status.text + "\n" + positionDetailsText(e, RecordForm::Monitor);
-  view->icon = liveMarkerIcon(e, status);
+  const MonitorEntry none;
+  const MonitorEntry& e = entry ? *entry : none;
+  view->name = e.name;
+  const MapStatus status = mapStatusText(e.status);
+  view->popMessage = view->name + "  " + locationSourceText(e.isGPS) + " " + status.text + "\n" +
+                     positionDetailsText(e.details(), RecordForm::Monitor);
+  view->icon = liveMarkerIcon(e.course, status);
   view->setNeedsDisplay();
   custom->annotationView = view;
   return view;
@@ -118,7 +118,7 @@ void MonitorIOSViewController::afterMarkers(bool moved) {
     mapVIew->bringSubviewToFront(open);
   if (moved && mapVIew) {
     if (const MonitorEntry* entry = entryOf(*viewDeviceId_)) {
-      locationCar_ = monitorEntryPosition(*entry);
+      locationCar_ = entry->position();
       centreOn(locationCar_);
     }
   }

@@ -26,13 +26,29 @@ void synchronize() {
 }
 }  // namespace
 
-std::string monitorEntryId(JsonView entry) {
-  JsonView id = entry["id"];
-  return id.text();
+MonitorEntry MonitorEntry::read(JsonView entry) {
+  MonitorEntry e;
+  e.id = entry["id"].text();
+  e.name = entry["name"].text();
+  e.lat = entry["lat"].number();
+  e.lng = entry["lng"].number();
+  e.plottedLat = static_cast<float>(e.lat);
+  e.plottedLng = static_cast<float>(e.lng);
+  e.status = DeviceStatus::read(entry["status"]);
+  e.isGPS = entry["isGPS"].integer();
+  e.positionTime = entry["positionTime"].text();
+  e.speed = entry["speed"].text();
+  e.course = entry["course"].number();
+  e.isStop = entry["isStop"].integer();
+  e.stm = entry["stm"].integer();
+  return e;
 }
 
-Coordinate monitorEntryPosition(JsonView entry) {
-  return {static_cast<float>(entry["lat"].number()), static_cast<float>(entry["lng"].number())};
+std::ostream& operator<<(std::ostream& out, const MonitorEntry& e) {
+  return out << "MonitorEntry{id=\"" << e.id << "\", name=\"" << e.name << "\", " << e.lat << ","
+             << e.lng << ", " << e.status << ", isGPS=" << e.isGPS << ", \"" << e.positionTime
+             << "\", speed=\"" << e.speed << "\", course=" << e.course << ", isStop=" << e.isStop
+             << ", stm=" << e.stm << "}";
 }
 
 MonitorScreen::MonitorScreen(MapBackend backend)
@@ -108,6 +124,7 @@ void MonitorScreen::doRefresh(Control*) {
 }
 
 bool MonitorScreen::readDevices(const std::string& text, std::vector<MarkerUpdate>& updates) {
+  // The reply's document lives only while it is read: entries keep their own values.
   Json reply = Json::parse(text);
   if (!reply.isObject()) return false;
   JsonView state = reply["state"];
@@ -123,27 +140,32 @@ bool MonitorScreen::readDevices(const std::string& text, std::vector<MarkerUpdat
   seen.reserve(devices.size());
   // An entry without an id or a position has no marker and cannot be stepped to; a device listed
   // again in the same reply is the one listed first.
-  for (JsonView entry : devices) {
-    std::string id = monitorEntryId(entry);
-    if (id.empty() || !entry["lat"].isTextLike() || !entry["lng"].isTextLike()) {
+  for (JsonView item : devices) {
+    if (!item["lat"].isTextLike() || !item["lng"].isTextLike()) {
       ++dropped;
       continue;
     }
-    if (seen.count(id)) {
+    MonitorEntry entry = MonitorEntry::read(item);
+    if (entry.id.empty()) {
+      ++dropped;
+      continue;
+    }
+    if (seen.count(entry.id)) {
       ++repeated;
       continue;
     }
-    const Coordinate at = monitorEntryPosition(entry);
+    const Coordinate at = entry.position();
     if (!at.isValid()) {
       ++dropped;
       continue;
     }
-    if (followed && *followed == entry["id"].integer())
+    if (followed && *followed == integerValue(entry.id))
       viewDeviceIndex_ = static_cast<int>(list_.size());
-    list_.emplace_back(entry);
-    auto kept = listDevice_.insert_or_assign(id, list_.back()).first;
+    std::string id = entry.id;
+    auto kept = listDevice_.insert_or_assign(std::move(id), std::move(entry)).first;
     seen.insert(kept->first);
-    updates.push_back({std::move(id), at, &kept->second});
+    list_.push_back(&kept->second);
+    updates.push_back({kept->first, at, &kept->second});
   }
   if (dropped) log("monitor: " + std::to_string(dropped) + " entries without id or position");
   if (repeated) log("monitor: " + std::to_string(repeated) + " devices listed more than once");
@@ -167,9 +189,8 @@ void MonitorScreen::handleMonitorReply(const std::string& text) {
     bool moved = false;
     if (auto id = followedId(); id && *id >= 0) {
       if (const MonitorEntry* entry = entryOf(*viewDeviceId_)) {
-        JsonView e = *entry;
-        moved = locationCar_.latitude != static_cast<float>(e["lat"].number()) ||
-                locationCar_.longitude != static_cast<float>(e["lng"].number());
+        const Coordinate at = entry->position();
+        moved = locationCar_.latitude != at.latitude || locationCar_.longitude != at.longitude;
       }
     }
     afterMarkers(moved);
@@ -196,10 +217,8 @@ const MonitorEntry* MonitorScreen::entryOf(const std::string& id) const {
 void MonitorScreen::writeSelectedDevice() {
   const MonitorEntry* entry = viewDeviceId_ ? entryOf(*viewDeviceId_) : nullptr;
   if (!entry) return;
-  JsonView e = *entry;
-  const long long id = e["id"].integer();
-  prefs::writeInteger(keys::kSelectedDevice, id);
-  prefs::writeText(keys::kSelectedDeviceName, e["name"].text());
+  prefs::writeInteger(keys::kSelectedDevice, integerValue(entry->id));
+  prefs::writeText(keys::kSelectedDeviceName, entry->name);
   synchronize();
   const long long stored = prefs::readInteger(keys::kSelectedDevice);
   std::string flags = "0-0-0-0-0";
@@ -234,7 +253,7 @@ void MonitorScreen::leaveDevice() {
 }
 
 void MonitorScreen::stepTo(size_t k) {
-  followDevice(monitorEntryId(list_[k]), static_cast<int>(k));
+  followDevice(list_[k]->id, static_cast<int>(k));
 }
 
 void MonitorScreen::followDevice(std::string id, int index) {
@@ -298,9 +317,8 @@ void MonitorScreen::showAll() {
     minLat = maxLat = locationPerson_.latitude;
     minLng = maxLng = locationPerson_.longitude;
   }
-  for (const MonitorEntry& kept : list_) {
-    JsonView entry = kept;
-    const double lat = entry["lat"].number(), lng = entry["lng"].number();
+  for (const MonitorEntry* entry : list_) {
+    const double lat = entry->lat, lng = entry->lng;
     if (lat == 0 || lng == 0) continue;
     if (minLat == 0 && minLng == 0) {
       minLat = maxLat = lat;

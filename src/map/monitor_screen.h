@@ -16,13 +16,31 @@
 
 namespace tracker {
 
-// One device of the "GetMonitorByUserID" reply, kept as the reply gives it.
-using MonitorEntry = platform::Json;
+// One device of the "GetMonitorByUserID" reply: the values the monitor shows, read once by the
+// reply readers (a number or a text; what is missing reads as an empty text or 0), so that an
+// entry keeps nothing of the reply it came in.
+struct MonitorEntry {
+  std::string id;  // "" when it is neither a text nor a number
+  std::string name;
+  double lat = 0;  // double values, as show-all reads them
+  double lng = 0;
+  float plottedLat = 0;  // float values, as the map plots them
+  float plottedLng = 0;
+  DeviceStatus status;
+  long long isGPS = 0;
+  std::string positionTime;
+  std::string speed;
+  double course = 0;
+  long long isStop = 0;
+  long long stm = 0;
 
-// The id text of an entry ("" when it has none usable) and its position as the monitor plots it:
-// the float values of "lat" and "lng".
-std::string monitorEntryId(platform::JsonView entry);
-platform::Coordinate monitorEntryPosition(platform::JsonView entry);
+  static MonitorEntry read(platform::JsonView entry);
+  // The position as the monitor plots it: the float values of "lat" and "lng".
+  platform::Coordinate position() const { return {plottedLat, plottedLng}; }
+  // The details lines' values (live form).
+  PositionDetails details() const { return {positionTime, speed, course, isStop, stm}; }
+};
+std::ostream& operator<<(std::ostream& out, const MonitorEntry& entry);
 
 // The monitor map as both back-ends share it: the countdown and "GetMonitorByUserID", markers
 // for every device kept across replies, the follow button's steps in reply order, the selected
@@ -63,7 +81,8 @@ class MonitorScreen : public platform::ViewController,
   // The map shown (nullptr when it could not be made).
   virtual platform::MapView* map() const = 0;
   MapBackend backend() const { return backend_; }
-  const std::vector<MonitorEntry>& list() const { return list_; }
+  // The entries of the latest reply, in its order (each kept in `listDevice`).
+  const std::vector<const MonitorEntry*>& list() const { return list_; }
   const std::unordered_map<std::string, MonitorEntry>& listDevice() const { return listDevice_; }
   int trackingType() const { return trackingType_; }
   const std::optional<std::string>& viewDeviceId() const { return viewDeviceId_; }
@@ -121,7 +140,7 @@ class MonitorScreen : public platform::ViewController,
   virtual platform::AnnotationView* followedView() const = 0;
 
   LiveRefresh refresh_;
-  std::vector<MonitorEntry> list_;
+  std::vector<const MonitorEntry*> list_;
   std::unordered_map<std::string, MonitorEntry> listDevice_;
   int trackingType_ = 0;
   std::optional<std::string> viewDeviceId_;

@@ -100,9 +100,9 @@ std::shared_ptr<AnnotationView> MonitorViewController::viewForAnnotation(
   const std::string id = point->subtitle();
   const MonitorEntry* entry = entryOf(id);
   if (!entry) return nullptr;
-  JsonView e = *entry;
   offsetY_ = kitMarkerOffset();
-  auto view = std::make_shared<MonitorMarkerView>(annotation, liveMarkerIcon(e), e["name"].text());
+  auto view = std::make_shared<MonitorMarkerView>(
+      annotation, liveMarkerIcon(entry->course, mapStatusText(entry->status)), entry->name);
   view->setCenterOffset({static_cast<double>(offsetY_), 0});
   view->canShowCallout = false;
   view->setSelected(false);
@@ -128,13 +128,11 @@ void MonitorViewController::showDevicePop() {
   const MonitorEntry* entry = entryOf(*viewDeviceId_);
   if (!entry) return;
   kitmap::raiseBubble(*bubbleView_, followedView());
-  JsonView e = *entry;
-  locationCar_ = monitorEntryPosition(e);
+  locationCar_ = entry->position();
   if (trackingType_ == 2 && mapView_) mapView_->setCenterCoordinate(locationCar_, true);
-  const MapStatus status = mapStatusText(e["status"]);
-  bubbleView_->titleLabel->setText(e["name"].text() + "  " +
-                                   locationSourceText(e["isGPS"].integer()) + " " + status.text);
-  bubbleView_->contentLabel->setText(positionDetailsText(e, RecordForm::Monitor));
+  bubbleView_->titleLabel->setText(entry->name + "  " + locationSourceText(entry->isGPS) + " " +
+                                   mapStatusText(entry->status).text);
+  bubbleView_->contentLabel->setText(positionDetailsText(entry->details(), RecordForm::Monitor));
   showBubble(true);
   changeBubblePosition();
 }

@@ -56,19 +56,15 @@ class MonitorDemoTest : public MonitorFixture {
   }
   std::vector<std::string> listIds() {
     std::vector<std::string> ids;
-    for (const auto& e : screen()->list()) ids.push_back(monitorEntryId(e));
+    for (const MonitorEntry* e : screen()->list()) ids.push_back(e->id);
     return ids;
   }
   // Every device of the latest reply with a position lies inside the map's region.
   void expectAllShown() {
     const platform::CoordinateRegion r = screen()->map()->region();
-    for (const auto& kept : screen()->list()) {
-      platform::JsonView e = kept;
-      const double lat = e["lat"].number(), lng = e["lng"].number();
-      EXPECT_LE(std::abs(lat - r.center.latitude), r.span.latitudeDelta / 2 + 1e-9)
-          << e["id"].text();
-      EXPECT_LE(std::abs(lng - r.center.longitude), r.span.longitudeDelta / 2 + 1e-9)
-          << e["id"].text();
+    for (const MonitorEntry* e : screen()->list()) {
+      EXPECT_LE(std::abs(e->lat - r.center.latitude), r.span.latitudeDelta / 2 + 1e-9) << e->id;
+      EXPECT_LE(std::abs(e->lng - r.center.longitude), r.span.longitudeDelta / 2 + 1e-9) << e->id;
     }
   }
   int before_ = 0;
@@ -108,17 +104,16 @@ TEST_F(MonitorDemoTest, SystemMapShowsTheFleetSelectsAndSteps) {
   // Every device of the account with a position has a marker with its own picture and name.
   ASSERT_EQ(s->list().size(), 19u);
   EXPECT_EQ(s->map()->annotations().size(), 19u);
-  for (const auto& kept : s->list()) {
-    platform::JsonView e = kept;
-    auto* marker = s->annotationOf(monitorEntryId(e));
-    ASSERT_NE(marker, nullptr) << e["id"].text();
+  for (const MonitorEntry* e : s->list()) {
+    auto* marker = s->annotationOf(e->id);
+    ASSERT_NE(marker, nullptr) << e->id;
     auto view = marker->annotationView.lock();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->name, e["name"].text());
-    EXPECT_EQ(view->icon, returnIconInt(static_cast<float>(e["course"].number()),
-                                        mapStatusText(e["status"]).code));
+    EXPECT_EQ(view->name, e->name);
+    EXPECT_EQ(view->icon,
+              returnIconInt(static_cast<float>(e->course), mapStatusText(e->status).code));
     // No pop-up is open until a device is picked.
-    EXPECT_FALSE(view->isPopShown()) << e["id"].text();
+    EXPECT_FALSE(view->isPopShown()) << e->id;
   }
   EXPECT_NE(mapDump().find("picture offline_"), std::string::npos) << mapDump();
   EXPECT_NE(mapDump().find("picture driving_"), std::string::npos) << mapDump();
@@ -195,8 +190,8 @@ TEST_F(MonitorDemoTest, KitFollowsMovingDevicesAndAsksAddressesOnlyWhenTheyMove)
   ASSERT_EQ(s->list().size(), 19u);
   EXPECT_EQ(s->map()->annotations().size(), 19u);
   // Each marker view carries the device id as its tag and the device name beside its picture.
-  for (const auto& kept : s->list()) {
-    const std::string id = monitorEntryId(kept);
+  for (const MonitorEntry* kept : s->list()) {
+    const std::string& id = kept->id;
     auto* marker = s->annotationOf(id);
     ASSERT_NE(marker, nullptr) << id;
     EXPECT_EQ(marker->subtitle(), id);
@@ -225,10 +220,10 @@ TEST_F(MonitorDemoTest, KitFollowsMovingDevicesAndAsksAddressesOnlyWhenTheyMove)
   // A moving device: each reply that moved it asks its address again, and the map holds on it.
   // Car 02 reports every 10 s and is on the road now ("1-" and its speed).
   const MonitorEntry* car = nullptr;
-  for (const auto& kept : s->list())
-    if (monitorEntryId(kept) == "102") car = &kept;
+  for (const MonitorEntry* kept : s->list())
+    if (kept->id == "102") car = kept;
   ASSERT_NE(car, nullptr);
-  EXPECT_EQ(platform::JsonView(*car)["status"].text().rfind("1-", 0), 0u);
+  EXPECT_EQ(car->status.code, 1) << *car;
   tapMarker("102");
   EXPECT_EQ(sent("GetAddressByLatlng"), addresses + 1);
   run("wait 0.5");
