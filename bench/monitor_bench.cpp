@@ -12,9 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -219,10 +219,17 @@ struct FleetOutcome {
   long peakKiB = 0;
 };
 
+// The processor time of `step` (user and system, page faults included): on a shared machine the
+// time the main thread is busy, which is its wall time when nothing else runs.
 double secondsOf(const std::function<void()>& step) {
-  const auto start = std::chrono::steady_clock::now();
+  auto now = [] {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  const double start = now();
   step();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return now() - start;
 }
 
 FleetOutcome runFleet(const std::string& scene) {

@@ -49,7 +49,6 @@ void MonitorIOSViewController::replaceMarkers(const std::vector<MarkerUpdate>& u
   slots.reserve(updates.size());
   taken.reserve(updates.size());
   listAnnotation_.reserve(updates.size());
-  views_.reserve(updates.size());
   for (const MarkerUpdate& u : updates) {
     std::shared_ptr<CustomAnnotation>& slot = listAnnotation_[u.id];
     if (slot) taken.push_back(slot.get());
@@ -71,13 +70,12 @@ std::shared_ptr<AnnotationView> MonitorIOSViewController::viewForAnnotation(
     MapView&, const std::shared_ptr<Annotation>& annotation) {
   auto custom = std::dynamic_pointer_cast<CustomAnnotation>(annotation);
   if (!custom) return nullptr;
-  // A device keeps its marker view from one refresh to the next: only its texts change.
-  std::shared_ptr<CustomAnnotationView>& view = views_[custom->annotationId];
-  // A view still on the map belongs to another device with the same id value.
-  if (view && !view->superview()) {
+  // A marker view that left the map serves again: only its texts change.
+  auto view = std::dynamic_pointer_cast<CustomAnnotationView>(
+      mapVIew->dequeueReusableAnnotationView("CustomAnnotation"));
+  if (view) {
     view->setAnnotation(annotation);
     view->isShowPOP = false;
-    view->setSelected(false);
   } else {
     view = CustomAnnotationView::initWithAnnotation(annotation, "CustomAnnotation");
   }
@@ -113,9 +111,10 @@ AnnotationView* MonitorIOSViewController::followedView() const {
 }
 
 void MonitorIOSViewController::afterMarkers(bool moved) {
-  // The open pop-up stays above the markers put on the map after it.
-  if (CustomAnnotationView* open = viewAnnotation(); open && mapVIew)
-    mapVIew->bringSubviewToFront(open);
+  // The followed device keeps its marker and pop-up, however many markers crowd the map.
+  if (viewDeviceId_ && mapVIew)
+    if (CustomAnnotation* annotation = annotationOf(*viewDeviceId_))
+      mapVIew->ensureViewForAnnotation(annotation);
   if (moved && mapVIew) {
     if (const MonitorEntry* entry = entryOf(*viewDeviceId_)) {
       locationCar_ = entry->position();
@@ -125,19 +124,26 @@ void MonitorIOSViewController::afterMarkers(bool moved) {
 }
 
 void MonitorIOSViewController::closeDevicePop() {
-  if (CustomAnnotationView* open = viewAnnotation()) open->hidePOP();
+  if (CustomAnnotationView* open = viewAnnotation()) closePop(*open);
   viewAnnotation_.reset();
+}
+
+void MonitorIOSViewController::closePop(CustomAnnotationView& view) {
+  view.hidePOP();
+  view.setSelected(false);
 }
 
 void MonitorIOSViewController::showStep() {
   CustomAnnotation* annotation = annotationOf(*viewDeviceId_);
   if (!annotation || !mapVIew) return;
+  const auto open = viewAnnotation_.lock();
   locationCar_ = annotation->coordinate();
   centreOn(locationCar_);
-  auto view = annotation->annotationView.lock();
-  if (!view) return;
+  auto* made = dynamic_cast<CustomAnnotationView*>(mapVIew->ensureViewForAnnotation(annotation));
+  if (!made) return;
+  auto view = std::static_pointer_cast<CustomAnnotationView>(made->shared());
+  if (open) closePop(*open);
   view->setSelected(true);
-  if (CustomAnnotationView* open = viewAnnotation()) open->hidePOP();
   viewAnnotation_ = view;
   view->showPOP();
 }
@@ -149,11 +155,12 @@ void MonitorIOSViewController::didSelectAnnotationView(MapView&, AnnotationView&
 void MonitorIOSViewController::didSelectAnnotation(CustomAnnotationView& view) {
   CustomAnnotationView* open = viewAnnotation();
   if (open != &view) {
-    if (open) open->hidePOP();
+    if (open) closePop(*open);
     viewDeviceIndex_ = -1;
   }
+  // The open pop-up's marker is drawn above the others and stays while it is open.
+  view.setSelected(true);
   viewAnnotation_ = std::static_pointer_cast<CustomAnnotationView>(view.shared());
-  if (mapVIew) mapVIew->bringSubviewToFront(&view);
   viewDeviceId_ = std::to_string(view.annotationId);
   trackingType_ = 2;
   setFollowPicture("location_car.png");

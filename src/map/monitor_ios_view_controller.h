@@ -51,12 +51,12 @@ class MonitorIOSViewController : public MonitorScreen, public CustomAnnotationVi
 
  private:
   void centreOn(const platform::Coordinate& at, bool animated = false);
+  // Hides the pop-up of `view` and lets its marker go back among the others.
+  static void closePop(CustomAnnotationView& view);
   std::shared_ptr<platform::SystemMapView> mapVIew;
   // listOvery and listAnnotation hold the same annotation under the same id: one table.
   std::unordered_map<std::string, std::shared_ptr<CustomAnnotation>> listAnnotation_;
   std::weak_ptr<CustomAnnotationView> viewAnnotation_;
-  // The marker view last made for each device, by annotationId.
-  std::unordered_map<int, std::shared_ptr<CustomAnnotationView>> views_;
   // The entry of the marker being put on the map, while its view is asked for.
   const MonitorEntry* adding_ = nullptr;
 };

@@ -107,7 +107,6 @@ std::shared_ptr<AnnotationView> MonitorViewController::viewForAnnotation(
   view->canShowCallout = false;
   view->setSelected(false);
   view->setTag(static_cast<int>(integerValue(id)));
-  listAnnotationView_[id] = view;
   return view;
 }
 
@@ -117,9 +116,8 @@ std::shared_ptr<OverlayView> MonitorViewController::viewForOverlay(
 }
 
 AnnotationView* MonitorViewController::followedView() const {
-  if (!viewDeviceId_) return nullptr;
-  auto it = listAnnotationView_.find(*viewDeviceId_);
-  return it == listAnnotationView_.end() ? nullptr : it->second.lock().get();
+  PointAnnotation* annotation = viewDeviceId_ ? annotationOf(*viewDeviceId_) : nullptr;
+  return annotation && mapView_ ? mapView_->viewForAnnotation(annotation) : nullptr;
 }
 
 void MonitorViewController::showDevicePop() {
@@ -127,6 +125,9 @@ void MonitorViewController::showDevicePop() {
   if (!id || *id < 0) return;
   const MonitorEntry* entry = entryOf(*viewDeviceId_);
   if (!entry) return;
+  // The followed device keeps its marker, however many markers crowd the map.
+  if (PointAnnotation* annotation = annotationOf(*viewDeviceId_); annotation && mapView_)
+    mapView_->ensureViewForAnnotation(annotation);
   kitmap::raiseBubble(*bubbleView_, followedView());
   locationCar_ = entry->position();
   if (trackingType_ == 2 && mapView_) mapView_->setCenterCoordinate(locationCar_, true);

@@ -73,7 +73,6 @@ class MonitorViewController : public MonitorScreen, public platform::KitLocation
   std::unique_ptr<platform::KitLocationService> locService_;
   std::shared_ptr<KYBubbleView> bubbleView_;
   std::unordered_map<std::string, std::shared_ptr<platform::PointAnnotation>> listOvery_;
-  std::unordered_map<std::string, std::weak_ptr<platform::AnnotationView>> listAnnotationView_;
   int offsetY_ = 0;
   std::shared_ptr<platform::Timer> timerMove_;
 };

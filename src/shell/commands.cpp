@@ -97,7 +97,7 @@ Outcome fromAct(const Status& r, const std::string& what) {
 
 Outcome runShow(Driver& d, const CommandLine& c) {
   if (!c.words.empty()) return usageError(c);
-  d.out() << d.dump(true);
+  d.writeDump(d.out(), true);
   return readOnly();
 }
 
@@ -105,7 +105,7 @@ Outcome runExpect(Driver& d, const CommandLine& c) {
   std::string text = c.restAfter(0);
   if (text.empty()) return usageError(c);
   bool present = c.name == "expect";
-  bool found = d.dump(false).find(text) != std::string::npos;
+  bool found = d.dumpContains(text);
   if (found != present)
     return fail(c.name + ": " + quote(text) +
                 (present ? " is not on the screen" : " is on the screen"));

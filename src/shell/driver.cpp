@@ -1,6 +1,8 @@
 #include "shell/driver.h"
 
 #include <ostream>
+#include <sstream>
+#include <streambuf>
 
 #include "platform/ui/alerts.h"
 #include "platform/ui/user_actions.h"
@@ -78,13 +80,65 @@ Outcome Driver::execute(const CommandLine& c) {
   return result;
 }
 
-std::string Driver::dump(bool numberTargets) {
-  ScreenDump d = dumpScreen(session_.window());
+void Driver::writeDump(std::ostream& out, bool numberTargets) {
+  auto targets = writeScreenDump(session_.window(), out);
   if (numberTargets) {
-    targets_ = std::move(d.targets);
+    targets_ = std::move(targets);
     dumped_ = true;
   }
-  return std::move(d.text);
+}
+
+std::string Driver::dump(bool numberTargets) {
+  std::ostringstream out;
+  writeDump(out, numberTargets);
+  return out.str();
+}
+
+namespace {
+
+// A stream that looks for a text in what is written to it, keeping only the bytes a match that
+// is still open needs.
+class SearchBuffer : public std::streambuf {
+ public:
+  explicit SearchBuffer(const std::string& text) : text_(text) {}
+  bool found() const { return found_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c != traits_type::eof()) {
+      const char ch = traits_type::to_char_type(c);
+      xsputn(&ch, 1);
+    }
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    if (found_ || text_.empty()) {
+      found_ = true;
+      return n;
+    }
+    tail_.append(s, static_cast<size_t>(n));
+    if (tail_.find(text_) != std::string::npos) {
+      found_ = true;
+      tail_.clear();
+    } else if (tail_.size() >= text_.size()) {
+      tail_.erase(0, tail_.size() - (text_.size() - 1));
+    }
+    return n;
+  }
+
+ private:
+  const std::string& text_;
+  std::string tail_;
+  bool found_ = false;
+};
+
+}  // namespace
+
+bool Driver::dumpContains(const std::string& text) {
+  SearchBuffer buffer(text);
+  std::ostream out(&buffer);
+  writeDump(out, false);
+  return buffer.found();
 }
 
 Status Driver::checkNotBlocked(View* view) const {

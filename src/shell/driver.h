@@ -49,9 +49,13 @@ class Driver {
   // Parses and runs one line; a blank or comment line does nothing (Effect::None).
   Outcome executeLine(const std::string& line, int number = 1);
 
-  // The screen dump. With `numberTargets` the numbers it prints become the TARGETs of later
-  // commands.
+  // The screen dump, written to `out` as it is made. With `numberTargets` the numbers it prints
+  // become the TARGETs of later commands.
+  void writeDump(std::ostream& out, bool numberTargets = true);
+  // The same, kept as a text.
   std::string dump(bool numberTargets = true);
+  // Whether the screen dump shows `text` (read as it is made, not kept).
+  bool dumpContains(const std::string& text);
 
   // What commands use.
   std::ostream& out() { return out_; }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <sstream>
 
 #include "map/map_views.h"
 #include "platform/foundation/text_values.h"
@@ -156,45 +157,54 @@ Status runMapCommand(MapView& map, const std::vector<std::string>& args) {
   return usage();
 }
 
-void appendMapDump(const MapView& map, View& root, std::string& out) {
+void writeMapDump(const MapView& map, View& root, std::ostream& out) {
   const CoordinateRegion region = map.region();
-  out += "map: " + describe(map.kind()) + ", centre " + formatCoordinate(region.center);
+  out << "map: " << describe(map.kind()) << ", centre " << formatCoordinate(region.center);
   if (auto* kit = dynamic_cast<const KitMapView*>(&map))
-    out += ", zoom " + std::to_string(kit->zoomLevel());
+    out << ", zoom " << kit->zoomLevel();
   else
-    out +=
-        ", span " + fixed6(region.span.latitudeDelta) + " x " + fixed6(region.span.longitudeDelta);
-  out += map.isSatellite() ? ", satellite" : ", standard";
+    out << ", span " << fixed6(region.span.latitudeDelta) << " x "
+        << fixed6(region.span.longitudeDelta);
+  out << (map.isSatellite() ? ", satellite" : ", standard");
   if (map.showsUserLocation() && map.userLocation())
-    out += ", user " + formatCoordinate(*map.userLocation());
+    out << ", user " << formatCoordinate(*map.userLocation());
   else
-    out += ", user unknown";
-  out += "\n";
-  for (const auto& annotation : map.annotations()) {
-    const AnnotationView* view = map.viewForAnnotation(annotation.get());
-    out += "  annotation " + std::to_string(map.annotationId(annotation.get())) + " \"" +
-           annotation->dumpLabel() + "\" at " + formatCoordinate(annotation->coordinate());
-    const std::string picture = view ? view->pictureName() : "";
-    out += ", picture " + (picture.empty() ? std::string("(none)") : picture);
-    out += view && view->isSelected() ? ", selected" : "";
-    out += "\n";
-  }
+    out << ", user unknown";
+  out << "\n";
+  map.forEachAnnotation([&](int id, const Annotation& annotation, const AnnotationView* view) {
+    out << "  annotation " << id << " \"" << annotation.dumpLabel() << "\" at "
+        << formatCoordinate(annotation.coordinate());
+    if (!view) {
+      out << ", not drawn\n";
+      return;
+    }
+    const std::string picture = view->pictureName();
+    out << ", picture " << (picture.empty() ? std::string("(none)") : picture);
+    out << (view->isSelected() ? ", selected" : "") << "\n";
+  });
   int n = 0;
   for (const auto& overlay : map.overlays()) {
     const auto& points = overlay->coordinates();
-    out += "  overlay " + std::to_string(++n) + ": " + std::to_string(points.size()) + " points";
+    out << "  overlay " << ++n << ": " << points.size() << " points";
     if (!points.empty())
-      out += ", " + formatCoordinate(points.front()) + " to " + formatCoordinate(points.back());
-    out += "\n";
+      out << ", " << formatCoordinate(points.front()) << " to " << formatCoordinate(points.back());
+    out << "\n";
   }
   visit(root, [&](View& v) {
     if (auto* bubble = dynamic_cast<KYBubbleView*>(&v)) {
-      out += "  bubble: \"" + bubble->titleLabel->text() + "\" \"" + bubble->contentLabel->text() +
-             "\"\n";
+      out << "  bubble: \"" << bubble->titleLabel->text() << "\" \"" << bubble->contentLabel->text()
+          << "\"\n";
     } else if (auto* marker = dynamic_cast<CustomAnnotationView*>(&v)) {
-      if (marker->isPopShown()) out += "  pop-up: \"" + marker->uiLabel_popMessage->text() + "\"\n";
+      if (marker->isPopShown())
+        out << "  pop-up: \"" << marker->uiLabel_popMessage->text() << "\"\n";
     }
   });
+}
+
+void appendMapDump(const MapView& map, View& root, std::string& out) {
+  std::ostringstream lines;
+  writeMapDump(map, root, lines);
+  out += lines.str();
 }
 
 }  // namespace tracker::shell

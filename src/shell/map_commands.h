@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,13 @@ platform::MapView* findShownMap(platform::View& root);
 // short sentence and changes nothing.
 platform::Status runMapCommand(platform::MapView& map, const std::vector<std::string>& args);
 
-// Appends the dump lines of `map` to `out`, each ending in "\n": the kind, centre (six
+// Writes the dump lines of `map` to `out`, each ending in "\n": the kind, centre (six
 // decimals), span or zoom level, map type and user location; every annotation (id, subtitle or
-// index, position, picture, selected) and overlay (points, first and last); then the texts of a
-// shown bubble or pop-up within `root`'s tree.
+// index, position, and the picture of its view, selected, or "not drawn" when it has no view)
+// and overlay (points, first and last); then the texts of a shown bubble or pop-up within
+// `root`'s tree.
+void writeMapDump(const platform::MapView& map, platform::View& root, std::ostream& out);
+// The same appended to a text.
 void appendMapDump(const platform::MapView& map, platform::View& root, std::string& out);
 
 }  // namespace tracker::shell

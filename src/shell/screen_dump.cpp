@@ -288,10 +288,10 @@ constexpr OverlayWriter kOverlayWriters[] = {
 
 }  // namespace
 
-ScreenDump dumpScreen(Window* w) {
+std::vector<std::weak_ptr<Object>> writeScreenDump(Window* w, std::ostream& out) {
   ViewController* top = w ? w->topScreen() : nullptr;
   if (!w || !top) {
-    DumpWriter writer({});
+    DumpWriter writer({}, out);
     writer.out() << "screen: (none)\n";
     for (OverlayWriter overlay : kOverlayWriters) overlay(writer);
     return writer.finish();
@@ -301,7 +301,7 @@ ScreenDump dumpScreen(Window* w) {
   for (ViewController* vc : w->screenChain())
     chain += (chain.empty() ? "" : " | presents ") + describeController(vc);
 
-  DumpWriter writer(inReadingOrder(walkShown(*top->view())));
+  DumpWriter writer(inReadingOrder(walkShown(*top->view())), out);
   writer.out() << "screen: " << chain << "\n";
   const View* root = top->view().get();
   for (const auto& sv : writer.shown()) {
@@ -313,13 +313,16 @@ ScreenDump dumpScreen(Window* w) {
     }
   }
   // The map shown: its region, annotations, overlays and callout texts.
-  if (platform::MapView* map = findShownMap(*top->view())) {
-    std::string lines;
-    appendMapDump(*map, *top->view(), lines);
-    writer.out() << lines;
-  }
+  if (platform::MapView* map = findShownMap(*top->view()))
+    writeMapDump(*map, *top->view(), writer.out());
   for (OverlayWriter overlay : kOverlayWriters) overlay(writer);
   return writer.finish();
+}
+
+ScreenDump dumpScreen(Window* w) {
+  std::ostringstream out;
+  auto targets = writeScreenDump(w, out);
+  return {out.str(), std::move(targets)};
 }
 
 }  // namespace tracker::shell

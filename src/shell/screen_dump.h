@@ -23,22 +23,27 @@ struct ScreenDump {
 
 // The screen dump of `window` (see the README): the screen stack, every visible control of the
 // top screen in reading order, then the overlays (alerts, busy indicator, toast, banner, badge).
-// A null window dumps as "screen: (none)".
+// A null window dumps as "screen: (none)". Written to `out` as it goes (a map may list hundreds
+// of thousands of annotations); the result is the views it numbered.
+std::vector<std::weak_ptr<platform::Object>> writeScreenDump(platform::Window* window,
+                                                             std::ostream& out);
+// The same, kept as a text.
 ScreenDump dumpScreen(platform::Window* window);
 
 // What the parts of the dump write with.
 class DumpWriter {
  public:
-  explicit DumpWriter(std::vector<platform::ShownView> shown) : shown_(std::move(shown)) {}
+  DumpWriter(std::vector<platform::ShownView> shown, std::ostream& out)
+      : out_(out), shown_(std::move(shown)) {}
   std::ostream& out() { return out_; }
   // Numbers `view` as the next TARGET and returns "  N  " (the number, right-aligned).
   std::string number(platform::View* view);
   // The views shown on the top screen, in reading order.
   const std::vector<platform::ShownView>& shown() const { return shown_; }
-  ScreenDump finish() { return {out_.str(), std::move(targets_)}; }
+  std::vector<std::weak_ptr<platform::Object>> finish() { return std::move(targets_); }
 
  private:
-  std::ostringstream out_;
+  std::ostream& out_;
   std::vector<platform::ShownView> shown_;
   std::vector<std::weak_ptr<platform::Object>> targets_;
 };

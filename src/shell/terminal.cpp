@@ -72,8 +72,10 @@ int runScript(Driver& driver, std::istream& in, const std::string& name, std::os
     Outcome r = driver.executeLine(line, number);
     if (!r.ok()) {
       err << name << ":" << number << ": " << r.message() << "\n";
-      if (line.find("expect") != std::string::npos)
-        err << "the screen was:\n" << driver.dump(false);
+      if (line.find("expect") != std::string::npos) {
+        err << "the screen was:\n";
+        driver.writeDump(err, false);
+      }
       return 1;
     }
     if (*r == Effect::Quit) break;
@@ -87,7 +89,7 @@ int runInteractive(Driver& driver, std::ostream& err) {
   loop.addSource(&source);
   std::ostream& out = driver.out();
   bool tty = ::isatty(STDIN_FILENO);
-  out << driver.dump(true);
+  driver.writeDump(out, true);
   if (tty) out << "> " << std::flush;
   int number = 0;
   while (driver.isRunning()) {
@@ -95,7 +97,7 @@ int runInteractive(Driver& driver, std::ostream& err) {
       Outcome r = driver.executeLine(source.take(), ++number);
       if (!r.ok()) err << "error: " << r.message() << "\n";
       if (r.ok() && *r == Effect::Quit) break;
-      if (r.ok() && *r == Effect::Acted) out << driver.dump(true);
+      if (r.ok() && *r == Effect::Acted) driver.writeDump(out, true);
       if (tty) out << "> ";
       out << std::flush;
       continue;

@@ -72,7 +72,7 @@ std::string Harness::dump() {
 }
 
 bool Harness::dumpContains(const std::string& text) {
-  return driver_->dump(false).find(text) != std::string::npos;
+  return driver_->dumpContains(text);
 }
 
 std::string Harness::defaults(const std::string& key) {

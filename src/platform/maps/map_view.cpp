@@ -38,6 +38,13 @@ void AnnotationView::setImage(std::shared_ptr<Image> image) {
   }
 }
 
+void AnnotationView::setSelected(bool selected, bool animated) {
+  if (selected == selected_) return;
+  selected_ = selected;
+  // The map stacks a selected view above the others when it is next laid out.
+  if (View* map = superview()) map->setNeedsLayout();
+}
+
 std::string AnnotationView::pictureName() const {
   if (!pictureName_.empty()) return pictureName_;
   return image_ ? image_->name() : "";
@@ -149,6 +156,7 @@ void MapView::setCamera(Camera camera, bool animated) {
       std::abs(camera.zoom - camera_.zoom) < 1e-6 && camera.size == camera_.size)
     return;
   camera_ = camera;
+  updateViews();
   placeViews();
   queueRegionChange(animated);
 }
@@ -203,18 +211,45 @@ void MapView::addAnnotation(const std::shared_ptr<Annotation>& annotation) {
   int id = nextId_++;
   entries_[id] = Entry{annotation, nullptr};
   ids_[annotation.get()] = id;
+  // The views are chosen again at the next layout or move.
+  viewsNeedUpdate_ = true;
+  setNeedsLayout();
+  if (viewCount_ < kMaxViews) viewWithId(id);
+}
+
+AnnotationView* MapView::viewWithId(int id) {
+  auto it = entries_.find(id);
+  if (it == entries_.end()) return nullptr;
+  if (it->second.view) return it->second.view.get();
   auto keep = shared();
+  const std::shared_ptr<Annotation> annotation = it->second.annotation;
   std::shared_ptr<AnnotationView> view;
   if (MapViewDelegate* d = delegate()) view = d->viewForAnnotation(*this, annotation);
-  // The delegate may have removed it again while asked.
-  auto it = entries_.find(id);
-  if (it == entries_.end()) return;
+  // The delegate may have removed it again while asked, or asked for its view itself.
+  it = entries_.find(id);
+  if (it == entries_.end()) return nullptr;
+  if (it->second.view) return it->second.view.get();
   if (!view) view = defaultView(annotation);
   view->setAnnotation(annotation);
-  it->second.view = view;
   std::erase(reusePool_, view);
-  addSubview(view);
-  placeView(it->second);
+  it->second.view = view;
+  ++viewCount_;
+  // Its place: above the views of earlier annotations, below selected views and other subviews
+  // (a new annotation's usually goes on top of the markers at once).
+  const auto& stack = subviews();
+  size_t at = stack.size();
+  while (at > 0) {
+    auto* below = dynamic_cast<AnnotationView*>(stack[at - 1].get());
+    if (below && !below->isSelected() && annotationId(below->annotation().get()) < id) break;
+    --at;
+  }
+  insertSubview(view, at);
+  placeView(*view);
+  return view.get();
+}
+
+AnnotationView* MapView::ensureViewForAnnotation(const Annotation* annotation) {
+  return viewWithId(annotationId(annotation));
 }
 
 void MapView::removeAnnotation(const Annotation* annotation) {
@@ -233,7 +268,15 @@ void MapView::removeAnnotations(std::span<const Annotation* const> annotations) 
     if (auto view = it->second.view) views.push_back(std::move(view));
     entries_.erase(it);
   }
+  // An annotation that lay under a removed one may come into view.
+  viewsNeedUpdate_ = true;
+  setNeedsLayout();
+  dropViews(std::move(views));
+}
+
+void MapView::dropViews(std::vector<std::shared_ptr<AnnotationView>> views) {
   if (views.empty()) return;
+  viewCount_ -= std::min(viewCount_, views.size());
   std::vector<View*> gone;
   gone.reserve(views.size());
   for (const auto& view : views) gone.push_back(view.get());
@@ -242,17 +285,124 @@ void MapView::removeAnnotations(std::span<const Annotation* const> annotations) 
     view->setSelected(false);
     view->prepareForReuse();
   }
-  // Only the last views removed stay for reuse.
+  // Only the last views dropped stay for reuse.
   const size_t keep = std::min<size_t>(views.size(), kReusePoolSize);
   reusePool_.insert(reusePool_.end(), views.end() - static_cast<long>(keep), views.end());
   if (reusePool_.size() > kReusePoolSize)
     reusePool_.erase(reusePool_.begin(), reusePool_.end() - static_cast<long>(kReusePoolSize));
 }
 
+namespace {
+
+// An annotation that may have a view: in or near the map, or selected.
+struct Candidate {
+  int id;
+  Point at;
+  bool hasView;
+  bool pinned;  // selected: it keeps its view wherever it is
+};
+
+// The ids (ascending) of the candidates that get views: all of them while they are few; else
+// the selected ones and one per square of the smallest size that keeps them within `most`: the
+// one with a view already, else the last added.
+std::vector<int> chooseShown(const std::vector<Candidate>& candidates, const Rect& area,
+                             size_t most) {
+  std::vector<int> ids;
+  ids.reserve(std::min(candidates.size(), most));
+  if (candidates.size() <= most) {
+    for (const Candidate& c : candidates) ids.push_back(c.id);
+    return ids;
+  }
+  size_t pinned = 0;
+  for (const Candidate& c : candidates) pinned += c.pinned;
+  const size_t room = most > pinned ? most - pinned : 1;
+  std::vector<int> grid;  // per square: the index of the candidate that shows there, or -1
+  for (double side = 2;; side *= 2) {
+    const auto columns = static_cast<size_t>(std::ceil(area.width() / side));
+    const auto rows = static_cast<size_t>(std::ceil(area.height() / side));
+    grid.assign(columns * rows, -1);
+    size_t used = 0;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+      const Candidate& c = candidates[i];
+      if (c.pinned) continue;
+      const auto column = std::min(columns - 1, static_cast<size_t>((c.at.x - area.x()) / side));
+      const auto row = std::min(rows - 1, static_cast<size_t>((c.at.y - area.y()) / side));
+      int& shown = grid[row * columns + column];
+      if (shown < 0) {
+        ++used;
+        shown = static_cast<int>(i);
+      } else if (!candidates[static_cast<size_t>(shown)].hasView || c.hasView) {
+        shown = static_cast<int>(i);
+      }
+    }
+    if (used <= room || columns * rows <= room) break;
+  }
+  std::vector<bool> chosen(candidates.size(), false);
+  for (int i : grid)
+    if (i >= 0) chosen[static_cast<size_t>(i)] = true;
+  for (size_t i = 0; i < candidates.size(); ++i)
+    if (chosen[i] || candidates[i].pinned) ids.push_back(candidates[i].id);
+  return ids;
+}
+
+}  // namespace
+
+void MapView::updateViews() {
+  viewsNeedUpdate_ = false;
+  if (entries_.empty()) return;
+  auto keep = shared();
+  const Rect area =
+      Rect(0, 0, camera_.size.width, camera_.size.height).insetBy(-kViewMargin, -kViewMargin);
+  std::vector<Candidate> candidates;
+  for (const auto& [id, e] : entries_) {
+    const bool pinned = id == selectedId_ || (e.view && e.view->isSelected());
+    const Point at = geo::toScreen(camera_, e.annotation->coordinate());
+    if (pinned || area.contains(at)) candidates.push_back({id, at, e.view != nullptr, pinned});
+  }
+  const std::vector<int> shown = chooseShown(candidates, area, kMaxViews);
+  candidates = {};
+  std::vector<std::shared_ptr<AnnotationView>> dropped;
+  auto next = shown.begin();
+  for (auto& [id, e] : entries_) {
+    const bool wanted = next != shown.end() && *next == id;
+    if (wanted) ++next;
+    if (!wanted && e.view) dropped.push_back(std::move(e.view));
+  }
+  dropViews(std::move(dropped));
+  for (int id : shown) viewWithId(id);
+  stackViews();
+}
+
+void MapView::stackViews() {
+  // Annotation views by (selected, id), then the other subviews in their order.
+  std::vector<std::pair<std::pair<bool, int>, View*>> markers;
+  std::vector<View*> others;
+  for (const auto& v : subviews()) {
+    if (auto* view = dynamic_cast<AnnotationView*>(v.get()))
+      markers.push_back({{view->isSelected(), annotationId(view->annotation().get())}, view});
+    else
+      others.push_back(v.get());
+  }
+  std::stable_sort(markers.begin(), markers.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<View*> order;
+  order.reserve(subviews().size());
+  for (const auto& [key, view] : markers) order.push_back(view);
+  order.insert(order.end(), others.begin(), others.end());
+  for (size_t i = 0; i < order.size(); ++i)
+    if (subviews()[i].get() != order[i]) insertSubview(order[i]->shared(), i);
+}
+
 std::vector<std::shared_ptr<Annotation>> MapView::annotations() const {
   std::vector<std::shared_ptr<Annotation>> out;
+  out.reserve(entries_.size());
   for (const auto& [id, e] : entries_) out.push_back(e.annotation);
   return out;
+}
+
+void MapView::forEachAnnotation(
+    const std::function<void(int, const Annotation&, const AnnotationView*)>& each) const {
+  for (const auto& [id, e] : entries_) each(id, *e.annotation, e.view.get());
 }
 
 int MapView::annotationId(const Annotation* annotation) const {
@@ -286,9 +436,10 @@ void MapView::selectAnnotation(const Annotation* annotation, bool animated) {
   if (selectedId_ != 0 && selectedId_ != id)
     deselectAnnotation(annotationWithId(selectedId_).get(), animated);
   selectedId_ = id;
-  std::shared_ptr<AnnotationView> view = entries_[id].view;
-  if (!view) return;
-  view->setSelected(true, animated);
+  AnnotationView* made = viewWithId(id);
+  if (!made) return;
+  std::shared_ptr<View> view = made->shared();
+  made->setSelected(true, animated);
   std::weak_ptr<View> weakView = view;
   post([weakView](MapView& map, MapViewDelegate& d) {
     if (auto v = weakView.lock()) d.didSelectAnnotationView(map, static_cast<AnnotationView&>(*v));
@@ -301,6 +452,8 @@ void MapView::deselectAnnotation(const Annotation* annotation, bool animated) {
   if (selectedId_ == id) selectedId_ = 0;
   std::shared_ptr<AnnotationView> view = entries_[id].view;
   if (!view || !view->isSelected()) return;
+  // Once deselected it keeps its view only while in view.
+  viewsNeedUpdate_ = true;
   view->setSelected(false, animated);
   std::weak_ptr<View> weakView = view;
   post([weakView](MapView& map, MapViewDelegate& d) {
@@ -340,11 +493,11 @@ OverlayView* MapView::viewForOverlay(const Overlay* overlay) const {
 }
 
 std::shared_ptr<Annotation> MapView::tapAt(Point p) {
-  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-    const auto& view = it->second.view;
+  for (auto it = subviews().rbegin(); it != subviews().rend(); ++it) {
+    auto* view = dynamic_cast<AnnotationView*>(it->get());
     if (!view || view->isHidden()) continue;
     if (view->frame().insetBy(-kTouchMargin, -kTouchMargin).contains(p)) {
-      auto annotation = it->second.annotation;
+      auto annotation = view->annotation();
       selectAnnotation(annotation.get(), true);
       return annotation;
     }
@@ -354,27 +507,34 @@ std::shared_ptr<Annotation> MapView::tapAt(Point p) {
 }
 
 void MapView::placeViews() {
-  for (const auto& [id, e] : entries_) placeView(e);
+  for (const auto& v : subviews())
+    if (auto* view = dynamic_cast<AnnotationView*>(v.get())) placeView(*view);
 }
 
-void MapView::placeView(const Entry& e) {
-  if (!e.view) return;
-  Point p = geo::toScreen(camera_, e.annotation->coordinate());
-  Point off = e.view->centerOffset();
-  Size s = e.view->frame().size;
-  e.view->setFrame(Rect(p.x + off.x - s.width / 2, p.y + off.y - s.height / 2, s.width, s.height));
+void MapView::placeView(AnnotationView& view) const {
+  if (!view.annotation()) return;
+  Point p = geo::toScreen(camera_, view.annotation()->coordinate());
+  Point off = view.centerOffset();
+  Size s = view.frame().size;
+  view.setFrame(Rect(p.x + off.x - s.width / 2, p.y + off.y - s.height / 2, s.width, s.height));
 }
 
 void MapView::setFrame(const Rect& frame) {
   View::setFrame(frame);
   if (camera_.size != frame.size) {
     camera_.size = frame.size;
+    viewsNeedUpdate_ = true;
+    setNeedsLayout();
     placeViews();
   }
 }
 
 void MapView::layoutSubviews() {
   View::layoutSubviews();
+  if (viewsNeedUpdate_)
+    updateViews();
+  else
+    stackViews();
   placeViews();
 }
 

@@ -63,7 +63,8 @@ class AnnotationView : public View {
   Point centerOffset() const { return centerOffset_; }
   void setCenterOffset(Point p) { centerOffset_ = p; }
   bool isSelected() const { return selected_; }
-  virtual void setSelected(bool selected, bool animated = false) { selected_ = selected; }
+  // A selected view is kept and drawn above the other markers of its map.
+  virtual void setSelected(bool selected, bool animated = false);
   bool canShowCallout = false;
   // The name of the picture shown, for the dump ("" for a drawn picture without one).
   virtual std::string pictureName() const;
@@ -180,8 +181,22 @@ void drawMapSnapshot(const MapSnapshot& snapshot, GraphicsContext& g);
 // The model both back-ends share: one camera, annotations in the order added (ids increase;
 // later ones are drawn above), their views, overlays, selection, the user's location and the
 // events delivered to the delegate. Main thread only.
+//
+// Views. As a phone's map does, the map holds a view only for an annotation a user may see: one
+// whose point lies on the map or within kViewMargin points of it, or one that is selected (by the
+// map, or a view selected by its screen). When more than kMaxViews of them crowd the map, those
+// lying under others have none: of the annotations whose points share a square of the map (the
+// smallest square that keeps the views within kMaxViews), only one has a view: the one that has
+// it already, else the last added, which is drawn above the others. A view is asked of the
+// delegate while its annotation is added (while the map holds fewer than kMaxViews views) and
+// when its annotation comes into view; one whose annotation leaves goes back to the reuse pool.
+// Views are stacked in the order of their annotations, selected ones above, and below the map's
+// other subviews (a bubble a screen puts on the map stays above the markers).
 class MapView : public View {
  public:
+  static constexpr double kViewMargin = 64;
+  static constexpr size_t kMaxViews = 2048;
+
   ~MapView() override;
   MapKind kind() const { return kind_; }
 
@@ -216,7 +231,7 @@ class MapView : public View {
   MapViewDelegate* delegate() const { return delegate_.get(); }
   void setDelegate(MapViewDelegate* d) { delegate_.reset(d); }
 
-  // Adds the annotation (once) and asks the delegate for its view at once.
+  // Adds the annotation (once) and asks the delegate for its view at once (see Views above).
   void addAnnotation(const std::shared_ptr<Annotation>& annotation);
   // Removes it; its view goes back to the reuse pool.
   void removeAnnotation(const Annotation* annotation);
@@ -224,13 +239,22 @@ class MapView : public View {
   // go back to the reuse pool.
   void removeAnnotations(std::span<const Annotation* const> annotations);
   std::vector<std::shared_ptr<Annotation>> annotations() const;
+  size_t annotationCount() const { return entries_.size(); }
+  // Calls `each` with every annotation in id order, its id and its view (nullptr when it has none).
+  void forEachAnnotation(
+      const std::function<void(int id, const Annotation&, const AnnotationView*)>& each) const;
   int annotationId(const Annotation* annotation) const;  // 0 when not on the map
   std::shared_ptr<Annotation> annotationWithId(int id) const;
+  // The annotation's view; nullptr when it has none (out of view, or under others).
   AnnotationView* viewForAnnotation(const Annotation* annotation) const;
+  // The same, asked of the delegate now when it has none (the device a screen follows); kept
+  // from then on like the views of the annotations in view. nullptr when it is not on the map.
+  AnnotationView* ensureViewForAnnotation(const Annotation* annotation);
   // A view of a removed annotation with this reuse identifier, or nullptr.
   std::shared_ptr<AnnotationView> dequeueReusableAnnotationView(const std::string& reuseId);
 
-  // Selects (the previous one is deselected); the delegate hears it from the run loop.
+  // Selects (the previous one is deselected), with a view made for it when it has none; the
+  // delegate hears it from the run loop.
   void selectAnnotation(const Annotation* annotation, bool animated);
   void deselectAnnotation(const Annotation* annotation, bool animated);
   std::shared_ptr<Annotation> selectedAnnotation() const;
@@ -240,7 +264,7 @@ class MapView : public View {
   std::vector<std::shared_ptr<Overlay>> overlays() const;
   OverlayView* viewForOverlay(const Overlay* overlay) const;
 
-  // A tap at `p` (the map's points): the topmost annotation view whose frame, grown by a touch
+  // A tap at `p` (the map's points): the frontmost annotation view whose frame, grown by a touch
   // margin, holds it is selected; a tap elsewhere deselects. The annotation, or nullptr.
   std::shared_ptr<Annotation> tapAt(Point p);
   // Where a coordinate falls on this map.
@@ -274,8 +298,17 @@ class MapView : public View {
   };
   void queueRegionChange(bool animated);
   static constexpr size_t kReusePoolSize = 32;
+  // The view of annotation `id`: its own, or one asked of the delegate (or the map's default),
+  // put on the map in its place in the stack. nullptr when the annotation is (or went) away.
+  AnnotationView* viewWithId(int id);
+  // Takes these views off the map; the last ones go back to the reuse pool.
+  void dropViews(std::vector<std::shared_ptr<AnnotationView>> views);
+  // Gives views to the annotations a user may see and takes them from the others (see Views).
+  void updateViews();
+  // Stacks the annotation views: by id, the selected ones above, below every other subview.
+  void stackViews();
   void placeViews();
-  void placeView(const Entry& e);
+  void placeView(AnnotationView& view) const;
   Camera withinRange(Camera camera) const;
   const Entry* entryOf(const Annotation* a) const;
 
@@ -295,6 +328,8 @@ class MapView : public View {
   int nextId_ = 1;
   int selectedId_ = 0;
   std::vector<std::shared_ptr<AnnotationView>> reusePool_;
+  size_t viewCount_ = 0;
+  bool viewsNeedUpdate_ = false;
   std::vector<std::pair<std::shared_ptr<Overlay>, std::shared_ptr<OverlayView>>> overlays_;
   bool regionEventPending_ = false;
   bool regionEventAnimated_ = false;
