@@ -33,34 +33,25 @@ void MonitorIOSViewController::viewWillDisappear(bool animated) {
 }
 
 CustomAnnotation* MonitorIOSViewController::annotationOf(const std::string& id) const {
-  auto it = listAnnotation_.find(id);
-  return it == listAnnotation_.end() ? nullptr : it->second.get();
+  return static_cast<CustomAnnotation*>(markerOf(id));
 }
 
 void MonitorIOSViewController::centreOn(const Coordinate& at, bool animated) {
   mapVIew->setRegion({at, mapVIew->region().span}, animated);
 }
 
-void MonitorIOSViewController::replaceMarkers(const std::vector<MarkerUpdate>& updates) {
+void MonitorIOSViewController::replaceMarkers(const std::vector<Device*>& devices) {
   if (!mapVIew) return;
-  // One look-up per device: the slot found here takes the new annotation below.
-  std::vector<std::shared_ptr<CustomAnnotation>*> slots;
   std::vector<const Annotation*> taken;
-  slots.reserve(updates.size());
-  taken.reserve(updates.size());
-  listAnnotation_.reserve(updates.size());
-  for (const MarkerUpdate& u : updates) {
-    std::shared_ptr<CustomAnnotation>& slot = listAnnotation_[u.id];
-    if (slot) taken.push_back(slot.get());
-    slots.push_back(&slot);
-  }
+  taken.reserve(devices.size());
+  for (const Device* device : devices)
+    if (device->marker) taken.push_back(device->marker.get());
   mapVIew->removeAnnotations(taken);
-  for (size_t i = 0; i < updates.size(); ++i) {
-    const MarkerUpdate& u = updates[i];
-    auto annotation = CustomAnnotation::initWithCoordinate(u.at);
-    annotation->annotationId = static_cast<int>(integerValue(u.id));
-    *slots[i] = annotation;
-    adding_ = u.entry;
+  for (Device* device : devices) {
+    auto annotation = CustomAnnotation::initWithCoordinate(device->entry.position());
+    annotation->annotationId = static_cast<int>(integerValue(device->entry.id));
+    device->marker = annotation;
+    adding_ = &device->entry;
     mapVIew->addAnnotation(annotation);
     adding_ = nullptr;
   }
@@ -70,12 +61,14 @@ std::shared_ptr<AnnotationView> MonitorIOSViewController::viewForAnnotation(
     MapView&, const std::shared_ptr<Annotation>& annotation) {
   auto custom = std::dynamic_pointer_cast<CustomAnnotation>(annotation);
   if (!custom) return nullptr;
-  // A marker view that left the map serves again: only its texts change.
+  // A marker view that left the map serves again as a new one would: its pop-up shown until the
+  // redraw below hides it, unless the device is followed.
   auto view = std::dynamic_pointer_cast<CustomAnnotationView>(
       mapVIew->dequeueReusableAnnotationView("CustomAnnotation"));
   if (view) {
     view->setAnnotation(annotation);
     view->isShowPOP = false;
+    view->uiButton_pop->setHidden(false);
   } else {
     view = CustomAnnotationView::initWithAnnotation(annotation, "CustomAnnotation");
   }

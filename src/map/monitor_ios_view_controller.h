@@ -10,7 +10,8 @@
 
 namespace tracker {
 
-// The monitor on the system map: a CustomAnnotation per device with the id as annotationId, and
+// The monitor on the system map: a CustomAnnotation per device with the id as annotationId (the
+// device's marker; listOvery and listAnnotation hold the same annotation), and
 // the pop-up of the followed device's marker view, which keeps it open across refreshes.
 class MonitorIOSViewController : public MonitorScreen, public CustomAnnotationViewDelegate {
  public:
@@ -41,7 +42,7 @@ class MonitorIOSViewController : public MonitorScreen, public CustomAnnotationVi
 
  protected:
   void setUpMap() override;
-  void replaceMarkers(const std::vector<MarkerUpdate>& updates) override;
+  void replaceMarkers(const std::vector<Device*>& devices) override;
   void afterMarkers(bool moved) override;
   void closeDevicePop() override;
   void showStep() override;
@@ -54,8 +55,6 @@ class MonitorIOSViewController : public MonitorScreen, public CustomAnnotationVi
   // Hides the pop-up of `view` and lets its marker go back among the others.
   static void closePop(CustomAnnotationView& view);
   std::shared_ptr<platform::SystemMapView> mapVIew;
-  // listOvery and listAnnotation hold the same annotation under the same id: one table.
-  std::unordered_map<std::string, std::shared_ptr<CustomAnnotation>> listAnnotation_;
   std::weak_ptr<CustomAnnotationView> viewAnnotation_;
   // The entry of the marker being put on the map, while its view is asked for.
   const MonitorEntry* adding_ = nullptr;

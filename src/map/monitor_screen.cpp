@@ -1,8 +1,6 @@
 #include "map/monitor_screen.h"
 
 #include <cmath>
-#include <string_view>
-#include <unordered_set>
 
 #include "map/map_buttons.h"
 #include "platform/foundation/device.h"
@@ -123,7 +121,7 @@ void MonitorScreen::doRefresh(Control*) {
   refresh_.restart();
 }
 
-bool MonitorScreen::readDevices(const std::string& text, std::vector<MarkerUpdate>& updates) {
+bool MonitorScreen::readDevices(const std::string& text, std::vector<Device*>& listed) {
   // The reply's document lives only while it is read: entries keep their own values.
   Json reply = Json::parse(text);
   if (!reply.isObject()) return false;
@@ -131,13 +129,13 @@ bool MonitorScreen::readDevices(const std::string& text, std::vector<MarkerUpdat
   if (!state.isTextLike() || state.integer() != 0) return false;
   JsonView devices = reply["devices"];
   const std::optional<long long> followed = followedId();
+  const unsigned number = ++replies_;
   list_.clear();
   list_.reserve(devices.size());
-  updates.reserve(devices.size());
+  listed.reserve(devices.size());
+  listDevice_.reserve(std::max(listDevice_.size(), devices.size()));
   viewDeviceIndex_ = -1;
   size_t dropped = 0, repeated = 0;
-  std::unordered_set<std::string_view> seen;  // keys of `listDevice_`, which stay put
-  seen.reserve(devices.size());
   // An entry without an id or a position has no marker and cannot be stepped to; a device listed
   // again in the same reply is the one listed first.
   for (JsonView item : devices) {
@@ -146,26 +144,21 @@ bool MonitorScreen::readDevices(const std::string& text, std::vector<MarkerUpdat
       continue;
     }
     MonitorEntry entry = MonitorEntry::read(item);
-    if (entry.id.empty()) {
+    if (entry.id.empty() || !entry.position().isValid()) {
       ++dropped;
       continue;
     }
-    if (seen.count(entry.id)) {
+    Device& device = listDevice_[entry.id];
+    if (device.listedIn == number) {
       ++repeated;
-      continue;
-    }
-    const Coordinate at = entry.position();
-    if (!at.isValid()) {
-      ++dropped;
       continue;
     }
     if (followed && *followed == integerValue(entry.id))
       viewDeviceIndex_ = static_cast<int>(list_.size());
-    std::string id = entry.id;
-    auto kept = listDevice_.insert_or_assign(std::move(id), std::move(entry)).first;
-    seen.insert(kept->first);
-    list_.push_back(&kept->second);
-    updates.push_back({kept->first, at, &kept->second});
+    device.entry = std::move(entry);
+    device.listedIn = number;
+    list_.push_back(&device.entry);
+    listed.push_back(&device);
   }
   if (dropped) log("monitor: " + std::to_string(dropped) + " entries without id or position");
   if (repeated) log("monitor: " + std::to_string(repeated) + " devices listed more than once");
@@ -183,9 +176,9 @@ void MonitorScreen::WebServiceGetCompleted(WebService& request) {
 
 void MonitorScreen::handleMonitorReply(const std::string& text) {
   if (text.empty()) return;
-  std::vector<MarkerUpdate> updates;
-  if (readDevices(text, updates)) {
-    replaceMarkers(updates);
+  std::vector<Device*> listed;
+  if (readDevices(text, listed)) {
+    replaceMarkers(listed);
     bool moved = false;
     if (auto id = followedId(); id && *id >= 0) {
       if (const MonitorEntry* entry = entryOf(*viewDeviceId_)) {
@@ -211,7 +204,12 @@ std::optional<long long> MonitorScreen::followedId() const {
 
 const MonitorEntry* MonitorScreen::entryOf(const std::string& id) const {
   auto it = listDevice_.find(id);
-  return it == listDevice_.end() ? nullptr : &it->second;
+  return it == listDevice_.end() ? nullptr : &it->second.entry;
+}
+
+Annotation* MonitorScreen::markerOf(const std::string& id) const {
+  auto it = listDevice_.find(id);
+  return it == listDevice_.end() ? nullptr : it->second.marker.get();
 }
 
 void MonitorScreen::writeSelectedDevice() {

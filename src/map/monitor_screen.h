@@ -81,9 +81,16 @@ class MonitorScreen : public platform::ViewController,
   // The map shown (nullptr when it could not be made).
   virtual platform::MapView* map() const = 0;
   MapBackend backend() const { return backend_; }
+  // A device as the monitor keeps it, by id: its latest entry and its marker on the map (one
+  // table for listDevice and listOvery). Devices are never removed.
+  struct Device {
+    MonitorEntry entry;
+    std::shared_ptr<platform::Annotation> marker;
+    unsigned listedIn = 0;  // the number of the reply that listed it last
+  };
   // The entries of the latest reply, in its order (each kept in `listDevice`).
   const std::vector<const MonitorEntry*>& list() const { return list_; }
-  const std::unordered_map<std::string, MonitorEntry>& listDevice() const { return listDevice_; }
+  const std::unordered_map<std::string, Device>& listDevice() const { return listDevice_; }
   int trackingType() const { return trackingType_; }
   const std::optional<std::string>& viewDeviceId() const { return viewDeviceId_; }
   int viewDeviceIndex() const { return viewDeviceIndex_; }
@@ -98,17 +105,13 @@ class MonitorScreen : public platform::ViewController,
   explicit MonitorScreen(MapBackend backend);
   std::shared_ptr<WebServiceProtocol> self();
 
-  // Where a device's marker goes this reply.
-  struct MarkerUpdate {
-    std::string id;
-    platform::Coordinate at;
-    const MonitorEntry* entry = nullptr;  // its `listDevice` entry
-  };
   // Sends "GetMonitorByUserID", with the busy indicator until the first reply.
   void sendMonitor();
   // The followed device as an integer id, when one is followed.
   std::optional<long long> followedId() const;
   const MonitorEntry* entryOf(const std::string& id) const;
+  // The marker of device `id`, or nullptr.
+  platform::Annotation* markerOf(const std::string& id) const;
   // Writes "selectedDevice", "selectedDeviceName" and "sendCommand" for the followed device.
   void writeSelectedDevice();
   // The follow button's "leave the device".
@@ -123,8 +126,9 @@ class MonitorScreen : public platform::ViewController,
 
   // Back-end hooks.
   virtual void setUpMap() = 0;
-  // Takes the listed markers off the map and puts them back at their new positions, in order.
-  virtual void replaceMarkers(const std::vector<MarkerUpdate>& updates) = 0;
+  // Takes the markers of these devices off the map and puts them back at their entries'
+  // positions, in order (making the marker of a device new to the map).
+  virtual void replaceMarkers(const std::vector<Device*>& devices) = 0;
   // After the markers of a successful reply; `moved` tells whether the followed device moved.
   virtual void afterMarkers(bool moved) = 0;
   // The part of "leave the device" that closes the bubble or pop-up.
@@ -141,7 +145,8 @@ class MonitorScreen : public platform::ViewController,
 
   LiveRefresh refresh_;
   std::vector<const MonitorEntry*> list_;
-  std::unordered_map<std::string, MonitorEntry> listDevice_;
+  std::unordered_map<std::string, Device> listDevice_;
+  unsigned replies_ = 0;  // successful replies read so far
   int trackingType_ = 0;
   std::optional<std::string> viewDeviceId_;
   int viewDeviceIndex_ = -1;
@@ -162,7 +167,7 @@ class MonitorScreen : public platform::ViewController,
 
  private:
   // Reads a reply of tag 0; false when it is not an object with "state" 0.
-  bool readDevices(const std::string& text, std::vector<MarkerUpdate>& updates);
+  bool readDevices(const std::string& text, std::vector<Device*>& listed);
   MapBackend backend_;
 };
 

@@ -73,23 +73,22 @@ void MonitorViewController::viewDidDisappear(bool animated) {
 }
 
 PointAnnotation* MonitorViewController::annotationOf(const std::string& id) const {
-  auto it = listOvery_.find(id);
-  return it == listOvery_.end() ? nullptr : it->second.get();
+  return static_cast<PointAnnotation*>(markerOf(id));
 }
 
-void MonitorViewController::replaceMarkers(const std::vector<MarkerUpdate>& updates) {
+void MonitorViewController::replaceMarkers(const std::vector<Device*>& devices) {
   if (!mapView_) return;
   std::vector<const Annotation*> taken;
-  taken.reserve(updates.size());
-  for (const MarkerUpdate& u : updates)
-    if (auto it = listOvery_.find(u.id); it != listOvery_.end()) taken.push_back(it->second.get());
+  taken.reserve(devices.size());
+  for (const Device* device : devices)
+    if (device->marker) taken.push_back(device->marker.get());
   mapView_->removeAnnotations(taken);
-  for (const MarkerUpdate& u : updates) {
-    std::shared_ptr<PointAnnotation>& annotation = listOvery_[u.id];
-    if (!annotation) annotation = std::make_shared<PointAnnotation>();
-    annotation->setCoordinate(u.at);
-    annotation->setSubtitle(u.id);
-    mapView_->addAnnotation(annotation);
+  for (Device* device : devices) {
+    if (!device->marker) device->marker = std::make_shared<PointAnnotation>();
+    auto& point = static_cast<PointAnnotation&>(*device->marker);
+    point.setCoordinate(device->entry.position());
+    point.setSubtitle(device->entry.id);
+    mapView_->addAnnotation(device->marker);
   }
 }
 

@@ -57,7 +57,7 @@ class MonitorViewController : public MonitorScreen, public platform::KitLocation
 
  protected:
   void setUpMap() override;
-  void replaceMarkers(const std::vector<MarkerUpdate>& updates) override;
+  void replaceMarkers(const std::vector<Device*>& devices) override;
   void afterMarkers(bool moved) override;
   void closeDevicePop() override;
   void showStep() override;
@@ -72,7 +72,6 @@ class MonitorViewController : public MonitorScreen, public platform::KitLocation
   std::shared_ptr<platform::KitMapView> mapView_;
   std::unique_ptr<platform::KitLocationService> locService_;
   std::shared_ptr<KYBubbleView> bubbleView_;
-  std::unordered_map<std::string, std::shared_ptr<platform::PointAnnotation>> listOvery_;
   int offsetY_ = 0;
   std::shared_ptr<platform::Timer> timerMove_;
 };

@@ -98,12 +98,19 @@ TEST_F(MapCommands, GesturesOnTheMapKit) {
   EXPECT_TRUE(cmd(*map, "tap").ok());
   EXPECT_EQ(map->selectedAnnotation(), point);
   map->addOverlay(Polyline::withCoordinates({{22.5, 114}, {22.51, 114.01}, {22.52, 114.02}}));
+  // One far from the map is listed without a picture: it has no view.
+  auto far = std::make_shared<NBMKPointAnnotation>();
+  far->setCoordinate({22.6, 114});
+  far->tag = 8;
+  map->addAnnotation(far);
+  map->layoutIfNeeded();
 
   std::string out;
   appendMapDump(*map, *root_, out);
   EXPECT_EQ(out,
             "map: map kit, centre 22.500000,114.000000, zoom 19, standard, user unknown\n"
             "  annotation 1 \"7\" at 22.500000,114.000000, picture (none), selected\n"
+            "  annotation 2 \"8\" at 22.600000,114.000000, not drawn\n"
             "  overlay 1: 3 points, 22.500000,114.000000 to 22.520000,114.020000\n");
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/foundation/run_loop.h"
 
@@ -201,15 +202,23 @@ void MapView::showUserLocationAt(const Coordinate& c) {
 
 const MapView::Entry* MapView::entryOf(const Annotation* a) const {
   auto id = ids_.find(a);
-  if (id == ids_.end()) return nullptr;
-  auto it = entries_.find(id->second);
-  return it == entries_.end() ? nullptr : &it->second;
+  return id == ids_.end() ? nullptr : entryWithId(id->second);
+}
+
+MapView::Entry* MapView::entryWithId(int id) {
+  return const_cast<Entry*>(std::as_const(*this).entryWithId(id));
+}
+
+const MapView::Entry* MapView::entryWithId(int id) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                             [](const Entry& e, int wanted) { return e.id < wanted; });
+  return it != entries_.end() && it->id == id && it->annotation ? &*it : nullptr;
 }
 
 void MapView::addAnnotation(const std::shared_ptr<Annotation>& annotation) {
   if (!annotation || entryOf(annotation.get())) return;
   int id = nextId_++;
-  entries_[id] = Entry{annotation, nullptr};
+  entries_.push_back(Entry{id, annotation, nullptr});
   ids_[annotation.get()] = id;
   // The views are chosen again at the next layout or move.
   viewsNeedUpdate_ = true;
@@ -218,21 +227,21 @@ void MapView::addAnnotation(const std::shared_ptr<Annotation>& annotation) {
 }
 
 AnnotationView* MapView::viewWithId(int id) {
-  auto it = entries_.find(id);
-  if (it == entries_.end()) return nullptr;
-  if (it->second.view) return it->second.view.get();
+  Entry* entry = entryWithId(id);
+  if (!entry) return nullptr;
+  if (entry->view) return entry->view.get();
   auto keep = shared();
-  const std::shared_ptr<Annotation> annotation = it->second.annotation;
+  const std::shared_ptr<Annotation> annotation = entry->annotation;
   std::shared_ptr<AnnotationView> view;
   if (MapViewDelegate* d = delegate()) view = d->viewForAnnotation(*this, annotation);
   // The delegate may have removed it again while asked, or asked for its view itself.
-  it = entries_.find(id);
-  if (it == entries_.end()) return nullptr;
-  if (it->second.view) return it->second.view.get();
+  entry = entryWithId(id);
+  if (!entry) return nullptr;
+  if (entry->view) return entry->view.get();
   if (!view) view = defaultView(annotation);
   view->setAnnotation(annotation);
   std::erase(reusePool_, view);
-  it->second.view = view;
+  entry->view = view;
   ++viewCount_;
   // Its place: above the views of earlier annotations, below selected views and other subviews
   // (a new annotation's usually goes on top of the markers at once).
@@ -249,7 +258,9 @@ AnnotationView* MapView::viewWithId(int id) {
 }
 
 AnnotationView* MapView::ensureViewForAnnotation(const Annotation* annotation) {
-  return viewWithId(annotationId(annotation));
+  const int id = annotationId(annotation);
+  if (Entry* entry = entryWithId(id)) entry->asked = true;
+  return viewWithId(id);
 }
 
 void MapView::removeAnnotation(const Annotation* annotation) {
@@ -261,12 +272,17 @@ void MapView::removeAnnotations(std::span<const Annotation* const> annotations) 
   for (const Annotation* annotation : annotations) {
     auto id = ids_.find(annotation);
     if (id == ids_.end()) continue;
-    auto it = entries_.find(id->second);
+    Entry* entry = entryWithId(id->second);
     ids_.erase(id);
-    if (it == entries_.end()) continue;
-    if (selectedId_ == it->first) selectedId_ = 0;
-    if (auto view = it->second.view) views.push_back(std::move(view));
-    entries_.erase(it);
+    if (!entry) continue;
+    if (selectedId_ == entry->id) selectedId_ = 0;
+    if (entry->view) views.push_back(std::move(entry->view));
+    entry->annotation = nullptr;
+    ++removed_;
+  }
+  if (removed_ > entries_.size() / 2) {
+    std::erase_if(entries_, [](const Entry& e) { return !e.annotation; });
+    removed_ = 0;
   }
   // An annotation that lay under a removed one may come into view.
   viewsNeedUpdate_ = true;
@@ -298,13 +314,13 @@ namespace {
 struct Candidate {
   int id;
   Point at;
-  bool hasView;
+  bool asked;   // its view was asked for: first in its square
   bool pinned;  // selected: it keeps its view wherever it is
 };
 
 // The ids (ascending) of the candidates that get views: all of them while they are few; else
 // the selected ones and one per square of the smallest size that keeps them within `most`: the
-// one with a view already, else the last added.
+// one asked for, else the last added.
 std::vector<int> chooseShown(const std::vector<Candidate>& candidates, const Rect& area,
                              size_t most) {
   std::vector<int> ids;
@@ -331,7 +347,7 @@ std::vector<int> chooseShown(const std::vector<Candidate>& candidates, const Rec
       if (shown < 0) {
         ++used;
         shown = static_cast<int>(i);
-      } else if (!candidates[static_cast<size_t>(shown)].hasView || c.hasView) {
+      } else if (!candidates[static_cast<size_t>(shown)].asked || c.asked) {
         shown = static_cast<int>(i);
       }
     }
@@ -354,19 +370,22 @@ void MapView::updateViews() {
   const Rect area =
       Rect(0, 0, camera_.size.width, camera_.size.height).insetBy(-kViewMargin, -kViewMargin);
   std::vector<Candidate> candidates;
-  for (const auto& [id, e] : entries_) {
-    const bool pinned = id == selectedId_ || (e.view && e.view->isSelected());
+  for (const Entry& e : entries_) {
+    if (!e.annotation) continue;
+    const bool pinned = e.id == selectedId_ || (e.view && e.view->isSelected());
     const Point at = geo::toScreen(camera_, e.annotation->coordinate());
-    if (pinned || area.contains(at)) candidates.push_back({id, at, e.view != nullptr, pinned});
+    if (pinned || area.contains(at)) candidates.push_back({e.id, at, e.asked, pinned});
   }
   const std::vector<int> shown = chooseShown(candidates, area, kMaxViews);
   candidates = {};
   std::vector<std::shared_ptr<AnnotationView>> dropped;
   auto next = shown.begin();
-  for (auto& [id, e] : entries_) {
-    const bool wanted = next != shown.end() && *next == id;
+  for (Entry& e : entries_) {
+    const bool wanted = next != shown.end() && *next == e.id;
     if (wanted) ++next;
-    if (!wanted && e.view) dropped.push_back(std::move(e.view));
+    if (wanted) continue;
+    e.asked = false;
+    if (e.view) dropped.push_back(std::move(e.view));
   }
   dropViews(std::move(dropped));
   for (int id : shown) viewWithId(id);
@@ -395,14 +414,16 @@ void MapView::stackViews() {
 
 std::vector<std::shared_ptr<Annotation>> MapView::annotations() const {
   std::vector<std::shared_ptr<Annotation>> out;
-  out.reserve(entries_.size());
-  for (const auto& [id, e] : entries_) out.push_back(e.annotation);
+  out.reserve(ids_.size());
+  for (const Entry& e : entries_)
+    if (e.annotation) out.push_back(e.annotation);
   return out;
 }
 
 void MapView::forEachAnnotation(
     const std::function<void(int, const Annotation&, const AnnotationView*)>& each) const {
-  for (const auto& [id, e] : entries_) each(id, *e.annotation, e.view.get());
+  for (const Entry& e : entries_)
+    if (e.annotation) each(e.id, *e.annotation, e.view.get());
 }
 
 int MapView::annotationId(const Annotation* annotation) const {
@@ -411,8 +432,8 @@ int MapView::annotationId(const Annotation* annotation) const {
 }
 
 std::shared_ptr<Annotation> MapView::annotationWithId(int id) const {
-  auto it = entries_.find(id);
-  return it == entries_.end() ? nullptr : it->second.annotation;
+  const Entry* e = entryWithId(id);
+  return e ? e->annotation : nullptr;
 }
 
 AnnotationView* MapView::viewForAnnotation(const Annotation* annotation) const {
@@ -421,10 +442,11 @@ AnnotationView* MapView::viewForAnnotation(const Annotation* annotation) const {
 }
 
 std::shared_ptr<AnnotationView> MapView::dequeueReusableAnnotationView(const std::string& reuseId) {
-  for (auto it = reusePool_.begin(); it != reusePool_.end(); ++it) {
+  // The view that left last comes back first.
+  for (auto it = reusePool_.rbegin(); it != reusePool_.rend(); ++it) {
     if ((*it)->reuseIdentifier() != reuseId) continue;
-    auto view = *it;
-    reusePool_.erase(it);
+    auto view = std::move(*it);
+    reusePool_.erase(std::next(it).base());
     return view;
   }
   return nullptr;
@@ -450,7 +472,8 @@ void MapView::deselectAnnotation(const Annotation* annotation, bool animated) {
   int id = annotationId(annotation);
   if (id == 0) return;
   if (selectedId_ == id) selectedId_ = 0;
-  std::shared_ptr<AnnotationView> view = entries_[id].view;
+  const Entry* entry = entryWithId(id);
+  std::shared_ptr<AnnotationView> view = entry ? entry->view : nullptr;
   if (!view || !view->isSelected()) return;
   // Once deselected it keeps its view only while in view.
   viewsNeedUpdate_ = true;

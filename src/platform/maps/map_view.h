@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -186,12 +185,12 @@ void drawMapSnapshot(const MapSnapshot& snapshot, GraphicsContext& g);
 // whose point lies on the map or within kViewMargin points of it, or one that is selected (by the
 // map, or a view selected by its screen). When more than kMaxViews of them crowd the map, those
 // lying under others have none: of the annotations whose points share a square of the map (the
-// smallest square that keeps the views within kMaxViews), only one has a view: the one that has
-// it already, else the last added, which is drawn above the others. A view is asked of the
-// delegate while its annotation is added (while the map holds fewer than kMaxViews views) and
-// when its annotation comes into view; one whose annotation leaves goes back to the reuse pool.
-// Views are stacked in the order of their annotations, selected ones above, and below the map's
-// other subviews (a bubble a screen puts on the map stays above the markers).
+// smallest square that keeps the views within kMaxViews) only one has a view, the one a screen
+// asked for (ensureViewForAnnotation), else the last added, which is drawn above the others. A
+// view is asked of the delegate while its annotation is added (while the map holds fewer than
+// kMaxViews views) and when its annotation comes into view; one whose annotation leaves goes back
+// to the reuse pool. Views are stacked in the order of their annotations, selected ones above,
+// and below the map's other subviews (a bubble a screen puts on the map stays above the markers).
 class MapView : public View {
  public:
   static constexpr double kViewMargin = 64;
@@ -239,7 +238,7 @@ class MapView : public View {
   // go back to the reuse pool.
   void removeAnnotations(std::span<const Annotation* const> annotations);
   std::vector<std::shared_ptr<Annotation>> annotations() const;
-  size_t annotationCount() const { return entries_.size(); }
+  size_t annotationCount() const { return ids_.size(); }
   // Calls `each` with every annotation in id order, its id and its view (nullptr when it has none).
   void forEachAnnotation(
       const std::function<void(int id, const Annotation&, const AnnotationView*)>& each) const;
@@ -248,7 +247,8 @@ class MapView : public View {
   // The annotation's view; nullptr when it has none (out of view, or under others).
   AnnotationView* viewForAnnotation(const Annotation* annotation) const;
   // The same, asked of the delegate now when it has none (the device a screen follows); kept
-  // from then on like the views of the annotations in view. nullptr when it is not on the map.
+  // while the annotation stays in or near the map, however many crowd it. nullptr when the
+  // annotation is not on the map.
   AnnotationView* ensureViewForAnnotation(const Annotation* annotation);
   // A view of a removed annotation with this reuse identifier, or nullptr.
   std::shared_ptr<AnnotationView> dequeueReusableAnnotationView(const std::string& reuseId);
@@ -293,11 +293,14 @@ class MapView : public View {
 
  private:
   struct Entry {
-    std::shared_ptr<Annotation> annotation;
+    int id = 0;
+    std::shared_ptr<Annotation> annotation;  // nullptr once removed (until swept out)
     std::shared_ptr<AnnotationView> view;
+    bool asked = false;  // its view was asked for: it shows in its square
   };
   void queueRegionChange(bool animated);
-  static constexpr size_t kReusePoolSize = 32;
+  // As many as the map may hold: a refresh that puts every marker back reuses every view.
+  static constexpr size_t kReusePoolSize = kMaxViews;
   // The view of annotation `id`: its own, or one asked of the delegate (or the map's default),
   // put on the map in its place in the stack. nullptr when the annotation is (or went) away.
   AnnotationView* viewWithId(int id);
@@ -311,6 +314,8 @@ class MapView : public View {
   void placeView(AnnotationView& view) const;
   Camera withinRange(Camera camera) const;
   const Entry* entryOf(const Annotation* a) const;
+  Entry* entryWithId(int id);
+  const Entry* entryWithId(int id) const;
 
   MapKind kind_;
   Camera camera_;
@@ -323,7 +328,10 @@ class MapView : public View {
   UserTrackingMode trackingMode_ = UserTrackingMode::None;
   std::optional<Coordinate> userLocation_;
   WeakRef<MapViewDelegate> delegate_;
-  std::map<int, Entry> entries_;
+  // By id, ascending (ids only grow, so an added one goes last); removed entries are cleared
+  // and swept out once they are half of them.
+  std::vector<Entry> entries_;
+  size_t removed_ = 0;
   std::unordered_map<const Annotation*, int> ids_;
   int nextId_ = 1;
   int selectedId_ = 0;

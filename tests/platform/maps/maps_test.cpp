@@ -313,6 +313,126 @@ TEST_F(MapModel, AZeroSpanFitsTheClosestZoomAndOneZeroDeltaFitsTheOther) {
   }
 }
 
+// Views exist for what a user may see: annotations in or near the map, and the selected one; a
+// view that leaves goes back for reuse, one that comes into view is asked for.
+TEST_F(MapModel, ViewsOnlyForAnnotationsInOrNearTheMap) {
+  auto map = std::make_shared<KitMapView>(Rect(0, 0, 320, 400));
+  map->setDelegate(recorder_.get());
+  map->setCenterCoordinate({22.5, 114}, false);
+  map->setZoomLevel(15);
+  auto at = [&](double x, double y) { return geo::fromScreen(map->camera(), {x, y}); };
+  struct Case {
+    const char* name;
+    Point where;  // on the map at first
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"centre", {160, 200}, true},
+      {"corner", {1, 399}, true},
+      {"just beyond the right edge", {320 + MapView::kViewMargin - 4, 200}, true},
+      {"beyond the margin", {320 + MapView::kViewMargin + 4, 200}, false},
+      {"far above", {160, -2000}, false},
+  };
+  std::vector<std::shared_ptr<PointAnnotation>> points;
+  for (const Case& c : cases) {
+    points.push_back(point(c.name, at(c.where.x, c.where.y)));
+    map->addAnnotation(points.back());
+  }
+  map->layoutIfNeeded();
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(map->viewForAnnotation(points[i].get()) != nullptr, cases[i].drawn) << cases[i].name;
+  EXPECT_EQ(map->annotationCount(), std::size(cases));
+
+  // Selected, the centre's marker keeps its view far away; the far one comes into view.
+  map->selectAnnotation(points[0].get(), false);
+  AnnotationView* corner = map->viewForAnnotation(points[1].get());
+  ASSERT_NE(corner, nullptr);
+  auto cornerView = std::static_pointer_cast<AnnotationView>(corner->shared());
+  recorder_->calls.clear();
+  map->setCenterCoordinate(points[4]->coordinate(), false);
+  EXPECT_NE(map->viewForAnnotation(points[0].get()), nullptr);
+  EXPECT_EQ(map->viewForAnnotation(points[1].get()), nullptr);
+  EXPECT_EQ(cornerView->superview(), nullptr);
+  bool reused = false;
+  while (auto pooled = map->dequeueReusableAnnotationView(""))
+    reused = reused || pooled == cornerView;
+  EXPECT_TRUE(reused);
+  ASSERT_NE(map->viewForAnnotation(points[4].get()), nullptr);
+  EXPECT_EQ(recorder_->calls, (std::vector<std::string>{"view far above ids=5"}));
+  // Asked for, a view exists for any annotation on the map.
+  EXPECT_NE(map->ensureViewForAnnotation(points[3].get()), nullptr);
+  EXPECT_EQ(map->ensureViewForAnnotation(point("stranger", {0, 0}).get()), nullptr);
+}
+
+// However many annotations crowd the map, it holds at most kMaxViews views, spread over it: of
+// the markers on the same few points only the one drawn on top has a view.
+TEST_F(MapModel, ACrowdedMapHoldsABoundedNumberOfViews) {
+  auto map = std::make_shared<SystemMapView>(Rect(0, 0, 320, 400));
+  map->setDelegate(recorder_.get());
+  map->setRegion({{22.5, 114}, {0.1, 0.1}}, false);
+  const int side = 120;  // a grid of side x side annotations over the map
+  std::vector<std::shared_ptr<PointAnnotation>> points;
+  for (int i = 0; i < side * side; ++i) {
+    const Point p{(i % side + 0.5) * 320.0 / side, (i / side + 0.5) * 400.0 / side};
+    points.push_back(point("", geo::fromScreen(map->camera(), p)));
+    map->addAnnotation(points.back());
+  }
+  // The last one added, selected, is drawn above the rest.
+  map->selectAnnotation(points[0].get(), false);
+  map->layoutIfNeeded();
+  size_t views = 0, quadrants[4] = {};
+  for (const auto& v : map->subviews())
+    if (auto* view = dynamic_cast<AnnotationView*>(v.get())) {
+      ++views;
+      const Point c = map->pointForCoordinate(view->annotation()->coordinate());
+      ++quadrants[(c.x < 160 ? 0 : 1) + (c.y < 200 ? 0 : 2)];
+    }
+  EXPECT_LE(views, MapView::kMaxViews);
+  EXPECT_GT(views, MapView::kMaxViews / 4);
+  for (size_t q : quadrants) EXPECT_GT(q, views / 8);
+  EXPECT_EQ(map->annotationCount(), points.size());
+  auto* top = dynamic_cast<AnnotationView*>(map->subviews().back().get());
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->annotation(), points[0]);
+  // One asked for keeps its view through the next moves, as long as it is on the map.
+  const Annotation* hidden = nullptr;
+  for (const auto& p : points)
+    if (!map->viewForAnnotation(p.get())) hidden = p.get();
+  ASSERT_NE(hidden, nullptr);
+  AnnotationView* shown = map->ensureViewForAnnotation(hidden);
+  ASSERT_NE(shown, nullptr);
+  map->zoomBy(0.01, false);
+  EXPECT_EQ(map->viewForAnnotation(hidden), shown);
+}
+
+// A selected view is stacked above the other markers, and the markers below the map's other
+// subviews (a bubble a screen placed there), also those added later.
+TEST_F(MapModel, SelectedMarkerAboveTheOthersAndMarkersBelowOtherSubviews) {
+  auto map = std::make_shared<KitMapView>(Rect(0, 0, 320, 400));
+  map->setDelegate(recorder_.get());
+  map->setCenterCoordinate({22.5, 114}, false);
+  auto low = point("low", {22.5, 114});
+  auto high = point("high", {22.5, 114});
+  map->addAnnotation(low);
+  auto bubble = std::make_shared<View>(Rect(0, 0, 50, 20));
+  map->addSubview(bubble);
+  map->addAnnotation(high);
+  map->layoutIfNeeded();
+  auto order = [&] {
+    std::vector<const View*> out;
+    for (const auto& v : map->subviews()) out.push_back(v.get());
+    return out;
+  };
+  EXPECT_EQ(order(), (std::vector<const View*>{map->viewForAnnotation(low.get()),
+                                               map->viewForAnnotation(high.get()), bubble.get()}));
+  map->viewForAnnotation(low.get())->setSelected(true);
+  map->layoutIfNeeded();
+  EXPECT_EQ(order(), (std::vector<const View*>{map->viewForAnnotation(high.get()),
+                                               map->viewForAnnotation(low.get()), bubble.get()}));
+  // The frontmost takes the tap.
+  EXPECT_EQ(map->tapAt({160, 200}), low);
+}
+
 TEST_F(MapModel, KitZoomLevelsTypesAndCreationFailure) {
   auto map = std::make_shared<KitMapView>(Rect(0, 0, 320, 400));
   map->setZoomLevel(25);
