@@ -162,12 +162,12 @@ struct Peak {
   long peakKiB = 0;
 };
 
-// The peak resident size of a child that makes one back-end's screen and handles two replies.
-void PeakMemory(benchmark::State& state) {
+// In a child of its own: one back-end's screen, then `replies` handled on it, each followed by
+// the screen's layout. The child's resident size before the replies and its peak.
+void PeakOfReplies(benchmark::State& state, const std::function<std::string(int)>& reply,
+                   int replies) {
   const std::string scene = sceneOf(static_cast<int>(state.range(0)));
   state.SetLabel(scene);
-  // The reply texts exist before the fork, as the bytes of a reply would.
-  reply(0);
   Peak peak;
   for (auto _ : state) {
     const bool reported = inChild<Peak>(
@@ -176,10 +176,10 @@ void PeakMemory(benchmark::State& state) {
           Client c;
           auto screen = c.screen(scene);
           result.baseKiB = residentKiB();
-          screen->handleMonitorReply(reply(0));
-          screen->view()->layoutIfNeeded();
-          screen->handleMonitorReply(reply(1));
-          screen->view()->layoutIfNeeded();
+          for (int round = 0; round < replies; ++round) {
+            screen->handleMonitorReply(reply(round));
+            screen->view()->layoutIfNeeded();
+          }
           result.peakKiB = peakResidentKiB();
           return result;
         },
@@ -191,6 +191,13 @@ void PeakMemory(benchmark::State& state) {
   }
   state.counters["base_MiB"] = static_cast<double>(peak.baseKiB) / 1024.0;
   state.counters["peak_MiB"] = static_cast<double>(peak.peakKiB) / 1024.0;
+}
+
+// Both 10,000-device refreshes.
+void PeakMemory(benchmark::State& state) {
+  // The reply texts exist before the fork, as the bytes of a reply would.
+  reply(0);
+  PeakOfReplies(state, reply, 2);
 }
 BENCHMARK(PeakMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -314,31 +321,7 @@ std::string paddedReply(int round) {
 }
 
 void PaddedRefreshes(benchmark::State& state) {
-  const std::string scene = sceneOf(static_cast<int>(state.range(0)));
-  state.SetLabel(scene);
-  Peak peak;
-  for (auto _ : state) {
-    const bool reported = inChild<Peak>(
-        [&] {
-          Peak result;
-          Client c;
-          auto screen = c.screen(scene);
-          result.baseKiB = residentKiB();
-          for (int round = 0; round < kPaddedRefreshes; ++round) {
-            screen->handleMonitorReply(paddedReply(round));
-            screen->view()->layoutIfNeeded();
-          }
-          result.peakKiB = peakResidentKiB();
-          return result;
-        },
-        peak);
-    if (!reported) {
-      state.SkipWithError("the child did not report");
-      return;
-    }
-  }
-  state.counters["base_MiB"] = static_cast<double>(peak.baseKiB) / 1024.0;
-  state.counters["peak_MiB"] = static_cast<double>(peak.peakKiB) / 1024.0;
+  PeakOfReplies(state, paddedReply, kPaddedRefreshes);
 }
 BENCHMARK(PaddedRefreshes)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 

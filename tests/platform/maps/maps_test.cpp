@@ -137,6 +137,13 @@ class MapModel : public ::testing::Test {
     LocationFeed::reset();
   }
   void turn() { RunLoop::main().runFor(0.01); }
+  // A map-kit map of 320 x 400 points reporting to the recorder, centred on (22.5, 114).
+  std::shared_ptr<KitMapView> kitMap() {
+    auto map = std::make_shared<KitMapView>(Rect(0, 0, 320, 400));
+    map->setDelegate(recorder_.get());
+    map->setCenterCoordinate({22.5, 114}, false);
+    return map;
+  }
   std::shared_ptr<PointAnnotation> point(const std::string& name, Coordinate c) {
     auto p = std::make_shared<PointAnnotation>();
     p->setSubtitle(name);
@@ -148,9 +155,7 @@ class MapModel : public ::testing::Test {
 };
 
 TEST_F(MapModel, RegionEventsComeFromTheRunLoopPairedAndCoalesced) {
-  auto map = std::make_shared<KitMapView>(Rect(0, 0, 320, 400));
-  map->setDelegate(recorder_.get());
-  map->setCenterCoordinate({22.5, 114}, false);
+  auto map = kitMap();
   map->setZoomLevel(15);
   EXPECT_TRUE(recorder_->calls.empty()) << "setters only queue";
   turn();
@@ -208,9 +213,7 @@ TEST_F(MapModel, AViewIsAskedWhileAddedAndReusedAfterRemoval) {
 }
 
 TEST_F(MapModel, ManyRemovedAtOnceLeaveTheRestInOrder) {
-  auto map = std::make_shared<KitMapView>(Rect(0, 0, 320, 400));
-  map->setDelegate(recorder_.get());
-  map->setCenterCoordinate({22.5, 114}, false);
+  auto map = kitMap();
   std::vector<std::shared_ptr<PointAnnotation>> points;
   for (const char* name : {"a", "b", "c", "d", "e"}) {
     points.push_back(point(name, {22.5, 114}));
@@ -243,9 +246,7 @@ TEST_F(MapModel, ManyRemovedAtOnceLeaveTheRestInOrder) {
 }
 
 TEST_F(MapModel, SelectionAndTapsTopmostFirst) {
-  auto map = std::make_shared<KitMapView>(Rect(0, 0, 320, 400));
-  map->setDelegate(recorder_.get());
-  map->setCenterCoordinate({22.5, 114}, false);
+  auto map = kitMap();
   auto low = point("low", {22.5, 114});
   auto high = point("high", {22.5, 114});
   map->addAnnotation(low);
@@ -316,9 +317,7 @@ TEST_F(MapModel, AZeroSpanFitsTheClosestZoomAndOneZeroDeltaFitsTheOther) {
 // Views exist for what a user may see: annotations in or near the map, and the selected one; a
 // view that leaves goes back for reuse, one that comes into view is asked for.
 TEST_F(MapModel, ViewsOnlyForAnnotationsInOrNearTheMap) {
-  auto map = std::make_shared<KitMapView>(Rect(0, 0, 320, 400));
-  map->setDelegate(recorder_.get());
-  map->setCenterCoordinate({22.5, 114}, false);
+  auto map = kitMap();
   map->setZoomLevel(15);
   auto at = [&](double x, double y) { return geo::fromScreen(map->camera(), {x, y}); };
   struct Case {
@@ -408,9 +407,7 @@ TEST_F(MapModel, ACrowdedMapHoldsABoundedNumberOfViews) {
 // A selected view is stacked above the other markers, and the markers below the map's other
 // subviews (a bubble a screen placed there), also those added later.
 TEST_F(MapModel, SelectedMarkerAboveTheOthersAndMarkersBelowOtherSubviews) {
-  auto map = std::make_shared<KitMapView>(Rect(0, 0, 320, 400));
-  map->setDelegate(recorder_.get());
-  map->setCenterCoordinate({22.5, 114}, false);
+  auto map = kitMap();
   auto low = point("low", {22.5, 114});
   auto high = point("high", {22.5, 114});
   map->addAnnotation(low);
