@@ -39,8 +39,9 @@ void DeviceHistoryShowViewController::placeMarker(const Coordinate& at, bool fir
 void DeviceHistoryShowViewController::afterMarker(const Coordinate& at) {
   if (!mapView_) return;
   selectedAV_ = newAnnotation_;
-  if (auto pin = newAnnotation_.lock()) showCallout(*pin, index_);
+  // Re-centred first, so that the callout opens where the pin ends up.
   if (history::outsideKitRegion(mapView_->region(), at)) mapView_->setCenterCoordinate(at, false);
+  if (auto pin = newAnnotation_.lock()) showCallout(*pin, index_);
 }
 
 void DeviceHistoryShowViewController::showCallout(AnnotationView& pin, long long index) {
@@ -53,6 +54,7 @@ void DeviceHistoryShowViewController::showCallout(AnnotationView& pin, long long
   bubbleView_->showFromRect(pin.frame());
   changeBubblePosition();
   bubbleView_->setHidden(false);
+  kitmap::showBubbleWhole(mapView_.get(), *bubbleView_, &pin);
 }
 
 void DeviceHistoryShowViewController::changeBubblePosition() {

@@ -61,6 +61,7 @@ void DeviceTrackingViewController::showDevice() {
   bubbleView_->contentLabel->setText(positionDetailsText(device_, RecordForm::Tracking));
   showBubble(true);
   changeBubblePosition();
+  kitmap::showBubbleWhole(mapView_.get(), *bubbleView_, selectedAV_.lock().get());
 }
 
 std::shared_ptr<AnnotationView> DeviceTrackingViewController::viewForAnnotation(

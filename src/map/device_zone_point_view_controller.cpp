@@ -52,6 +52,7 @@ void DeviceZonePointViewController::showDevice() {
   bubbleView_->showFromRect(selected ? selected->frame() : Rect());
   bubbleView_->setHidden(false);
   changeBubblePosition();
+  kitmap::showBubbleWhole(mapView_.get(), *bubbleView_, selectedAV_.lock().get());
 }
 
 std::shared_ptr<AnnotationView> DeviceZonePointViewController::viewForAnnotation(

@@ -131,6 +131,15 @@ void placeBubble(KYBubbleView& bubble, const AnnotationView* marker, int offset)
   bubble.setCenter({f.x() + f.width() * 0.5 - offset, f.y() - bubble.frame().height() * 0.5});
 }
 
+void showBubbleWhole(KitMapView* map, KYBubbleView& bubble, const AnnotationView* marker) {
+  if (!map || !marker || bubble.isHidden() || bubble.superview() != map ||
+      marker->superview() != map || !map->bounds().intersects(marker->frame()))
+    return;
+  const Point moved = map->panToShow(bubble.frame());
+  const Point c = bubble.center();
+  bubble.setCenter({c.x + moved.x, c.y + moved.y});
+}
+
 void placeBubbleSoon(std::shared_ptr<Timer>& timer, std::weak_ptr<Object> owner,
                      std::function<void()> place) {
   if (timer) timer->invalidate();

@@ -71,6 +71,12 @@ void raiseBubble(KYBubbleView& bubble, const platform::AnnotationView* marker);
 // top (nothing while the marker is off the map).
 void placeBubble(KYBubbleView& bubble, const platform::AnnotationView* marker, int offset);
 
+// The bubble, shown on `map` over `marker`, brought whole into view: the map pans as little as it
+// can (MapView::panToShow) and the bubble moves with it. Nothing while the bubble is hidden or
+// the marker lies off the map.
+void showBubbleWhole(platform::KitMapView* map, KYBubbleView& bubble,
+                     const platform::AnnotationView* marker);
+
 // Runs `place` once, 0.3 s from now (once the map has moved), while `owner` lives; a later call
 // replaces one still waiting in `timer`.
 void placeBubbleSoon(std::shared_ptr<platform::Timer>& timer, std::weak_ptr<platform::Object> owner,

@@ -88,6 +88,11 @@ void CustomAnnotationView::showPOP(Control*) {
   auto keep = delegate_.lock();
   if (auto* d = delegate_.get()) d->didSelectAnnotation(*this);
   uiButton_pop->setHidden(false);
+  showOpenedRect();
+}
+
+Rect CustomAnnotationView::openedRect() const {
+  return isPopShown() ? uiButton_pop->frame() : Rect();
 }
 
 void CustomAnnotationView::hidePOP() {

@@ -68,6 +68,8 @@ class CustomAnnotationView : public platform::AnnotationView {
   void hidePOP();
   void hidePOP(platform::Control* sender);
   bool isPopShown() const { return !uiButton_pop->isHidden(); }
+  // The pop-up while it is shown: the map shows it whole when it opens.
+  platform::Rect openedRect() const override;
 
   std::string pictureName() const override { return icon; }
 

@@ -135,6 +135,7 @@ void MonitorViewController::showDevicePop() {
   bubbleView_->contentLabel->setText(positionDetailsText(entry->details(), RecordForm::Monitor));
   showBubble(true);
   changeBubblePosition();
+  kitmap::showBubbleWhole(mapView_.get(), *bubbleView_, followedView());
 }
 
 void MonitorViewController::showBubble(bool show) {

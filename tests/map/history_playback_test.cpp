@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(HistoryBackends, HistoryOnEachBackend,
                            return info.param == Backend::Kit ? "MapKit" : "SystemMap";
                          });
 
-TEST_F(HistoryPlaybackTest, TheKitMovesTheMapOnlyWhenThePointLeavesTheMiddle) {
+TEST_F(HistoryPlaybackTest, TheKitMovesTheMapWhenThePointLeavesTheMiddleOrItsCalloutWouldBeCut) {
   open(Backend::Kit);
   auto* map = playback()->map();
   // The first point centres the map at zoom 15, with the callout above the pin.
@@ -305,24 +305,37 @@ TEST_F(HistoryPlaybackTest, TheKitMovesTheMapOnlyWhenThePointLeavesTheMiddle) {
   EXPECT_NEAR(k->bubbleView()->center().x, pin->frame().x() + pin->frame().width() / 2, 0.01);
   EXPECT_NEAR(k->bubbleView()->frame().maxY(), pin->frame().y(), 0.01);
 
-  // Put point 1 just inside, then just outside, 0.4 of the span north of the centre.
+  // Point 1 just inside 0.4 of the span south of the centre, just inside and just outside it
+  // north of the centre. Inside, the map stays, unless the callout above the pin would be cut
+  // at the top: then the map moves just enough to show it whole. Outside, it centres on the pin.
   const platform::CoordinateRegion region = map->region();
-  const double inside = region.center.latitude + 0.39 * region.span.latitudeDelta;
-  const double outside = region.center.latitude + 0.41 * region.span.latitudeDelta;
-  for (double lat : {inside, outside}) {
-    SCOPED_TRACE(lat);
+  struct Case {
+    const char* name;
+    double lat;
+    bool moved;
+    bool centred;
+  } cases[] = {
+      {"inside, south", region.center.latitude - 0.39 * region.span.latitudeDelta, false, false},
+      {"inside, north", region.center.latitude + 0.39 * region.span.latitudeDelta, true, false},
+      {"outside, north", region.center.latitude + 0.41 * region.span.latitudeDelta, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     char points[512];
     std::snprintf(points, sizeof points,
-                  R"([{"lat":"22.54","lng":"114.05"},{"lat":"%.7f","lng":"114.05"}])", lat);
+                  R"([{"lat":"22.54","lng":"114.05"},{"lat":"%.7f","lng":"114.05"}])", c.lat);
     open(Backend::Kit, points);
     auto* m = playback()->map();
     const Coordinate centre = m->centerCoordinate();
     run("slide uiSlider_Main 1");
     run("wait 0.1");
-    const bool moved = std::abs(m->centerCoordinate().latitude - centre.latitude) > 1e-7;
-    EXPECT_EQ(moved, lat == outside);
-    if (moved) {
-      EXPECT_NEAR(m->centerCoordinate().latitude, lat, 1e-5);
+    EXPECT_EQ(std::abs(m->centerCoordinate().latitude - centre.latitude) > 1e-7, c.moved);
+    EXPECT_EQ(std::abs(m->centerCoordinate().latitude - c.lat) < 1e-5, c.centred);
+    const platform::Rect callout = kit()->bubbleView()->frame();
+    EXPECT_GE(callout.minY(), -0.01);
+    EXPECT_LE(callout.maxY(), m->bounds().height());
+    if (c.moved && !c.centred) {
+      EXPECT_NEAR(callout.minY(), 0, 0.01);
     }
   }
 }

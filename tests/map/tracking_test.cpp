@@ -7,6 +7,7 @@
 
 #include "map/device_tracking_ios_view_controller.h"
 #include "map/device_tracking_view_controller.h"
+#include "platform/maps/geodesy.h"
 #include "platform/maps/kit_map_view.h"
 #include "platform/maps/navigation_launcher.h"
 #include "platform/services/application_host.h"
@@ -220,6 +221,54 @@ TEST_F(TrackingTest, SystemMapScreenShowsThePopUp) {
   const std::string shot = (h().dataDir() / "system.png").string();
   run("shot " + shot);
   EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+// A pop-up or bubble that opens at the map's edge is brought whole into view, below the address
+// line that lies over the top of the map: the map pans just enough. The address line is opaque.
+TEST_F(TrackingTest, APopUpOrBubbleOpensWholeBelowTheAddressLine) {
+  struct Case {
+    int mapType;
+    const char* name;
+  };
+  for (const Case c : {Case{2, "map kit"}, Case{1, "system map"}}) {
+    SCOPED_TRACE(c.name);
+    openTracking(c.mapType);
+    auto* s = screen();
+    ASSERT_NE(s, nullptr) << h().dump();
+    platform::MapView* map = s->map();
+    ASSERT_NE(map, nullptr);
+    platform::View* bar = nullptr;
+    for (const auto& v : s->view()->subviews())
+      if (v->outletName() == "uiTextView_Address") bar = v.get();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->backgroundColor().alpha, 1.0);
+    const double below = bar->convertRect(bar->bounds(), map).maxY();
+    EXPECT_GT(below, 0);
+    // The free map moved so that the device lies in its top left corner, under the address line.
+    const platform::Point device = map->pointForCoordinate(s->locationCar());
+    const platform::Rect b = map->bounds();
+    const platform::Coordinate centre = platform::geo::fromScreen(
+        map->camera(), {device.x - 12 + b.width() / 2, device.y - 12 + b.height() / 2});
+    run("map pan " + std::to_string(centre.latitude) + " " + std::to_string(centre.longitude));
+    // The next reply puts the marker back, and its pop-up or bubble opens.
+    wait(15);
+    platform::Rect opened;
+    if (auto* kit = dynamic_cast<DeviceTrackingViewController*>(s)) {
+      opened = kit->bubbleView()->frame();
+    } else {
+      auto* marker = map->viewForAnnotation(map->annotations().front().get());
+      ASSERT_NE(marker, nullptr);
+      opened = marker->openedRect().offsetBy(marker->frame().x(), marker->frame().y());
+    }
+    ASSERT_GT(opened.width(), 0);
+    EXPECT_GE(opened.minX(), -0.01) << opened;
+    EXPECT_GE(opened.minY(), below - 0.01) << opened;
+    EXPECT_LE(opened.maxX(), b.width() + 0.01) << opened;
+    EXPECT_LE(opened.maxY(), b.height() + 0.01) << opened;
+    // Just enough: it touches the room's top and left.
+    EXPECT_NEAR(opened.minY(), below, 0.5) << opened;
+    EXPECT_NEAR(opened.minX(), 0, 0.5) << opened;
+  }
 }
 
 TEST_F(TrackingTest, MapViewFailureIsRetriedOnce) {

@@ -46,6 +46,13 @@ void AnnotationView::setSelected(bool selected, bool animated) {
   if (View* map = superview()) map->setNeedsLayout();
 }
 
+void AnnotationView::showOpenedRect() {
+  const Rect opened = openedRect();
+  if (opened.width() <= 0 || opened.height() <= 0) return;
+  if (auto* map = dynamic_cast<MapView*>(superview()); map && map->bounds().intersects(frame()))
+    map->panToShow(opened.offsetBy(frame().x(), frame().y()));
+}
+
 std::string AnnotationView::pictureName() const {
   if (!pictureName_.empty()) return pictureName_;
   return image_ ? image_->name() : "";
@@ -193,6 +200,22 @@ void MapView::setShowsUserLocation(bool on) {
   showsUserLocation_ = on;
 }
 
+Point MapView::panToShow(const Rect& rect) {
+  const Rect room = padding.inset(Rect(0, 0, camera_.size.width, camera_.size.height));
+  // How far the content moves along one axis to bring [low, high] into [from, to].
+  auto shift = [](double low, double high, double from, double to) {
+    if (high - low > to - from || low < from) return from - low;
+    if (high > to) return to - high;
+    return 0.0;
+  };
+  const double dx = shift(rect.minX(), rect.maxX(), room.minX(), room.maxX());
+  const double dy = shift(rect.minY(), rect.maxY(), room.minY(), room.maxY());
+  if (dx == 0 && dy == 0) return {0, 0};
+  setCenterCoordinate(
+      geo::fromScreen(camera_, {camera_.size.width / 2 - dx, camera_.size.height / 2 - dy}), false);
+  return {dx, dy};
+}
+
 void MapView::showUserLocationAt(const Coordinate& c) {
   if (!c.isValid()) return;
   userLocation_ = c;
@@ -223,7 +246,9 @@ void MapView::addAnnotation(const std::shared_ptr<Annotation>& annotation) {
   // The views are chosen again at the next layout or move.
   viewsNeedUpdate_ = true;
   setNeedsLayout();
-  if (viewCount_ < kMaxViews) viewWithId(id);
+  if (viewCount_ >= kMaxViews) return;
+  // A view that comes selected opens over the map: the map shows that whole.
+  if (AnnotationView* view = viewWithId(id); view && view->isSelected()) view->showOpenedRect();
 }
 
 AnnotationView* MapView::viewWithId(int id) {
@@ -462,6 +487,7 @@ void MapView::selectAnnotation(const Annotation* annotation, bool animated) {
   if (!made) return;
   std::shared_ptr<View> view = made->shared();
   made->setSelected(true, animated);
+  made->showOpenedRect();
   std::weak_ptr<View> weakView = view;
   post([weakView](MapView& map, MapViewDelegate& d) {
     if (auto v = weakView.lock()) d.didSelectAnnotationView(map, static_cast<AnnotationView&>(*v));

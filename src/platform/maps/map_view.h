@@ -70,6 +70,12 @@ class AnnotationView : public View {
   void setPictureName(std::string name) { pictureName_ = std::move(name); }
   // Called before the map hands the view out again for another annotation.
   virtual void prepareForReuse() {}
+  // The part of the view (its own points) that opens over the map while it is selected, a
+  // pop-up: the map shows it whole when it opens (see MapView::panToShow). Empty: none.
+  virtual Rect openedRect() const { return {}; }
+  // Asks the map that holds this view, while the view lies at least partly on it, to show its
+  // opened part whole (a marker far off the map moves nothing).
+  void showOpenedRect();
 
   void draw(GraphicsContext& g) const override;
   ViewFacts facts() const override;
@@ -269,6 +275,15 @@ class MapView : public View {
   std::shared_ptr<Annotation> tapAt(Point p);
   // Where a coordinate falls on this map.
   Point pointForCoordinate(const Coordinate& c) const { return geo::toScreen(camera_, c); }
+
+  // How far from each edge the screen's own views lie over the map (an address line over its
+  // top), as map kits call it, its padding: what opens on the map opens clear of them.
+  EdgeInsets padding;
+  // Pans the map as little as it can, without animation, so that `rect` (in the map's points)
+  // lies whole within its bounds less `padding`: how a pop-up or bubble opened at an edge is
+  // brought into view. A rect larger than that room keeps its top left corner in it. How far
+  // what the map shows moved.
+  Point panToShow(const Rect& rect);
 
   // The user-location dot; the delegate hears the update from the run loop.
   void showUserLocationAt(const Coordinate& c);

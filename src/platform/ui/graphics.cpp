@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/foundation/log.h"
@@ -92,6 +93,11 @@ LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const Font& font, dou
   pango_layout_set_font_description(layout.get(), desc);
   pango_font_description_free(desc);
   pango_layout_set_text(layout.get(), text.c_str(), static_cast<int>(text.size()));
+  // A phone breaks a word that does not fit without adding a hyphen.
+  PangoAttrList* attributes = pango_attr_list_new();
+  pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+  pango_layout_set_attributes(layout.get(), attributes);
+  pango_attr_list_unref(attributes);
   if (width > 0) {
     pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
     switch (mode) {
@@ -119,6 +125,14 @@ LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const Font& font, dou
           mode != LineBreakMode::Clip)
         pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
       pango_layout_set_height(layout.get(), -lines);
+      // That bounds each paragraph; the label's lines are bounded in all: what lies beyond them
+      // is left out.
+      if (mode != LineBreakMode::Clip && pango_layout_get_line_count(layout.get()) > lines) {
+        const int end = pango_layout_get_line_readonly(layout.get(), lines)->start_index;
+        std::string_view kept(text.data(), static_cast<size_t>(end));
+        while (!kept.empty() && (kept.back() == '\n' || kept.back() == '\r')) kept.remove_suffix(1);
+        pango_layout_set_text(layout.get(), kept.data(), static_cast<int>(kept.size()));
+      }
     }
     pango_layout_set_alignment(layout.get(), alignment == TextAlignment::Center ? PANGO_ALIGN_CENTER
                                              : alignment == TextAlignment::Right

@@ -244,6 +244,56 @@ TEST_F(Rendering, ATextViewKeepsItsTextWithinItsBoundsCutAsItsModeSays) {
   }
 }
 
+// A label of four lines wrapping by character, as the system map's pop-up: the limit bounds all
+// its lines, however many paragraphs, and a word broken at a character gets no hyphen (it is
+// drawn as the same text broken by hand).
+TEST_F(Rendering, ALabelsLineLimitBoundsAllItsLinesAndAddsNoHyphen) {
+  const Font font = Font::system(10);
+  auto label = [&](const std::string& text, double width) {
+    auto l = std::make_shared<Label>(Rect{0, 0, width, 100});
+    l->setFont(font);
+    l->setLineBreakMode(LineBreakMode::CharWrap);
+    l->setNumberOfLines(4);
+    l->setText(text);
+    return l;
+  };
+  const double line = measureText("Ag", font, {120, 0}).height;
+  struct Case {
+    const char* text;
+    int lines;
+  } cases[] = {
+      {"Van  GPS Moving\n2026/12/14 16:00:00\nSpeed:30km/h\nCourse:East", 4},
+      {"Van  GPS Moving\n2026/12/14 16:00:00\nSpeed:30km/h\nCourse:East\nParked:1hour2minute", 4},
+      {"A device with a name much longer than the pop-up is wide  GPS Moving\n"
+       "2026/12/14 16:00:00\nSpeed:30km/h\nCourse:East",
+       4},
+      {"one\ntwo", 2},
+  };
+  for (const Case& c : cases) {
+    auto shown = label(c.text, 120);
+    EXPECT_NEAR(shown->sizeThatFits({120, 0}).height, c.lines * line, line / 2) << c.text;
+    // What is drawn takes no more rows than its lines.
+    auto picture = renderView(*shown, 1);
+    int first = picture->pixelHeight(), last = -1;
+    for (int y = 0; y < picture->pixelHeight(); ++y)
+      for (int x = 0; x < picture->pixelWidth(); ++x)
+        if (picture->pixel(x, y).alpha > 0) {
+          first = std::min(first, y);
+          last = std::max(last, y);
+        }
+    EXPECT_LE(last - first + 1, c.lines * line) << c.text;
+  }
+  // Broken inside "East" where only part of it fits.
+  const double wide = measureText("Course:Ea", font, {320, 0}).width;
+  auto broken = renderView(*label("Course:East", wide + 1), 2);
+  auto byHand = renderView(*label("Course:Ea\nst", wide + 1), 2);
+  int differing = 0;
+  for (int y = 0; y < broken->pixelHeight(); ++y)
+    for (int x = 0; x < broken->pixelWidth(); ++x)
+      if (!(broken->pixel(x, y) == byHand->pixel(x, y))) ++differing;
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(Rendering, AlertsAreDrawnOverADimmedScreen) {
   auto window = showWindow(signInLikeScreen());
   auto before = renderWindow(*window);
