@@ -1,6 +1,5 @@
 #include "map/device_tracking_screen.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "map/map_buttons.h"
@@ -64,10 +63,6 @@ void DeviceTrackingScreen::viewDidLoad() {
     uiButton_Distance->setEnabled(false);
   }
   setUpMap();
-  // The address line lies over the top of the map: what opens on the map opens below it.
-  if (MapView* m = map(); m && uiTextView_Address)
-    m->padding.top =
-        std::max(0.0, uiTextView_Address->convertRect(uiTextView_Address->bounds(), m).maxY());
 }
 
 void DeviceTrackingScreen::viewDidAppear(bool animated) {

@@ -224,7 +224,7 @@ TEST_F(TrackingTest, SystemMapScreenShowsThePopUp) {
 }
 
 // A pop-up or bubble that opens at the map's edge is brought whole into view, below the address
-// line that lies over the top of the map: the map pans just enough. The address line is opaque.
+// line that lies above the map: the map pans just enough. The address line is opaque.
 TEST_F(TrackingTest, APopUpOrBubbleOpensWholeBelowTheAddressLine) {
   struct Case {
     int mapType;
@@ -242,9 +242,9 @@ TEST_F(TrackingTest, APopUpOrBubbleOpensWholeBelowTheAddressLine) {
       if (v->outletName() == "uiTextView_Address") bar = v.get();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->backgroundColor().alpha, 1.0);
-    const double below = bar->convertRect(bar->bounds(), map).maxY();
-    EXPECT_GT(below, 0);
-    // The free map moved so that the device lies in its top left corner, under the address line.
+    // Nothing of the map lies under the address line: what is on the map is below it.
+    EXPECT_LE(bar->convertRect(bar->bounds(), map).maxY(), 0.01);
+    // The free map moved so that the device lies in its top left corner.
     const platform::Point device = map->pointForCoordinate(s->locationCar());
     const platform::Rect b = map->bounds();
     const platform::Coordinate centre = platform::geo::fromScreen(
@@ -262,11 +262,11 @@ TEST_F(TrackingTest, APopUpOrBubbleOpensWholeBelowTheAddressLine) {
     }
     ASSERT_GT(opened.width(), 0);
     EXPECT_GE(opened.minX(), -0.01) << opened;
-    EXPECT_GE(opened.minY(), below - 0.01) << opened;
+    EXPECT_GE(opened.minY(), -0.01) << opened;
     EXPECT_LE(opened.maxX(), b.width() + 0.01) << opened;
     EXPECT_LE(opened.maxY(), b.height() + 0.01) << opened;
-    // Just enough: it touches the room's top and left.
-    EXPECT_NEAR(opened.minY(), below, 0.5) << opened;
+    // Just enough: it touches the map's top and left.
+    EXPECT_NEAR(opened.minY(), 0, 0.5) << opened;
     EXPECT_NEAR(opened.minX(), 0, 0.5) << opened;
   }
 }

@@ -201,7 +201,7 @@ void MapView::setShowsUserLocation(bool on) {
 }
 
 Point MapView::panToShow(const Rect& rect) {
-  const Rect room = padding.inset(Rect(0, 0, camera_.size.width, camera_.size.height));
+  const Rect room(0, 0, camera_.size.width, camera_.size.height);
   // How far the content moves along one axis to bring [low, high] into [from, to].
   auto shift = [](double low, double high, double from, double to) {
     if (high - low > to - from || low < from) return from - low;

@@ -276,13 +276,9 @@ class MapView : public View {
   // Where a coordinate falls on this map.
   Point pointForCoordinate(const Coordinate& c) const { return geo::toScreen(camera_, c); }
 
-  // How far from each edge the screen's own views lie over the map (an address line over its
-  // top), as map kits call it, its padding: what opens on the map opens clear of them.
-  EdgeInsets padding;
   // Pans the map as little as it can, without animation, so that `rect` (in the map's points)
-  // lies whole within its bounds less `padding`: how a pop-up or bubble opened at an edge is
-  // brought into view. A rect larger than that room keeps its top left corner in it. How far
-  // what the map shows moved.
+  // lies whole within its bounds: how a pop-up or bubble opened at an edge is brought into view.
+  // A rect larger than the map keeps its top left corner on it. How far what the map shows moved.
   Point panToShow(const Rect& rect);
 
   // The user-location dot; the delegate hears the update from the run loop.

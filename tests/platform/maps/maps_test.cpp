@@ -430,9 +430,9 @@ TEST_F(MapModel, SelectedMarkerAboveTheOthersAndMarkersBelowOtherSubviews) {
   EXPECT_EQ(map->tapAt({160, 200}), low);
 }
 
-// What opens at an edge is brought into the room the map's padding leaves, by the least move;
-// what is larger than that room keeps its top left corner in it.
-TEST_F(MapModel, PanToShowMovesJustEnoughIntoThePaddedRoom) {
+// What opens at an edge is brought onto the map by the least move; what is larger than the map
+// keeps its top left corner on it.
+TEST_F(MapModel, PanToShowMovesJustEnoughOntoTheMap) {
   struct Case {
     const char* name;
     Rect rect;
@@ -440,15 +440,14 @@ TEST_F(MapModel, PanToShowMovesJustEnoughIntoThePaddedRoom) {
   };
   const Case cases[] = {
       {"inside", {10, 50, 100, 60}, {0, 0}},
-      {"under the top bar", {10, 10, 100, 60}, {0, 30}},
+      {"past the top edge", {10, -10, 100, 60}, {0, 10}},
       {"past the right edge", {300, 100, 100, 60}, {-80, 0}},
       {"past the bottom left corner", {-20, 380, 100, 60}, {20, -40}},
-      {"taller than the room", {10, -500, 100, 1000}, {0, 540}},
+      {"taller than the map", {10, -500, 100, 1000}, {0, 500}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto map = kitMap();
-    map->padding.top = 40;
     const Point before = map->pointForCoordinate({22.5, 114});
     EXPECT_EQ(map->panToShow(c.rect), c.moved);
     const Point after = map->pointForCoordinate({22.5, 114});
