@@ -46,10 +46,7 @@ void DeviceTrackingScreen::declareBindings(Bindings& table) {
 void DeviceTrackingScreen::viewDidLoad() {
   ViewController::viewDidLoad();
   fistLoad_ = true;
-  refresh_.fistLoadAddress = true;
-  refresh_.cutdown = refresh_.cutdowntime = 15;
-  refresh_.label = uiLabel_timeout;
-  refresh_.addressView = uiTextView_Address;
+  refresh_.attach(uiLabel_timeout, uiTextView_Address);
 
   if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
   chrome::setNavigationBackground(*this);

@@ -79,7 +79,7 @@ void DeviceZonePointScreen::viewDidAppear(bool animated) {
   ViewController::viewDidAppear(animated);
   if (timer_) timer_->invalidate();
   std::weak_ptr<Object> weak = weak_from_this();
-  timer_ = RunLoop::main().schedule(kRefreshSeconds, true, [weak](Timer&) {
+  timer_ = RunLoop::main().schedule(kLiveRefreshSeconds, true, [weak](Timer&) {
     if (auto strong = weak.lock()) static_cast<DeviceZonePointScreen&>(*strong).loadData();
   });
   setRadius();

@@ -29,15 +29,14 @@ class DeviceZonePointDelegate {
 
 // The geofence centre-and-radius picker as both map back-ends share it: the fence's centre is
 // the map's centre, under a fixed `Circle` drawn at the map's scale; the radius comes from the
-// slider in steps of 100 m; the device's position is asked for at once and every 15 s. Each
-// back-end's screen moves its own map and says when the scale changed (the hooks below).
-// Main thread only.
+// slider in steps of 100 m; the device's position is asked for at once and every
+// kLiveRefreshSeconds. Each back-end's screen moves its own map and says when the scale changed
+// (the hooks below). Main thread only.
 class DeviceZonePointScreen : public platform::ViewController,
                               public WebServiceProtocol,
                               public platform::MapViewDelegate {
  public:
   static constexpr int kPositionTag = 0;
-  static constexpr double kRefreshSeconds = 15.0;
 
   ~DeviceZonePointScreen() override;
   void declareBindings(platform::Bindings& table) override;

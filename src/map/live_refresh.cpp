@@ -13,10 +13,17 @@ namespace tracker {
 using namespace platform;
 
 LiveRefresh::LiveRefresh(Object& owner, std::function<void()> sendPosition)
-    : owner_(owner), sendPosition_(std::move(sendPosition)) {}
+    : owner_(owner), sendPosition_(std::move(sendPosition)), cutdown_(kLiveRefreshSeconds) {}
 
 LiveRefresh::~LiveRefresh() {
   stop();
+}
+
+void LiveRefresh::attach(std::shared_ptr<Label> countLabel, std::shared_ptr<TextView> addressView) {
+  label_ = std::move(countLabel);
+  addressView_ = std::move(addressView);
+  cutdown_ = kLiveRefreshSeconds;
+  fistLoadAddress_ = true;
 }
 
 void LiveRefresh::start() {
@@ -25,7 +32,7 @@ void LiveRefresh::start() {
   timer_ = RunLoop::main().schedule(1.0, true, [this, weak](Timer&) {
     if (auto keep = weak.lock()) loadData();
   });
-  cutdown = 1;
+  cutdown_ = 1;
   loadData();
 }
 
@@ -39,33 +46,33 @@ bool LiveRefresh::isRunning() const {
 }
 
 void LiveRefresh::loadData() {
-  const int old = cutdown;
-  cutdown = old - 1;
+  const int old = cutdown_;
+  cutdown_ = old - 1;
   if (old < 2) {
-    cutdown = cutdowntime;
+    cutdown_ = kLiveRefreshSeconds;
     sendPosition_();
   }
   showCount();
 }
 
 void LiveRefresh::restart() {
-  cutdown = 1;
+  cutdown_ = 1;
   loadData();
 }
 
 void LiveRefresh::showCount() {
-  if (!label) return;
+  if (!label_) return;
   std::string text = localizedString("refresh_timeout");
-  const std::string n = std::to_string(cutdown);
+  const std::string n = std::to_string(cutdown_);
   for (size_t at = text.find("#n"); at != std::string::npos; at = text.find("#n", at + n.size()))
     text.replace(at, 2, n);
-  label->setText(text);
+  label_->setText(text);
 }
 
 void LiveRefresh::loadAddress(const Coordinate& at, MapBackend backend,
                               std::shared_ptr<WebServiceProtocol> delegate) {
   const std::string name = prefs::readText(keys::kSelectedDeviceName).value_or("");
-  if (fistLoadAddress && addressView) addressView->setText(name + ":" + localizedString("loading"));
+  if (fistLoadAddress_ && addressView_) addressView_->setText(name + ":" + localizedString("loading"));
   char lat[64], lng[64];
   std::snprintf(lat, sizeof lat, "%f", at.latitude);
   std::snprintf(lng, sizeof lng, "%f", at.longitude);
@@ -78,8 +85,8 @@ bool LiveRefresh::handleAddressReply(WebService& request) {
   const std::string text = request.soapResults() ? *request.soapResults() : std::string();
   if (text.empty()) return true;
   const std::string name = prefs::readText(keys::kSelectedDeviceName).value_or("");
-  if (addressView) addressView->setText(name + ":" + text);
-  fistLoadAddress = false;
+  if (addressView_) addressView_->setText(name + ":" + text);
+  fistLoadAddress_ = false;
   return true;
 }
 

@@ -17,7 +17,6 @@ void MonitorIOSViewController::declareBindings(Bindings& table) {
 }
 
 void MonitorIOSViewController::setUpMap() {
-  refresh_.fistLoadAddress = true;
   if (!mapVIew) return;
   mapVIew->setZoomEnabled(true);
   mapVIew->setScrollEnabled(true);
@@ -160,7 +159,7 @@ void MonitorIOSViewController::didSelectAnnotation(CustomAnnotationView& view) {
   writeSelectedDevice();
   locationCar_ = view.coordinate;
   if (mapVIew) centreOn(locationCar_);
-  refresh_.fistLoadAddress = true;
+  refresh_.addressTargetChanged();
   if (mapVIew) mapVIew->setScrollEnabled(false);
   loadAddress();
   showAddress();

@@ -76,10 +76,7 @@ void MonitorScreen::declareBindings(Bindings& table) {
 
 void MonitorScreen::viewDidLoad() {
   ViewController::viewDidLoad();
-  refresh_.cutdown = refresh_.cutdowntime = kCutdownTime;
-  refresh_.fistLoadAddress = true;
-  refresh_.label = uiLabel_Timeout;
-  refresh_.addressView = uiTextView_Address;
+  refresh_.attach(uiLabel_Timeout, uiTextView_Address);
   fistLoad_ = true;
 
   chrome::setNavigationBackground(*this);

@@ -52,7 +52,6 @@ class MonitorScreen : public platform::ViewController,
                       public platform::MapViewDelegate {
  public:
   static constexpr int kMonitorTag = 0;
-  static constexpr int kCutdownTime = 15;
 
   ~MonitorScreen() override;
   void declareBindings(platform::Bindings& table) override;

@@ -165,7 +165,7 @@ void MonitorViewController::closeDevicePop() {
 void MonitorViewController::showStep() {
   showDevicePop();
   writeSelectedDevice();
-  refresh_.fistLoadAddress = true;
+  refresh_.addressTargetChanged();
   loadAddress();
 }
 

@@ -75,6 +75,11 @@ std::vector<const ActionDescription*> actionsNamed(std::string_view name);
 std::shared_ptr<WebService> sendRequest(Action action, std::vector<std::string> values,
                                         std::shared_ptr<WebServiceProtocol> delegate, int tag = 0);
 
+// How often a shown screen asks again for what changes while it is watched: the live tracking
+// and monitor positions (counted down on screen), the home screen's device status and the
+// geofence picker's device position.
+inline constexpr int kLiveRefreshSeconds = 15;
+
 // The common parameter values, read from the settings store and the device facts.
 namespace parameter {
 std::string deviceId();           // "selectedDevice" in decimal

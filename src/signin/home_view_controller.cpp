@@ -25,7 +25,6 @@ namespace {
 
 constexpr int kStatusTag = 0;
 constexpr int kExitTag = 100;
-constexpr double kRefreshSeconds = 15.0;
 
 // The navigation and offline-map items appear only on the map kit with a Chinese first language.
 bool mapRuleHolds() {
@@ -181,11 +180,11 @@ void HomeViewController::viewDidAppear(bool animated) {
     if (uiButton_Alarm_) uiButton_Alarm_->setHidden(true);
   }
 
-  // The status is asked for now and every 15 s while the screen is shown.
+  // The status is asked for now and again every kLiveRefreshSeconds while the screen is shown.
   loadData();
   stopTimer();
   std::weak_ptr<Object> weak = weak_from_this();
-  timer_ = RunLoop::main().schedule(kRefreshSeconds, true, [weak](Timer&) {
+  timer_ = RunLoop::main().schedule(kLiveRefreshSeconds, true, [weak](Timer&) {
     if (auto strong = weak.lock()) static_cast<HomeViewController*>(strong.get())->loadData();
   });
 
