@@ -163,7 +163,8 @@ void SettingViewController::SendCommand(const std::string& commandType,
   sendCommandByApp(commandType, parameter, self(), kSendTag);
 }
 
-void SettingViewController::sendConfirmed(const EntryDialog& dialog, const std::string& parameter) {
+void SettingViewController::sendConfirmed(const CatalogueEntry& dialog,
+                                          const std::string& parameter) {
   sendCommandByApp(dialog.commandType, parameter, self(), dialog.requestTag);
 }
 
@@ -252,7 +253,7 @@ void SettingViewController::didSelectRow(TableView&, const IndexPath& path) {
 void SettingViewController::showDialog(int row) {
   if (row < 0 || row >= static_cast<int>(list.size())) return;
   const std::string title = list[static_cast<size_t>(row)];
-  std::optional<EntryDialog> dialog;
+  std::optional<CatalogueEntry> dialog;
   for (std::string_view key : catalogueEntryOrder()) {
     if (localizedString(std::string(key)) != title) continue;
     dialog = entryDialog(key, model);
@@ -287,7 +288,8 @@ void SettingViewController::showDialog(int row) {
   }
 }
 
-void SettingViewController::showInputDialog(const EntryDialog& dialog, const std::string& title) {
+void SettingViewController::showInputDialog(const CatalogueEntry& dialog,
+                                            const std::string& title) {
   const double width = view()->frame().width() - 20;
   const size_t count = dialog.fields.size();
   auto content =
@@ -338,7 +340,7 @@ void SettingViewController::showInputDialog(const EntryDialog& dialog, const std
   alertView->show();
 }
 
-void SettingViewController::inputConfirmed(const EntryDialog& dialog,
+void SettingViewController::inputConfirmed(const CatalogueEntry& dialog,
                                            const std::vector<std::string>& texts) {
   if (auto refusal = inputRefusal(dialog, texts)) return showCommandAlert(*refusal);
   const std::string parameter = inputParameter(texts);

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "control/command_catalogue.h"
+#include "commands/command_catalogue.h"
+#include "commands/command_device.h"
 #include "control/command_poll.h"
 #include "platform/ui/alerts.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 #include "service/web_service.h"
-#include "sms/command_device.h"
 
 namespace tracker {
 
@@ -122,9 +122,9 @@ class SettingViewController : public platform::ViewController,
   void handleSendResult(WebService& request);
   void handleDetail(const std::string& text);
   void handleSetInfo(const std::string& text);
-  void showInputDialog(const EntryDialog& dialog, const std::string& title);
-  void inputConfirmed(const EntryDialog& dialog, const std::vector<std::string>& texts);
-  void sendConfirmed(const EntryDialog& dialog, const std::string& parameter);
+  void showInputDialog(const CatalogueEntry& dialog, const std::string& title);
+  void inputConfirmed(const CatalogueEntry& dialog, const std::vector<std::string>& texts);
+  void sendConfirmed(const CatalogueEntry& dialog, const std::string& parameter);
   void presentPollOutcome(CommandPoll::Outcome outcome);
 
   std::vector<std::string> entryKeys_;

@@ -1,5 +1,6 @@
 #include "sms/command_screens.h"
 
+#include "commands/command_menu.h"
 #include "platform/foundation/text_tables.h"
 #include "platform/ui/containers.h"
 #include "sms/command_sending.h"
@@ -22,26 +23,43 @@ void SMSDeviceCommandScreen::declareBindings(Bindings& b) {
 
 void SMSDeviceCommandScreen::viewDidLoad() {
   ViewController::viewDidLoad();
-  sms::setUpChrome<SMSDeviceCommandScreen>(*this, titleKey(), &SMSDeviceCommandScreen::back);
+  const std::string key = commandKey();
+  const TrackerCommand* command = findCommand(key);
+  sms::setUpChrome<SMSDeviceCommandScreen>(*this, command ? std::string(command->titleKey) : "",
+                                           &SMSDeviceCommandScreen::back);
   uiButton_OK->setTitle(localizedString("confirm"));
+  const auto& fields = commandRule(key).smsFields;
+  const auto texts = textFields();
+  for (size_t i = 0; i < texts.size() && i < fields.size(); ++i)
+    texts[i]->setPlaceholder(localizedString(std::string(fields[i].placeholderKey)));
 }
 
 void SMSDeviceCommandScreen::back() {
   if (auto* nav = navigationController()) nav->popViewController(true);
 }
 
-void SMSDeviceCommandScreen::send(const std::string& body, const PlatformPair& pair) {
-  if (platformPath()) {
-    sms::sendPlatformCommand(device, pair, commandCode());
-  } else {
-    sms::presentComposer(*this, device, body, this);
-  }
+CommandInput SMSDeviceCommandScreen::typedInput() const {
+  CommandInput input;
+  for (const auto* field : textFields()) input.texts.push_back(field->text());
+  return input;
+}
+
+void SMSDeviceCommandScreen::doSave(Control*) {
+  send(typedInput());
+}
+
+void SMSDeviceCommandScreen::send(const CommandInput& input) {
+  const std::string key = commandKey();
+  if (usesPlatformPath(device))
+    if (auto pair = screenPlatformPair(key, input))
+      return sms::sendPlatformCommand(device, *pair, pair->commandType);
+  if (auto body = screenSmsText(key, input)) sms::presentComposer(*this, device, *body, this);
 }
 
 void SMSDeviceCommandScreen::messageComposeViewController(MessageComposeViewController& controller,
                                                           MessageComposeResult result) {
-  sms::composerFinished(result, device, commandKey(),
-                        holdsPassword() ? commandKey() : controller.body());
+  const std::string key = commandKey();
+  sms::composerFinished(result, device, key, asksForPassword(key) ? key : controller.body());
   auto keep = shared_from_this();
   controller.dismissViewController(true, [this, keep] { back(); });
 }
@@ -50,12 +68,6 @@ std::ostream& operator<<(std::ostream& out, const SMSDeviceCommandScreen& screen
   return out << screen.className() << "{" << (usesPlatformPath(screen.device) ? "platform" : "SMS")
              << " path}";
 }
-
-namespace {
-void setPlaceholder(const std::shared_ptr<TextField>& field, const std::string& key) {
-  field->setPlaceholder(localizedString(key));
-}
-}  // namespace
 
 // ---- Rectangle geofence ----
 
@@ -67,21 +79,9 @@ void SMSDeviceCommandStockadeViewController::declareBindings(Bindings& b) {
       .outlet("uiTextField_Text4", uiTextField_Text4);
 }
 
-void SMSDeviceCommandStockadeViewController::viewDidLoad() {
-  SMSDeviceCommandScreen::viewDidLoad();
-  setPlaceholder(uiTextField_Text1, "Lat_1");
-  setPlaceholder(uiTextField_Text2, "Lng_1");
-  setPlaceholder(uiTextField_Text3, "Lat_2");
-  setPlaceholder(uiTextField_Text4, "Lng_2");
-}
-
-void SMSDeviceCommandStockadeViewController::doSave(Control*) {
-  const std::string& lat1 = uiTextField_Text1->text();
-  const std::string& lng1 = uiTextField_Text2->text();
-  const std::string& lat2 = uiTextField_Text3->text();
-  const std::string& lng2 = uiTextField_Text4->text();
-  send("stockade " + lat1 + "," + lng1 + ";" + lat2 + "," + lng2,
-       {"S21", lat1 + "-" + lng1 + "-" + lat2 + "-" + lng2});
+std::vector<TextField*> SMSDeviceCommandStockadeViewController::textFields() const {
+  return {uiTextField_Text1.get(), uiTextField_Text2.get(), uiTextField_Text3.get(),
+          uiTextField_Text4.get()};
 }
 
 // ---- APN ----
@@ -93,22 +93,8 @@ void SMSDeviceCommandAPNViewController::declareBindings(Bindings& b) {
       .outlet("uiTextField_Text3", uiTextField_Text3);
 }
 
-void SMSDeviceCommandAPNViewController::viewDidLoad() {
-  SMSDeviceCommandScreen::viewDidLoad();
-  setPlaceholder(uiTextField_Text1, "Apn");
-  setPlaceholder(uiTextField_Text2, "Username");
-  setPlaceholder(uiTextField_Text3, "password");
-}
-
-void SMSDeviceCommandAPNViewController::doSave(Control*) {
-  const std::string& apn = uiTextField_Text1->text();
-  const std::string& user = uiTextField_Text2->text();
-  const std::string& password = uiTextField_Text3->text();
-  // Always a text message, whatever the record's length.
-  sms::presentComposer(
-      *this, device,
-      user.empty() && password.empty() ? "apn," + apn : "apn," + apn + "," + user + "," + password,
-      this);
+std::vector<TextField*> SMSDeviceCommandAPNViewController::textFields() const {
+  return {uiTextField_Text1.get(), uiTextField_Text2.get(), uiTextField_Text3.get()};
 }
 
 // ---- Mode picker ----
@@ -158,8 +144,6 @@ void SMSDeviceCommandSLPViewController::declareBindings(Bindings& b) {
 
 void SMSDeviceCommandSLPViewController::viewDidLoad() {
   ModePickerScreen::viewDidLoad();
-  setPlaceholder(uiTextFiled_Password, "Device_Password");
-  setPlaceholder(uiTextField_Time, "Sleep_interval_minutes_hour");
   if (deviceTypeOf(device) == DeviceType::Car) {
     modelList = {localizedString("Sleep_Model_Vibration")};
     modelWords = {"shock"};
@@ -171,18 +155,21 @@ void SMSDeviceCommandSLPViewController::viewDidLoad() {
   showModel();
 }
 
+std::vector<TextField*> SMSDeviceCommandSLPViewController::textFields() const {
+  return {uiTextFiled_Password.get(), uiTextField_Time.get()};
+}
+
 std::string SMSDeviceCommandSLPViewController::pickerTitle() const {
   return localizedString("Sleep_Model");
 }
 
 void SMSDeviceCommandSLPViewController::doSave(Control*) {
   if (model < 1 || model > static_cast<int>(modelWords.size())) return;
-  const std::string& word = modelWords[static_cast<size_t>(model - 1)];
   if (uiTextField_Time->text().empty()) uiTextField_Time->setText("5");
-  const std::string& interval = uiTextField_Time->text();
-  const std::string& password = uiTextFiled_Password->text();
-  send("sleep" + password + " " + word + interval,
-       {"S7116", password + "-" + word + "-" + interval});
+  CommandInput input = typedInput();
+  input.row = model - 1;
+  input.rowText = modelWords[static_cast<size_t>(model - 1)];
+  send(input);
 }
 
 // ---- Vibration alarm ----
@@ -194,17 +181,20 @@ void SMSDeviceCommandVIBViewController::declareBindings(Bindings& b) {
 
 void SMSDeviceCommandVIBViewController::viewDidLoad() {
   ModePickerScreen::viewDidLoad();
-  setPlaceholder(uiTextField_Time, "Vibration_Sensitivity_1_9,_9_the_most_sensitive");
   modelList = {localizedString("Close"), localizedString("SMS"), localizedString("Call"),
                localizedString("First_SMS_and_then_call")};
   model = 1;
   showModel();
 }
 
+std::vector<TextField*> SMSDeviceCommandVIBViewController::textFields() const {
+  return {uiTextField_Time.get()};
+}
+
 void SMSDeviceCommandVIBViewController::doSave(Control*) {
-  const std::string n = std::to_string(model - 1);
-  const std::string& sensitivity = uiTextField_Time->text();
-  send("vib" + n + "," + sensitivity, {"S7109", n + "-" + sensitivity});
+  CommandInput input = typedInput();
+  input.row = model - 1;
+  send(input);
 }
 
 }  // namespace tracker

@@ -5,20 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_device.h"
+#include "commands/tracker_command.h"
 #include "platform/services/message_compose.h"
 #include "platform/ui/alerts.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/view_controller.h"
-#include "sms/command_device.h"
-#include "sms/command_input.h"
 
 namespace tracker {
 
-// What the four command screens share: the record handed over by the key "device", the chrome
-// with the screen's title, the confirm button (`doSave:`), and the sending rules of the menu. On
-// the SMS path a sent message is logged under the screen's command key and the screen pops back
-// to the menu once the composer has closed, whatever its result; on the platform path the reply
-// is logged under the screen's command code and the screen stays.
+// What the four command screens share: the record handed over by the key "device", and the row
+// of the command table named by `commandKey()`, which gives the chrome's title, the placeholders
+// of the screen's text fields, the SMS text and the platform pair; the confirm button
+// (`doSave:`) sends the command built from the fields. On the SMS path a sent message is logged
+// under the command's key and the screen pops back to the menu once the composer has closed,
+// whatever its result; on the platform path the reply is logged under the platform command and
+// the screen stays. A command the platform does not take is always an SMS.
 class SMSDeviceCommandScreen : public platform::ViewController,
                                public platform::MessageComposeDelegate {
  public:
@@ -28,22 +30,22 @@ class SMSDeviceCommandScreen : public platform::ViewController,
   CommandDevice device;
   std::shared_ptr<platform::Button> uiButton_OK;
 
-  virtual void doSave(platform::Control* sender) = 0;
+  // Sends the command built from the typed texts.
+  virtual void doSave(platform::Control* sender);
   void back();
 
   void messageComposeViewController(platform::MessageComposeViewController& controller,
                                     platform::MessageComposeResult result) override;
 
  protected:
-  virtual std::string titleKey() const = 0;
-  // The key logged for a sent SMS, and the code logged for a platform command.
+  // The key of the screen's command in the command table.
   virtual std::string commandKey() const = 0;
-  virtual std::string commandCode() const { return ""; }
-  // Whether the input holds a password: the SMS log row then names the key, not the body.
-  virtual bool holdsPassword() const { return false; }
-  // Sends `body` on the SMS path, or `pair` on the platform path.
-  void send(const std::string& body, const PlatformPair& pair);
-  bool platformPath() const { return usesPlatformPath(device); }
+  // The screen's text fields, in the order of the command's fields.
+  virtual std::vector<platform::TextField*> textFields() const = 0;
+  // The texts of `textFields()` as typed.
+  CommandInput typedInput() const;
+  // Sends the command built from `input` on the record's path.
+  void send(const CommandInput& input);
 };
 
 // The rectangle geofence ("stockade"): two corners, each a latitude and a longitude.
@@ -51,8 +53,6 @@ class SMSDeviceCommandStockadeViewController : public SMSDeviceCommandScreen {
  public:
   std::string className() const override { return "SMSDeviceCommandStockadeViewController"; }
   void declareBindings(platform::Bindings& table) override;
-  void viewDidLoad() override;
-  void doSave(platform::Control* sender) override;
 
   std::shared_ptr<platform::TextField> uiTextField_Text1;
   std::shared_ptr<platform::TextField> uiTextField_Text2;
@@ -60,27 +60,23 @@ class SMSDeviceCommandStockadeViewController : public SMSDeviceCommandScreen {
   std::shared_ptr<platform::TextField> uiTextField_Text4;
 
  protected:
-  std::string titleKey() const override { return "Set_GEO_Fence"; }
   std::string commandKey() const override { return "stockade"; }
-  std::string commandCode() const override { return "S21"; }
+  std::vector<platform::TextField*> textFields() const override;
 };
 
-// The access point name ("apn"): name, user name and password; always an SMS.
+// The access point name ("apn"): name, user name and password.
 class SMSDeviceCommandAPNViewController : public SMSDeviceCommandScreen {
  public:
   std::string className() const override { return "SMSDeviceCommandAPNViewController"; }
   void declareBindings(platform::Bindings& table) override;
-  void viewDidLoad() override;
-  void doSave(platform::Control* sender) override;
 
   std::shared_ptr<platform::TextField> uiTextField_Text1;
   std::shared_ptr<platform::TextField> uiTextField_Text2;
   std::shared_ptr<platform::TextField> uiTextField_Text3;
 
  protected:
-  std::string titleKey() const override { return "Set_APN"; }
   std::string commandKey() const override { return "apn"; }
-  bool holdsPassword() const override { return true; }
+  std::vector<platform::TextField*> textFields() const override;
 };
 
 // A command screen with a mode picker: the button `uiButton_Model` shows the chosen mode of
@@ -128,10 +124,8 @@ class SMSDeviceCommandSLPViewController : public ModePickerScreen {
   std::vector<std::string> modelWords;
 
  protected:
-  std::string titleKey() const override { return "Set_Sleep_mode"; }
   std::string commandKey() const override { return "SLP"; }
-  std::string commandCode() const override { return "S7116"; }
-  bool holdsPassword() const override { return true; }
+  std::vector<platform::TextField*> textFields() const override;
   std::string pickerTitle() const override;
 };
 
@@ -147,9 +141,8 @@ class SMSDeviceCommandVIBViewController : public ModePickerScreen {
   std::shared_ptr<platform::TextField> uiTextField_Time;
 
  protected:
-  std::string titleKey() const override { return "Shake_alarm"; }
   std::string commandKey() const override { return "vib"; }
-  std::string commandCode() const override { return "S7109"; }
+  std::vector<platform::TextField*> textFields() const override;
   std::string pickerTitle() const override { return ""; }
 };
 

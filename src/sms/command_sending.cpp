@@ -51,8 +51,7 @@ class PlatformCommandReply : public WebServiceProtocol {
     if (text.empty()) return;
     CommandResult result = readCommandResult(text, CommandScreens::TrackerMenus);
     if (result.accepted)
-      local::addLogRow(commandDeviceEntry(device_, kCommandDeviceSerial), "HTTP", logged_,
-                       logged_);
+      local::addLogRow(commandDeviceEntry(device_, kCommandDeviceSerial), "HTTP", logged_, logged_);
     showNotice(result.messageKey);
   }
   bool implementsWebServiceGetError() const override { return false; }

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "commands/command_device.h"
+#include "commands/tracker_command.h"
 #include "platform/services/message_compose.h"
 #include "platform/ui/view_controller.h"
-#include "sms/command_device.h"
-#include "sms/command_input.h"
 
 namespace tracker::sms {
 

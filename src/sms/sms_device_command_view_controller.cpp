@@ -1,11 +1,11 @@
 #include "sms/sms_device_command_view_controller.h"
 
+#include "commands/sms_password.h"
 #include "platform/foundation/text_tables.h"
 #include "platform/ui/containers.h"
 #include "sms/command_sending.h"
 #include "sms/local_trackers.h"
 #include "sms/sms_chrome.h"
-#include "sms/sms_password.h"
 #include "store/keys.h"
 #include "store/prefs.h"
 #include "widgets/text_row_cell.h"
@@ -168,21 +168,20 @@ void SMSDeviceCommandViewController::alertViewClickedButton(AlertView&, int butt
   CommandInput input;
   if (opening == Opening::OneField) {
     if (!alertText) return;
-    input.first = alertText->text->text();
+    input.texts = {alertText->text->text()};
     if (rule.smsModePassword) {
-      if (!smsPasswordPasses(input.first)) return showDialog(key, true);
-    } else if (input.first.empty()) {
+      if (!smsPasswordPasses(input.text(0))) return showDialog(key, true);
+    } else if (input.text(0).empty()) {
       return showDialog(key, false);
     }
     if (rule.keepsNxPassword) {
-      prefs::writeText(keys::kNxPwd, input.first);
+      prefs::writeText(keys::kNxPwd, input.text(0));
       return showPicker(key);
     }
   } else if (opening == Opening::TwoFields) {
     if (!alertTwoText) return;
-    input.first = alertTwoText->text1->text();
-    input.second = alertTwoText->text2->text();
-    if (!rule.emptyFieldsAllowed && (input.first.empty() || input.second.empty()))
+    input.texts = {alertTwoText->text1->text(), alertTwoText->text2->text()};
+    if (!rule.emptyFieldsAllowed && (input.text(0).empty() || input.text(1).empty()))
       return showDialog(key, false);
   } else if (opening != Opening::Confirm) {
     return;

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_device.h"
+#include "commands/command_menu.h"
 #include "platform/services/message_compose.h"
 #include "platform/ui/alerts.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
-#include "sms/command_device.h"
-#include "sms/command_input.h"
 #include "sms/sms_device_command_text.h"
 #include "store/db_helper.h"
 #include "widgets/sms_device_command_two_text.h"

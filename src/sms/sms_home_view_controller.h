@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_device.h"
 #include "platform/ui/alerts.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
-#include "sms/command_device.h"
 #include "store/db_helper.h"
 
 namespace tracker {

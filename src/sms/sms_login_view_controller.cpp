@@ -1,10 +1,10 @@
 #include "sms/sms_login_view_controller.h"
 
+#include "commands/sms_password.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_tables.h"
 #include "platform/ui/containers.h"
 #include "sms/sms_chrome.h"
-#include "sms/sms_password.h"
 
 namespace tracker {
 
@@ -113,10 +113,9 @@ void SMSPasswordViewController::doConfirm(Control*) {
 }
 
 void SMSPasswordViewController::showAlert(int kind) {
-  sms::showNotice(
-      messageKey(kind, {"Password_cannot_be_empty", "Incorrect_password",
-                        "New_password_cannot_be_empty", "Both_passwords_do_not_match_Try_again",
-                        "New_password_cannot_be_saved"}));
+  sms::showNotice(messageKey(
+      kind, {"Password_cannot_be_empty", "Incorrect_password", "New_password_cannot_be_empty",
+             "Both_passwords_do_not_match_Try_again", "New_password_cannot_be_saved"}));
 }
 
 void SMSPasswordViewController::back() {

@@ -6,7 +6,7 @@
 
 #include "platform/ui/user_actions.h"
 #include "sms/sms_login_view_controller.h"
-#include "sms/sms_password.h"
+#include "commands/sms_password.h"
 #include "sms/sms_support.h"
 #include "store/keys.h"
 #include "store/prefs.h"

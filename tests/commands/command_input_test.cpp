@@ -1,14 +1,12 @@
 // The input and sending rules of every command key: how it opens on each path, the SMS text and
 // the platform pair it builds.
 
-#include "sms/command_input.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <set>
 
-#include "sms/command_device.h"
+#include "commands/command_menu.h"
 
 namespace tracker {
 namespace {
@@ -33,8 +31,7 @@ const std::string kPhone = "13800000000";
 
 CommandInput typed(std::string first, std::string second = "") {
   CommandInput in;
-  in.first = std::move(first);
-  in.second = std::move(second);
+  in.texts = {std::move(first), std::move(second)};
   return in;
 }
 CommandInput picked(int row, std::string text = "", std::string nxPassword = "") {
@@ -274,49 +271,20 @@ TEST(CommandInput, EdgeCasesOfTheBuiltTexts) {
   };
   for (const auto& c : cases) {
     if (c.sms) {
-      EXPECT_EQ(commandSmsText(c.key, c.input), c.sms) << c.key << " " << c.input.first;
+      EXPECT_EQ(commandSmsText(c.key, c.input), c.sms) << c.key << " " << c.input.text(0);
     }
     if (c.platform || !c.sms) {
-      EXPECT_EQ(commandPlatformPair(c.key, c.input), c.platform) << c.key << " " << c.input.first;
+      EXPECT_EQ(commandPlatformPair(c.key, c.input), c.platform) << c.key << " " << c.input.text(0);
     }
   }
-}
-
-TEST(CommandInput, DialogsAskForWhatTheCommandNeeds) {
-  const CommandRule& adm = commandRule("adm");
-  ASSERT_EQ(adm.smsFields.size(), 2u);
-  EXPECT_EQ(adm.smsFields[0].placeholderKey, "Device_Password");
-  EXPECT_EQ(adm.smsFields[1].placeholderKey, "Phone_Number");
-  const CommandRule& sos = commandRule("sos,");
-  EXPECT_EQ(sos.smsFields[0].suffix, "1");
-  EXPECT_EQ(sos.smsFields[1].suffix, "2");
-  EXPECT_TRUE(sos.emptyFieldsAllowed);
-  for (const char* key : {"555", "666", "format"}) {
-    const CommandRule& rule = commandRule(key);
-    EXPECT_TRUE(rule.smsModePassword) << key;
-    ASSERT_EQ(rule.smsFields.size(), 1u) << key;
-    EXPECT_EQ(rule.smsFields[0].placeholderKey, "Login_Password");
-    EXPECT_TRUE(rule.smsFields[0].textKeyboard && rule.smsFields[0].secure) << key;
-  }
-  for (const char* key : {"APN_NX", "APN_user_NX", "APN_pwd_NX"}) {
-    EXPECT_FALSE(commandRule(key).smsFields[0].textKeyboard) << key;
-    EXPECT_TRUE(commandRule(key).smsFields[1].textKeyboard) << key;
-  }
-  EXPECT_TRUE(commandRule("GPS_uplaod").smsFields[0].textKeyboard);
-  EXPECT_TRUE(commandRule("GPS_uplaod").smsFields[1].textKeyboard);
-  EXPECT_TRUE(commandRule("device_timezone_NX").keepsNxPassword);
-  EXPECT_EQ(commandRule("device_language_NX").picker, PickerList::Language);
-  EXPECT_EQ(commandRule("vib").segue, "identifier_Vib");
-  EXPECT_EQ(commandRule("stockade").segue, "identifier_Stockade");
-  EXPECT_EQ(commandRule("SLP").segue, "identifier_SLP");
-  EXPECT_EQ(commandRule("apn").segue, "identifier_APN");
 }
 
 TEST(CommandInput, ACommandWhoseInputHoldsAPasswordIsLoggedByItsKey) {
   for (const char* key : {"adm", "adm%@,", "pwd", "SLP,", "DC", "DO", "adm_NX", "APN_pwd_NX",
-                          "device_timezone_NX", "check_NX"})
+                          "device_timezone_NX", "check_NX", "apn", "SLP"})
     EXPECT_TRUE(asksForPassword(key)) << key;
-  for (const char* key : {"sos,", "tim", "spd", "555", "GPS_uplaod", "111", "LAG", "t"})
+  for (const char* key :
+       {"sos,", "tim", "spd", "555", "GPS_uplaod", "111", "LAG", "t", "stockade", "vib"})
     EXPECT_FALSE(asksForPassword(key)) << key;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,33 +36,8 @@ DeviceType deviceTypeOfCode(std::string_view code);
 enum class MenuKind { Common, General };
 MenuKind menuKindOf(std::string_view kindText);
 
-// One command of the vocabulary. `key` is matched whole and case-sensitively; `titleKey` is the
-// text-table key of its menu title; `platformCommand` is the "CommandType" with any fixed
-// "Paramter" parts after "|", absent when the platform does not offer it; `logged` says whether
-// the command log shows a title for the key.
-struct TrackerCommand {
-  std::string_view key;
-  std::string_view titleKey;
-  std::optional<std::string_view> platformCommand;
-  bool logged;
-};
-std::ostream& operator<<(std::ostream& out, const TrackerCommand& command);
-
-// Every command key, in the order the menu screen builds its dictionaries.
-const std::vector<TrackerCommand>& commandVocabulary();
-// The command of `key`, or nullptr.
-const TrackerCommand* findCommand(std::string_view key);
-
-// The keys a menu shows, in display order: chosen by type and kind, the SMS or platform list by
-// the record's length, then on the platform path (types other than person) without the commands
-// the platform does not take. Empty for a record without a known type.
-std::vector<std::string> commandMenu(const CommandDevice& device, MenuKind kind);
-
-// The title key a menu shows for `key`: the vocabulary's, except "run" in a person's Common menu
-// ("upload_frequency"); "" for an unknown key.
-std::string commandTitleKey(std::string_view key, DeviceType type, MenuKind kind);
-
-// The title key the command log shows for a logged key; "" for any other key or code.
-std::string logTitleKey(std::string_view key);
+// The type code a record handed over by the command catalogue gets from the device's model:
+// 71 "2", 72 "3", 123 "4", anything else "1".
+std::string handOverTypeCode(long long deviceModel);
 
 }  // namespace tracker

@@ -1,4 +1,4 @@
-#include "sms/sms_password.h"
+#include "commands/sms_password.h"
 
 #include "service/deployment.h"
 #include "store/keys.h"
