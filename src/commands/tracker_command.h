@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -63,8 +64,9 @@ std::ostream& operator<<(std::ostream& out, const PlatformPair& pair);
 
 // The SMS text of a command for an input, and the "Paramter" sent with a one-part platform
 // command; nothing when the input cannot make one (the dialog comes again).
-using SmsTextRule = std::optional<std::string> (*)(std::string_view key, const CommandInput& input);
-using ParamterRule = std::optional<std::string> (*)(const CommandInput& input);
+using SmsTextRule =
+    std::function<std::optional<std::string>(std::string_view key, const CommandInput& input)>;
+using ParamterRule = std::function<std::optional<std::string>(const CommandInput& input)>;
 
 // One command's input and sending rules in the tracker menu. `sms`/`platform` say how it opens on
 // each path, with the fields of its dialog there (no `platformFields` when the platform path
@@ -82,8 +84,8 @@ struct CommandRule {
   bool smsModePassword = false;
   bool keepsNxPassword = false;
   bool emptyFieldsAllowed = false;
-  SmsTextRule smsText = nullptr;
-  ParamterRule paramter = nullptr;
+  SmsTextRule smsText{};
+  ParamterRule paramter{};
 
   Opening opening(bool platformPath) const { return platformPath ? platform : sms; }
   const std::vector<InputField>& fields(bool platformPath) const {
