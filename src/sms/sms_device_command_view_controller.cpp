@@ -66,9 +66,12 @@ void SMSDeviceCommandViewController::viewDidLoad() {
 }
 
 void SMSDeviceCommandViewController::prepareForSegue(Segue& segue, Object*) {
-  if (segue.identifier == "identifier_APN" || segue.identifier == "identifier_Stockade" ||
-      segue.identifier == "identifier_SLP" || segue.identifier == "identifier_Vib")
-    segue.destination->setValue("device", device);
+  // The screens of the commands that open one take the record.
+  for (const auto& c : commandVocabulary())
+    if (!c.rule.segue.empty() && c.rule.segue == segue.identifier) {
+      segue.destination->setValue("device", device);
+      return;
+    }
 }
 
 std::string SMSDeviceCommandViewController::currentKey() {

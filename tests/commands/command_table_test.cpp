@@ -77,8 +77,8 @@ std::string menuLine(const TrackerCommand& c) {
   return line;
 }
 
-// The menus, from the rows of the vocabulary, the two parts of the command input, and the four
-// command screens.
+// Every menu command: its title and platform command, how it opens on each path and, for the
+// four command screens, the screen and its fields.
 const std::vector<std::string> kMenuLines = {
     "adm | Set_Master_number | S7101 | logged | two-field [Device_Password] [Phone_Number] | "
     "one-field [Phone_Number]",
