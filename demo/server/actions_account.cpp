@@ -90,7 +90,7 @@ std::string Service::deviceStatus(Args& a) {
   raiseDueAlarms(now);
   Reply reply{{"state", kStateOk}, {"status", statusOf(*d, now)}, {"sendCommand", d->sendCommand}};
   const Alarm* alarm = d->statusWarn ? latestAlarm(d->id) : nullptr;
-  reply["warnTxt"] = alarm ? alarm->kind : "";
+  reply["warnTxt"] = alarm ? alarm->kind->in(a.language()) : "";
   reply["warnTime"] = alarm ? formatTime(alarm->time, *zone) : "";
   return dumpReply(reply);
 }
@@ -152,6 +152,7 @@ std::string Service::warnList(Args& a) {
   if (account ? *id != fleet_->account().userId : !devices_.count(*id))
     return stateReply(kStateNothing);
   raiseDueAlarms(clock_());
+  const Language language = a.language();
   size_t total = 0;
   Reply arr = Reply::array();
   for (const auto& alarm : alarms_) {
@@ -160,7 +161,7 @@ std::string Service::warnList(Args& a) {
       arr.push_back(Reply{{"id", std::to_string(alarm.id)},
                           {"name", devices_.at(alarm.deviceId).name},
                           {"createDate", formatTime(alarm.time, *zone)},
-                          {"warn", alarm.kind}});
+                          {"warn", alarm.kind->in(language)}});
     ++total;
   }
   if (total == 0) return stateReply(kStateNothing);

@@ -2,21 +2,12 @@
 
 #include <algorithm>
 
+#include "demo/server/command_names.h"
 #include "demo/server/service.h"
 #include "demo/server/service_args.h"
 #include "demo/server/values.h"
 
 namespace demo {
-
-std::string commandTitle(const std::string& type) {
-  static const std::map<std::string, std::string> names = {
-      {"DY", "Oil off"},          {"HFY", "Oil on"},        {"SF", "Arm"},
-      {"CF", "Disarm"},           {"CR", "Locate now"},     {"S71GJ", "Shut down"},
-      {"S7101", "Master number"}, {"S7102", "SOS numbers"}, {"S7111", "Overspeed alarm"},
-      {"S7114", "Language"},      {"S7115", "Time zone"},   {"S7122", "Upload interval"}};
-  auto it = names.find(type);
-  return it == names.end() ? type : it->second;
-}
 
 std::string Service::sendCommand(Args& a) {
   // Form A: SN "", Paramter, DeviceID, SN "0", CommandType.
@@ -37,14 +28,16 @@ std::string Service::sendCommand(Args& a) {
     a.bad("SN", "is not the device's serial number");
     return "-1";
   }
-  if (type.empty() || type.size() > 64) {
-    a.bad("CommandType", "is empty or too long");
+  // Only the commands it can name pass on to a tracker.
+  const LocalText* name = commandName(type);
+  if (!name) {
+    a.bad("CommandType", "names no command the platform knows");
     return "-4";
   }
   if (d->commands == CommandBehaviour::Offline) return "-2";
   DeviceState& s = devices_.at(d->id);
   Command c;
-  c.name = commandTitle(type);
+  c.name = name;
   c.sent = clock_();
   std::string reply;
   if (d->commands == CommandBehaviour::Saved) {
@@ -88,10 +81,11 @@ std::string Service::commandList(Args& a) {
   auto it = devices_.find(*id);
   if (it == devices_.end() || it->second.commands.empty()) return stateReply(kStateNothing);
   const auto& all = it->second.commands;
+  const Language language = a.language();
   Reply arr = Reply::array();
   for (size_t i = page->first; i < all.size() && i < page->first + page->size; ++i) {
     const Command& c = all[i];
-    arr.push_back(Reply{{"commandName", c.name},
+    arr.push_back(Reply{{"commandName", c.name->in(language)},
                         {"sendDate", formatTime(c.sent, *zone)},
                         {"responseDate", c.isResponse ? formatTime(c.answered, *zone) : ""},
                         {"isResponse", c.isResponse ? 1 : 0},

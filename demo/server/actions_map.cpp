@@ -48,8 +48,11 @@ std::string Service::address(Args& a) {
     if (!nearest || d < best) nearest = &p, best = d;
   }
   if (!nearest) return "";
-  if (best < 50) return nearest->name;
-  return nearest->name + " (about " + wholeText(best) + " m)";
+  const Language language = a.language();
+  const std::string& name = nearest->name.in(language);
+  if (best < 50) return name;
+  if (language == Language::Chinese) return name + "（约" + wholeText(best) + "米）";
+  return name + " (about " + wholeText(best) + " m)";
 }
 
 std::string Service::monitor(Args& a) {

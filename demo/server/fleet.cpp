@@ -88,6 +88,14 @@ class Reader {
     }
     return v->get<bool>();
   }
+  // A text in each language the platform answers in: {"en": "...", "zh": "..."}.
+  LocalText localText(const Json& v, const std::string& where) {
+    if (!v.is_object()) {
+      fail(where, "a text in both languages is {\"en\": ..., \"zh\": ...}");
+      return {};
+    }
+    return {text(v, where, "en"), text(v, where, "zh")};
+  }
   std::optional<LatLng> latLng(const Json& v, const std::string& where) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
       fail(where, "a position is [latitude, longitude]");
@@ -194,7 +202,8 @@ std::shared_ptr<const Fleet> Fleet::parse(const std::string& text, std::string& 
           break;
         }
         Place place;
-        place.name = r.text(p, where, "name");
+        if (const Json* name = r.member(p, where, "name", true))
+          place.name = r.localText(*name, where + " name");
         place.position = {r.number(p, where, "lat"), r.number(p, where, "lng")};
         fleet->places_.push_back(place);
       }
@@ -247,17 +256,12 @@ std::shared_ptr<const Fleet> Fleet::parse(const std::string& text, std::string& 
       }
   }
 
-  std::vector<std::string> alarmKinds;
+  std::vector<LocalText> alarmKinds;
   if (const Json* kinds = r.member(root, "fleet", "alarmKinds", true)) {
     if (!kinds->is_array() || kinds->empty())
       r.fail("alarmKinds", "not a list of texts");
     else
-      for (const Json& k : *kinds) {
-        if (!k.is_string())
-          r.fail("alarmKinds", "not a list of texts");
-        else
-          alarmKinds.push_back(k.get<std::string>());
-      }
+      for (const Json& k : *kinds) alarmKinds.push_back(r.localText(k, "alarmKinds"));
   }
   std::map<std::string, std::string> setInfo;
   if (const Json* s = r.member(root, "fleet", "setInfo", true)) setInfo = r.texts(*s, "setInfo");

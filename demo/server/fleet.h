@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/server/local_text.h"
 #include "demo/server/route.h"
 
 namespace demo {
@@ -85,7 +86,7 @@ struct DeviceSeed {
   std::optional<ObdSeed> obd;
 
   bool statusWarn = false;  // "GetDeviceStatus" names its latest alarm
-  std::vector<std::string> alarmKinds;
+  std::vector<LocalText> alarmKinds;
   int seedAlarms = 0;
   double alarmEveryMinutes = 0;  // 0: raises none while running
   int seedCommands = 0;
@@ -93,7 +94,7 @@ struct DeviceSeed {
 std::ostream& operator<<(std::ostream& out, const DeviceSeed& d);
 
 struct Place {
-  std::string name;
+  LocalText name;
   LatLng position;
 };
 

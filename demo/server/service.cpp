@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "demo/server/command_names.h"
 #include "demo/server/service_args.h"
 #include "demo/server/soap.h"
 #include "demo/server/values.h"
@@ -129,14 +130,14 @@ Service::Service(std::shared_ptr<const Fleet> fleet, Deployment deployment, Wall
     for (int i = 0; i < d.seedAlarms; ++i) {
       Alarm a;
       a.deviceId = d.id;
-      a.kind = d.alarmKinds[static_cast<size_t>(i + index) % d.alarmKinds.size()];
+      a.kind = &d.alarmKinds[static_cast<size_t>(i + index) % d.alarmKinds.size()];
       a.time = std::floor(started_) - (i + 1) * 37 * 60.0 - index * 97.0;
       seeded.push_back(a);
     }
     // Past commands, newest first: two still unanswered, some never passed on, the rest answered.
     for (int i = 0; i < d.seedCommands; ++i) {
       Command c;
-      c.name = commandTitle(seedTypes[i % 8]);
+      c.name = commandName(seedTypes[i % 8]);
       c.sent = std::floor(started_) - (i + 1) * 23 * 60.0 - index * 61.0;
       c.isSend = !(i % 9 == 5);
       c.isResponse = c.isSend && i >= 2;
@@ -324,7 +325,7 @@ void Service::raiseDueAlarms(double now) {
       Alarm a;
       a.id = nextAlarmId_++;
       a.deviceId = d.id;
-      a.kind = d.alarmKinds[static_cast<size_t>(a.id) % d.alarmKinds.size()];
+      a.kind = &d.alarmKinds[static_cast<size_t>(a.id) % d.alarmKinds.size()];
       a.time = std::floor(s.nextAlarm);
       alarms_.push_front(a);
       s.nextAlarm += every;

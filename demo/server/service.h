@@ -15,6 +15,7 @@
 #include "demo/server/catalogue.h"
 #include "demo/server/deployment.h"
 #include "demo/server/fleet.h"
+#include "demo/server/local_text.h"
 
 namespace demo {
 
@@ -69,7 +70,7 @@ class Service {
   };
   struct Command {
     long long id = 0;  // 0: kept for later, no id handed out
-    std::string name;
+    const LocalText* name = nullptr;  // of its type, never null
     double sent = 0;
     bool isSend = false;
     bool isResponse = false;
@@ -80,7 +81,7 @@ class Service {
   struct Alarm {
     long long id = 0;
     long long deviceId = 0;
-    std::string kind;
+    const LocalText* kind = nullptr;  // one of the fleet's, never null
     double time = 0;
   };
   struct DeviceState {

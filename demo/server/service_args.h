@@ -18,9 +18,6 @@ std::string dumpReply(const Reply& reply);
 // {"state": code}
 std::string stateReply(int state);
 
-// The title the command history shows for a command type.
-std::string commandTitle(const std::string& type);
-
 // Replies shared by the actions.
 inline constexpr int kStateOk = 0;
 inline constexpr int kStateFailed = 1;  // a parameter value the platform cannot use
@@ -46,6 +43,8 @@ class Service::Args {
   std::optional<int> zone(std::string_view key = "TimeZones");
   // "MapType" is "Google" or "Baidu".
   bool mapType(std::string_view key = "MapType");
+  // The language of the texts the reply holds, by "Language".
+  Language language() const { return languageOf(text("Language")); }
   // A text that the platform stores: at most kMaxTextBytes bytes.
   std::optional<std::string> storable(std::string_view key);
 

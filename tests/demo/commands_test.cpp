@@ -41,7 +41,7 @@ TEST_F(DemoCommands, AnAcceptedCommandIsAnsweredAtTheSecondPoll) {
                                       {"TimeZones", "8"},
                                       {"Language", "en"}});
   const auto& top = list["commandArr"][0];
-  EXPECT_EQ(top["commandName"], "Oil off");
+  EXPECT_EQ(top["commandName"], "Oil and power off");
   EXPECT_EQ(top["sendDate"], "2026/12/14 16:00:00");
   EXPECT_EQ(top["isSend"], 1);
   EXPECT_EQ(top["isResponse"], 1);
@@ -73,6 +73,7 @@ TEST_F(DemoCommands, ResultCodesByDevice) {
       {"unknown device", formA("999", "DY"), "-1"},
       {"device id not a number", formA("abc", "DY"), "-1"},
       {"no command type", formA("102", ""), "-4"},
+      {"a command type the platform does not know", formA("102", "S99XX"), "-4"},
       {"form B", formB("868120145678903", "103", "S7101", "72"), ""},
       {"form B without serial number", formB("", "103", "S7101", "72"), ""},
       {"form B of another device's serial number", formB("868120145678901", "103", "S7101", "72"),
@@ -108,7 +109,7 @@ TEST_F(DemoCommands, AKeptCommandWaitsInTheHistory) {
                                       {"PageCount", "30"},
                                       {"TimeZones", "8"},
                                       {"Language", "en"}});
-  EXPECT_EQ(list["commandArr"][0]["commandName"], "Upload interval");
+  EXPECT_EQ(list["commandArr"][0]["commandName"], "Upload interval moving");
   EXPECT_EQ(list["commandArr"][0]["isSend"], 0);
 }
 

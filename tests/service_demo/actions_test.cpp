@@ -365,7 +365,10 @@ const std::vector<ActionCase>& actionCases() {
                                          platform::format("%f", place.position.lng), "Baidu",
                                          p::language()};
        },
-       [](T& t, const std::string& reply) { EXPECT_EQ(reply, t.fleet().places().front().name); }},
+       [](T& t, const std::string& reply) {
+         // In the language the client sends (Chinese here).
+         EXPECT_EQ(reply, t.fleet().places().front().name.zh);
+       }},
       {"GetMonitorByUserID", GetMonitorByUserID, SignedIn::Account, 0, nullptr,
        [](T&) {
          return std::vector<std::string>{p::accountId(), p::timeZone(), "Google", p::language()};
