@@ -141,7 +141,7 @@ Outcome runShot(Driver& d, const CommandLine& c) {
 
 Outcome runHelp(Driver& d, const CommandLine& c) {
   if (!c.words.empty()) return usageError(c);
-  for (const Command& command : commands()) d.out() << command.usage << "\n";
+  for (const Command& command : commands()) d.out() << helpLine(command) << "\n";
   d.out() << "TARGET: a number the last 'show' printed, an outlet name, a title in double quotes, "
              "nav.left or nav.right\n";
   return readOnly();
@@ -395,9 +395,7 @@ Outcome runMap(Driver& d, const CommandLine& c) {
   ViewController* top = w ? w->topScreen() : nullptr;
   platform::MapView* map = top ? findShownMap(*top->view()) : nullptr;
   if (!map) return fail("no map shown");
-  std::vector<std::string> args;
-  for (const auto& word : c.words) args.push_back(word.text);
-  if (Status s = runMapCommand(*map, args); !s.ok()) return fail("map: " + s.message());
+  if (Status s = runMapCommand(*map, c.words); !s.ok()) return fail("map: " + s.message());
   return acted();
 }
 
@@ -424,39 +422,52 @@ Outcome runWait(Driver&, const CommandLine& c) {
 }
 
 constexpr Command kCommands[] = {
-    {"show", "show", runShow},
-    {"tap", "tap TARGET", runTap},
-    {"type", "type TARGET TEXT", runType},
-    {"tab", "tab N", runTab},
-    {"back", "back", runBack},
-    {"row", "row [TABLE] N|\"TEXT\"", runRow},
-    {"longpress", "longpress [TABLE] N|\"TEXT\"", runRow},
-    {"scroll", "scroll [TABLE] N|\"TEXT\"", runRow},
-    {"row-delete", "row-delete [TABLE] N|S.N|\"TEXT\"", runRow},
-    {"swipe", "swipe TARGET left|right", runSwipe},
-    {"page", "page TARGET N", runPage},
-    {"switch", "switch TARGET on|off", runSwitch},
-    {"slide", "slide TARGET VALUE", runSlide},
-    {"pick", "pick YYYY/MM/DD HH:MM", runPick},
-    {"alert", "alert N", runAlert},
-    {"alert-row", "alert-row N|\"TEXT\"", runAlert},
-    {"alert-type", "alert-type I TEXT", runAlert},
-    {"sms", "sms send [BODY]|fail|cancel", runSms},
-    {"push", "push JSON", runPush},
-    {"push-bg", "push-bg JSON", runPush},
-    {"locate", "locate LAT LNG", runLocate},
-    {"map",
-     "map pan LAT LNG | map zoom in|out|LEVEL | map span DLAT DLNG | map select ID|user | map tap",
+    {"show", "show",
+     "print the screen dump: the screen stack, every visible control numbered, the alerts",
+     runShow},
+    {"tap", "tap TARGET", "tap a control", runTap},
+    {"type", "type TARGET TEXT", "type TEXT into a field", runType},
+    {"tab", "tab N", "tap tab N of the tab bar shown", runTab},
+    {"back", "back", "tap nav.left, the back button", runBack},
+    {"row", "row [TABLE] N|S.N|\"TEXT\"",
+     "tap row N (of section S), or the first row whose cell shows TEXT", runRow},
+    {"longpress", "longpress [TABLE] N|S.N|\"TEXT\"", "long-press a row, named as for row", runRow},
+    {"scroll", "scroll [TABLE] N|S.N|\"TEXT\"", "bring a row into view, named as for row", runRow},
+    {"row-delete", "row-delete [TABLE] N|S.N|\"TEXT\"",
+     "delete a row as its delete control and confirm button would: the table must be in editing "
+     "mode (the SMS home's Edit) or offer swipe deletion",
+     runRow},
+    {"swipe", "swipe TARGET left|right",
+     "page a paged scroll view (the home menu's uiScrollView) to the next or previous page",
+     runSwipe},
+    {"page", "page TARGET N", "show page N of a paged scroll view, counted from 1 as the dump does",
+     runPage},
+    {"switch", "switch TARGET on|off", "turn a switch on or off", runSwitch},
+    {"slide", "slide TARGET VALUE", "move a slider to VALUE", runSlide},
+    {"pick", "pick YYYY/MM/DD HH:MM", "set the date picker shown", runPick},
+    {"alert", "alert N", "tap button N of the alert shown", runAlert},
+    {"alert-row", "alert-row N|\"TEXT\"", "choose row N of the table alert shown, or the row showing TEXT",
+     runAlert},
+    {"alert-type", "alert-type I TEXT", "type TEXT into field I of the alert shown", runAlert},
+    {"sms", "sms send [BODY]|fail|cancel", "answer the message composer", runSms},
+    {"push", "push JSON",
+     "deliver a remote notification in the foreground (the OS version picks the entry it reaches)",
+     runPush},
+    {"push-bg", "push-bg JSON", "deliver a remote notification in the background", runPush},
+    {"locate", "locate LAT LNG", "a user-position update", runLocate},
+    {"map", kMapUsage,
+     "a gesture on the map shown; select takes the number the dump gives an annotation, the "
+     "device id it quotes, or the user's dot",
      runMap},
-    {"background", "background", runBackground},
-    {"foreground", "foreground", runForeground},
-    {"wait", "wait SECONDS", runWait},
-    {"expect", "expect TEXT", runExpect},
-    {"expect-not", "expect-not TEXT", runExpect},
-    {"defaults", "defaults KEY", runDefaults},
-    {"shot", "shot FILE.png", runShot},
-    {"help", "help", runHelp},
-    {"quit", "quit", runQuit},
+    {"background", "background", "send the application to the background", runBackground},
+    {"foreground", "foreground", "bring the application back to the foreground", runForeground},
+    {"wait", "wait SECONDS", "let time pass", runWait},
+    {"expect", "expect TEXT", "fail the script unless the dump contains TEXT", runExpect},
+    {"expect-not", "expect-not TEXT", "fail the script if the dump contains TEXT", runExpect},
+    {"defaults", "defaults KEY", "print a stored setting", runDefaults},
+    {"shot", "shot FILE.png", "render the window to a PNG picture", runShot},
+    {"help", "help", "list the commands", runHelp},
+    {"quit", "quit", "leave", runQuit},
 };
 
 }  // namespace
@@ -469,6 +480,15 @@ const Command* findCommand(std::string_view name) {
   for (const Command& c : kCommands)
     if (c.name == name) return &c;
   return nullptr;
+}
+
+std::string helpLine(const Command& command) {
+  // Summaries start in one column; a usage too long for it has its summary on the next line.
+  constexpr size_t kColumn = 32;
+  std::string line(command.usage);
+  line += line.size() + 2 <= kColumn ? std::string(kColumn - line.size(), ' ')
+                                     : "\n" + std::string(kColumn, ' ');
+  return line + std::string(command.summary);
 }
 
 std::string commandNames() {

@@ -44,8 +44,7 @@ void visit(View& view, const std::function<void(View&)>& each) {
 }
 
 Status usage() {
-  return Status::failure(
-      "usage: map pan LAT LNG | zoom in|out|LEVEL | span DLAT DLNG | select ID|user | tap [X Y]");
+  return Status::failure("usage: " + std::string(kMapUsage));
 }
 
 Status zoom(MapView& map, const std::string& how) {
@@ -102,8 +101,10 @@ MapView* findShownMap(View& root) {
   return found;
 }
 
-Status runMapCommand(MapView& map, const std::vector<std::string>& args) {
-  if (args.empty()) return usage();
+Status runMapCommand(MapView& map, const std::vector<Word>& words) {
+  if (words.empty()) return usage();
+  std::vector<std::string> args;
+  for (const Word& word : words) args.push_back(word.text);
   const std::string& what = args[0];
   if (what == "pan") {
     double lat = 0, lng = 0;
@@ -130,17 +131,30 @@ Status runMapCommand(MapView& map, const std::vector<std::string>& args) {
     return Status::success();
   }
   if (what == "select") {
-    if (args.size() != 2) return Status::failure("usage: map select ID|user");
-    if (args[1] == "user") {
+    const Status selectUsage = Status::failure("usage: map select N|\"ID\"|user");
+    if (args.size() != 2) return selectUsage;
+    if (args[1] == "user" && !words[1].quoted) {
       if (!map.showsUserLocation() || !map.userLocation())
         return Status::failure("map select: the user's position is not shown");
       if (auto selected = map.selectedAnnotation()) map.deselectAnnotation(selected.get(), true);
       return Status::success();
     }
-    int id = 0;
-    if (!readInt(args[1], id)) return Status::failure("usage: map select ID|user");
-    auto annotation = map.annotationWithId(id);
-    if (!annotation) return Status::failure("map select: no annotation " + args[1]);
+    // A number the dump gives the annotation, or the label the dump quotes.
+    std::shared_ptr<Annotation> annotation;
+    if (words[1].quoted) {
+      for (const auto& a : map.annotations())
+        if (a->dumpLabel() == args[1]) {
+          annotation = a;
+          break;
+        }
+    } else {
+      int id = 0;
+      if (!readInt(args[1], id)) return selectUsage;
+      annotation = map.annotationWithId(id);
+    }
+    if (!annotation)
+      return Status::failure("map select: no annotation " +
+                             (words[1].quoted ? "\"" + args[1] + "\"" : args[1]));
     map.selectAnnotation(annotation.get(), true);
     return Status::success();
   }

@@ -2,11 +2,13 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/status.h"
 #include "platform/maps/map_view.h"
 #include "platform/ui/view.h"
+#include "shell/command_line.h"
 
 namespace tracker::shell {
 
@@ -14,15 +16,21 @@ namespace tracker::shell {
 // none is shown.
 platform::MapView* findShownMap(platform::View& root);
 
+// The usage of the map's gestures.
+inline constexpr std::string_view kMapUsage =
+    "map pan LAT LNG | zoom in|out|LEVEL | span DLAT DLNG | select N|\"ID\"|user | tap [X Y]";
+
 // A gesture on `map`; `args` are the words after "map":
 //   pan LAT LNG          centre the map there (needs scrolling on)
 //   zoom in|out|LEVEL    one step, or the level (map kit 3..19; system map the camera's zoom)
 //   span DLAT DLNG       the region around the centre (degrees above 0)
-//   select ID|user       select the annotation the dump numbers ID; `user` the user's dot
+//   select N|"ID"|user   select the annotation the dump numbers N, or the first one whose label
+//                        the dump quotes as ID (a device id stays while numbers change at each
+//                        refresh); `user` the user's dot
 //   tap [X Y]            a tap at the point (default: the centre): the marker there gets it
 // The delegate calls it causes come from the run loop afterwards. A failure says why in a
 // short sentence and changes nothing.
-platform::Status runMapCommand(platform::MapView& map, const std::vector<std::string>& args);
+platform::Status runMapCommand(platform::MapView& map, const std::vector<Word>& args);
 
 // Writes the dump lines of `map` to `out`, each ending in "\n": the kind, centre (six
 // decimals), span or zoom level, map type and user location; every annotation (id, subtitle or

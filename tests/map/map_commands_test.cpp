@@ -17,16 +17,10 @@ namespace {
 
 using namespace platform;
 
-std::vector<std::string> words(const std::string& line) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < line.size()) {
-    size_t end = line.find(' ', at);
-    if (end == std::string::npos) end = line.size();
-    if (end > at) out.push_back(line.substr(at, end - at));
-    at = end + 1;
-  }
-  return out;
+// The words after "map" of a command line.
+std::vector<Word> words(const std::string& line) {
+  auto parsed = parseCommandLine("map " + line, 1);
+  return parsed.ok() && *parsed ? (*parsed)->words : std::vector<Word>{};
 }
 
 class MapCommands : public ::testing::Test {
@@ -65,7 +59,8 @@ TEST_F(MapCommands, GesturesOnTheMapKit) {
   };
   const Bad bad[] = {
       {"",
-       "usage: map pan LAT LNG | zoom in|out|LEVEL | span DLAT DLNG | select ID|user | tap [X Y]"},
+       "usage: map pan LAT LNG | zoom in|out|LEVEL | span DLAT DLNG | select N|\"ID\"|user | tap "
+       "[X Y]"},
       {"pan 91 0", "map pan: latitude must be within -90..90 and longitude -180..180"},
       {"pan 22.5", "usage: map pan LAT LNG"},
       {"pan 1x 2", "usage: map pan LAT LNG"},
@@ -73,10 +68,13 @@ TEST_F(MapCommands, GesturesOnTheMapKit) {
       {"zoom 2.5", "map zoom: in, out or a whole level"},
       {"span 0 1", "map span: deltas must be above 0 (at most 180 and 360)"},
       {"select 9", "map select: no annotation 9"},
+      {"select \"9\"", "map select: no annotation \"9\""},
+      {"select nine", "usage: map select N|\"ID\"|user"},
       {"select user", "map select: the user's position is not shown"},
       {"tap 400 10", "map tap: the point is outside the map"},
       {"fly",
-       "usage: map pan LAT LNG | zoom in|out|LEVEL | span DLAT DLNG | select ID|user | tap [X Y]"},
+       "usage: map pan LAT LNG | zoom in|out|LEVEL | span DLAT DLNG | select N|\"ID\"|user | tap "
+       "[X Y]"},
   };
   const Coordinate before = map->centerCoordinate();
   for (const auto& b : bad) EXPECT_EQ(cmd(*map, b.line).message(), b.message) << b.line;
@@ -92,6 +90,11 @@ TEST_F(MapCommands, GesturesOnTheMapKit) {
   point->tag = 7;
   map->addAnnotation(point);
   EXPECT_TRUE(cmd(*map, "select 1").ok());
+  EXPECT_EQ(map->selectedAnnotation(), point);
+  // By the label the dump quotes, which stays while the numbers change.
+  map->deselectAnnotation(point.get(), false);
+  EXPECT_EQ(cmd(*map, "select \"1\"").message(), "map select: no annotation \"1\"");
+  EXPECT_TRUE(cmd(*map, "select \"7\"").ok());
   EXPECT_EQ(map->selectedAnnotation(), point);
   EXPECT_TRUE(cmd(*map, "tap 5 5").ok());
   EXPECT_EQ(map->selectedAnnotation(), nullptr);

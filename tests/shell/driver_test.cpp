@@ -329,18 +329,28 @@ TEST(Shot, WritesThePictureOfTheWindowAtTheDeviceScale) {
   EXPECT_EQ(bad.error.rfind("shot: ", 0), 0u) << bad.error;
 }
 
-TEST(Help, ListsEveryCommandWithItsUsage) {
+TEST(Help, ListsEveryCommandWithItsUsageAndWhatItDoes) {
   Harness h;
   auto r = h.run("help");
   ASSERT_TRUE(r.ok) << r;
-  std::istringstream lines(r.output);
-  std::string line;
+  std::string listed;
   for (const auto& command : shell::commands()) {
-    ASSERT_TRUE(std::getline(lines, line)) << "no line for " << command.name;
-    EXPECT_EQ(line, command.usage);
-    EXPECT_EQ(line.rfind(std::string(command.name), 0), 0u) << line;
+    EXPECT_EQ(command.usage.rfind(command.name, 0), 0u) << command.usage;
+    EXPECT_FALSE(command.summary.empty()) << command.name;
+    listed += shell::helpLine(command) + "\n";
   }
-  ASSERT_TRUE(std::getline(lines, line));
+  EXPECT_EQ(r.output.substr(0, listed.size()), listed);
+  // Summaries start in one column; a usage too long for it has its summary on a line of its own.
+  EXPECT_NE(r.output.find("\ntap TARGET                      tap a control\n"), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("\nmap pan LAT LNG | zoom in|out|LEVEL | span DLAT DLNG | select "
+                          "N|\"ID\"|user | tap [X Y]\n                                a gesture "
+                          "on the map shown;"),
+            std::string::npos)
+      << r.output;
+  std::istringstream rest(r.output.substr(listed.size()));
+  std::string line;
+  ASSERT_TRUE(std::getline(rest, line));
   EXPECT_EQ(line.rfind("TARGET: ", 0), 0u) << line;
   // Every command of the language is in the table, the new ones too.
   for (const char* name :
@@ -350,6 +360,35 @@ TEST(Help, ListsEveryCommandWithItsUsage) {
         "push-bg",   "locate",     "map",       "background", "foreground", "wait",
         "expect",    "expect-not", "defaults",  "shot",       "help",       "quit"})
     EXPECT_NE(shell::findCommand(name), nullptr) << name;
+}
+
+// The README's command table has a row for each command, in the table's order, with the usage
+// and the summary `help` prints.
+TEST(Help, TheReadmesCommandTableIsTheDriversTable) {
+  std::ifstream in(std::string(TRACKER_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(in) << "README.md";
+  std::vector<std::string> rows;
+  bool inTable = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line == "| command | what it does |") {
+      inTable = true;
+      continue;
+    }
+    if (!inTable || line.rfind("|---", 0) == 0) continue;
+    if (line.empty() || line[0] != '|') break;
+    rows.push_back(line);
+  }
+  // Markdown writes a "|" inside a table cell as "\|".
+  auto cell = [](std::string_view text) {
+    std::string out;
+    for (char c : text) out += c == '|' ? std::string("\\|") : std::string(1, c);
+    return out;
+  };
+  std::vector<std::string> expected;
+  for (const auto& command : shell::commands())
+    expected.push_back("| `" + cell(command.usage) + "` | " + cell(command.summary) + " |");
+  EXPECT_EQ(rows, expected) << "README rows for the driver's table:\n"
+                            << ::testing::PrintToString(expected);
 }
 
 TEST(Targets, ANumberBeforeAnyDumpSaysSo) {
