@@ -42,6 +42,7 @@ void DeviceZoneEditViewController::declareBindings(Bindings& table) {
       .outlet("uiTextField_Lat", uiTextField_Lat)
       .outlet("uiTextField_Lng", uiTextField_Lng)
       .outlet("uiTextField_Radius", uiTextField_Radius)
+      .outlet("uiButton_EditPoint", uiButton_EditPoint)
       .action("doEditPoint:", this, &DeviceZoneEditViewController::doEditPoint)
       .property("detail", detail);
 }

@@ -48,6 +48,7 @@ class DeviceZoneEditViewController : public platform::ViewController,
   std::shared_ptr<platform::Label> uiLabel_Name, uiLabel_Lat, uiLabel_Lng, uiLabel_Radius;
   std::shared_ptr<platform::TextField> uiTextField_Name, uiTextField_Lat, uiTextField_Lng,
       uiTextField_Radius;
+  std::shared_ptr<platform::Button> uiButton_EditPoint;  // calls doEditPoint:
 };
 
 }  // namespace tracker

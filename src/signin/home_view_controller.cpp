@@ -89,6 +89,7 @@ void HomeViewController::declareBindings(Bindings& table) {
     table.outlet(items[i].labelOutlet, labels_[i]);
   }
   table.outlet("uiButton_Alarm", uiButton_Alarm_);
+  table.outlet("uiButton_OBD", uiButton_OBD_);
   table.action("doLogout:", this, &HomeViewController::doLogout);
   table.action("doTracking:", this, &HomeViewController::doTracking);
 }

@@ -106,6 +106,7 @@ class HomeViewController : public platform::ViewController,
   std::array<std::shared_ptr<platform::Button>, 11> buttons_;
   std::array<std::shared_ptr<platform::Label>, 11> labels_;
   std::shared_ptr<platform::Button> uiButton_Alarm_;
+  std::shared_ptr<platform::Button> uiButton_OBD_;  // opens the OBD screens by its transition
 };
 std::ostream& operator<<(std::ostream& out, const HomeViewController& controller);
 
