@@ -18,9 +18,7 @@ inline Language languageOf(std::string_view tag) {
 struct LocalText {
   std::string en;
   std::string zh;
-  const std::string& in(Language language) const {
-    return language == Language::Chinese ? zh : en;
-  }
+  const std::string& in(Language language) const { return language == Language::Chinese ? zh : en; }
 };
 
 }  // namespace demo

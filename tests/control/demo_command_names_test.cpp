@@ -45,16 +45,16 @@ TEST(DemoCommandNames, EveryTypeTheClientSendsIsAcceptedAndNamedInBothLanguages)
   auto fleet = demo::Fleet::load(demo::sharedFile("tracker-demo-platform/fleet.json"), error);
   ASSERT_NE(fleet, nullptr) << error;
   std::vector<std::string> refusals;
-  demo::Service service(fleet, demo::Deployment{}, [] { return 1797235200.0; },
-                        [&](std::string_view line) { refusals.emplace_back(line); });
+  demo::Service service(
+      fleet, demo::Deployment{}, [] { return 1797235200.0; },
+      [&](std::string_view line) { refusals.emplace_back(line); });
   auto newestName = [&](const char* language) {
-    auto list = nlohmann::json::parse(service.answer(
-        "GetCommandList", {{"SN", ""},
-                           {"DeviceID", "102"},
-                           {"PageNo", "1"},
-                           {"PageCount", "1"},
-                           {"TimeZones", "8"},
-                           {"Language", language}}));
+    auto list = nlohmann::json::parse(service.answer("GetCommandList", {{"SN", ""},
+                                                                        {"DeviceID", "102"},
+                                                                        {"PageNo", "1"},
+                                                                        {"PageCount", "1"},
+                                                                        {"TimeZones", "8"},
+                                                                        {"Language", language}}));
     return list["commandArr"][0]["commandName"].get<std::string>();
   };
 

@@ -10,10 +10,10 @@ namespace {
 
 // The fleet's alarm kinds, English to Chinese.
 const std::map<std::string, std::string> kAlarmKinds = {
-    {"SOS alarm", "SOS报警"},        {"Low battery alarm", "低电报警"},
+    {"SOS alarm", "SOS报警"},           {"Low battery alarm", "低电报警"},
     {"Fence exit alarm", "出围栏报警"}, {"Fence entry alarm", "进围栏报警"},
-    {"Power cut alarm", "断电报警"},   {"Vibration alarm", "震动报警"},
-    {"Overspeed alarm", "超速报警"},   {"Offline alarm", "离线报警"}};
+    {"Power cut alarm", "断电报警"},    {"Vibration alarm", "震动报警"},
+    {"Overspeed alarm", "超速报警"},    {"Offline alarm", "离线报警"}};
 
 using DemoLanguage = DemoTest;
 
@@ -75,8 +75,10 @@ TEST_F(DemoLanguage, AlarmKindsAddressesAndCommandNamesFollowTheRequestsLanguage
     EXPECT_EQ(warnText(c.language), inLanguage(englishWarnText));
 
     auto address = [&](const char* lat) {
-      return call("GetAddressByLatlng",
-                  {{"Lat", lat}, {"Lng", "114.057900"}, {"MapType", "Baidu"}, {"Language", c.language}})
+      return call("GetAddressByLatlng", {{"Lat", lat},
+                                         {"Lng", "114.057900"},
+                                         {"MapType", "Baidu"},
+                                         {"Language", c.language}})
           .result;
     };
     EXPECT_EQ(address("22.543100"), c.address);

@@ -123,7 +123,8 @@ constexpr Stop kWalk[] = {
     {"playback-map-kit", "back\ntap uiButton_History\nwait 1\ntap uiButton_Search\nwait 1",
      "DeviceHistoryShowViewController"},
     {"geofence-picker-map-kit",
-     "back\nback\ntap uiButton_Electronic\nwait 0.5\ntap nav.right\ntap uiButton_EditPoint\nwait 0.5",
+     "back\nback\ntap uiButton_Electronic\nwait 0.5\ntap nav.right\n"
+     "tap uiButton_EditPoint\nwait 0.5",
      "DeviceZonePointViewController"},
     {"monitoring-map-kit", "back\nback\nback\nwait 0.5\ntab 2\nwait 1",
      "MonitorSelectedViewController > MonitorViewController"},
