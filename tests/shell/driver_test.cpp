@@ -354,11 +354,11 @@ TEST(Help, ListsEveryCommandWithItsUsageAndWhatItDoes) {
   EXPECT_EQ(line.rfind("TARGET: ", 0), 0u) << line;
   // Every command of the language is in the table, the new ones too.
   for (const char* name :
-       {"show",      "tap",        "type",      "tab",        "back",       "row",
-        "longpress", "scroll",     "swipe",     "page",       "switch",     "slide",
-        "pick",      "alert",      "alert-row", "alert-type", "sms",        "push",
-        "push-bg",   "locate",     "map",       "background", "foreground", "wait",
-        "expect",    "expect-not", "defaults",  "shot",       "help",       "quit"})
+       {"show",   "tap",        "type",       "tab",  "back",   "row",        "longpress",
+        "scroll", "row-delete", "swipe",      "page", "switch", "slide",      "pick",
+        "alert",  "alert-row",  "alert-type", "sms",  "push",   "push-bg",    "locate",
+        "map",    "background", "foreground", "wait", "expect", "expect-not", "defaults",
+        "shot",   "help",       "quit"})
     EXPECT_NE(shell::findCommand(name), nullptr) << name;
 }
 
