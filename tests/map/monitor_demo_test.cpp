@@ -261,6 +261,22 @@ TEST_F(MonitorDemoTest, KitFollowsMovingDevicesAndAsksAddressesOnlyWhenTheyMove)
   EXPECT_EQ(stored("selectedDevice"), "selectedDevice = " + listIds()[1] + "\n");
 }
 
+// A script names a device by the id the dump quotes, which stays while the map's numbers for the
+// markers change at every refresh.
+TEST_F(MonitorDemoTest, AScriptSelectsADeviceByTheIdTheDumpQuotes) {
+  for (int mapType : {1, 2}) {
+    SCOPED_TRACE(mapType);
+    open(mapType);
+    wait(15);
+    ASSERT_NE(mapDump().find("\"105\""), std::string::npos) << mapDump();
+    run("map select \"105\"");
+    EXPECT_EQ(stored("selectedDevice"), "selectedDevice = 105\n");
+    ASSERT_TRUE(screen()->viewDeviceId().has_value());
+    EXPECT_EQ(*screen()->viewDeviceId(), "105");
+    EXPECT_FALSE(h().run("map select \"999\"").ok);
+  }
+}
+
 TEST_F(MonitorDemoTest, ZoomMapTypeAndTheCountdown) {
   open(1);
   auto* s = system();
