@@ -261,7 +261,7 @@ FleetOutcome runFleet(const std::string& scene) {
   out.tap = secondsOf([&] {
     auto annotations = screen->map()->annotations();
     const int id = screen->map()->annotationId(annotations[annotations.size() / 2].get());
-    if (!tracker::shell::runMapCommand(*screen->map(), {"select", std::to_string(id)}).ok())
+    if (!tracker::shell::runMapCommand(*screen->map(), {{"select"}, {std::to_string(id)}}).ok())
       std::fprintf(stderr, "monitor bench: no marker to select\n");
     platform::RunLoop::main().runDeferredCalls();
     window->prepareForDisplay();
