@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "control/command_catalogue.h"
+#include "commands/command_catalogue.h"
+#include "commands/command_menu.h"
 #include "demo/server/data_files.h"
 #include "demo/server/fleet.h"
 #include "demo/server/service.h"
-#include "sms/command_device.h"
 
 namespace tracker {
 namespace {
