@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "map/map_buttons.h"
 #include "map/tracking_reply.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
@@ -30,17 +29,9 @@ std::shared_ptr<WebServiceProtocol> DeviceTrackingScreen::self() {
 void DeviceTrackingScreen::declareBindings(Bindings& table) {
   ViewController::declareBindings(table);
   table.outlet("uiLabel_timeout", uiLabel_timeout);
-  table.outlet("uiButton_Distance", uiButton_Distance);
-  table.outlet("uiButton_MapType", uiButton_MapType);
-  table.outlet("uiButton_ZoomIn", uiButton_ZoomIn);
-  table.outlet("uiButton_ZoomOut", uiButton_ZoomOut);
-  table.outlet("uiButton_Tracking", uiButton_Tracking);
   table.outlet("uiTextView_Address", uiTextView_Address);
   table.action("doRefresh:", this, &DeviceTrackingScreen::doRefresh);
-  table.action("doTracking:", this, &DeviceTrackingScreen::doTracking);
-  table.action("doZoomIn:", this, &DeviceTrackingScreen::doZoomIn);
-  table.action("doZoomOut:", this, &DeviceTrackingScreen::doZoomOut);
-  table.action("doMapType:", this, &DeviceTrackingScreen::doMapType);
+  bindControls(table, {});
 }
 
 void DeviceTrackingScreen::viewDidLoad() {
@@ -112,8 +103,7 @@ MapStatus DeviceTrackingScreen::status() const {
 }
 
 void DeviceTrackingScreen::userMoved(const Coordinate& at) {
-  locationPerson_ = at;
-  isLocationPerson_ = true;
+  setPerson(at);
   drawLine();
 }
 
@@ -133,22 +123,14 @@ void DeviceTrackingScreen::drawLine() {
 }
 
 void DeviceTrackingScreen::doTracking(Control*) {
-  trackingType_ = trackingType_ == kFollowNone   ? kFollowUser
-                  : trackingType_ == kFollowUser ? kFollowDevice
-                                                 : kFollowNone;
-  showFollowMode(map(), uiButton_Tracking.get(), trackingType_);
-  if (trackingType_ == kFollowUser)
+  const int mode = cycleFollowMode();
+  if (mode == kFollowUser)
     followUser();
-  else if (trackingType_ == kFollowDevice)
+  else if (mode == kFollowDevice)
     followDevice();
   else
     freeMap();
   afterFollowTap();
-}
-
-void DeviceTrackingScreen::doMapType(Control*) {
-  mapType_ = nextMapType(mapType_, uiButton_MapType.get());
-  setSatellite(mapType_ == 1);
 }
 
 void DeviceTrackingScreen::doRefresh(Control*) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "map/live_refresh.h"
+#include "map/map_controls.h"
 #include "map/marker_rules.h"
 #include "platform/foundation/json.h"
 #include "platform/maps/map_view.h"
@@ -18,7 +19,8 @@ namespace tracker {
 // type and refresh. Each back-end's screen moves its own map (the hooks below). Main thread only.
 class DeviceTrackingScreen : public platform::ViewController,
                              public WebServiceProtocol,
-                             public platform::MapViewDelegate {
+                             public platform::MapViewDelegate,
+                             public MapControls {
  public:
   static constexpr int kPositionTag = 0;
   static constexpr int kRefreshCommandTag = 33;
@@ -34,23 +36,12 @@ class DeviceTrackingScreen : public platform::ViewController,
 
   void gotoBack();
   void doRefresh(platform::Control* sender);
-  void doTracking(platform::Control* sender);
-  virtual void doZoomIn(platform::Control* sender) = 0;
-  virtual void doZoomOut(platform::Control* sender) = 0;
-  void doMapType(platform::Control* sender);
+  void doTracking(platform::Control* sender) override;
 
-  // The map shown (nullptr when it could not be made).
-  virtual platform::MapView* map() const = 0;
   MapBackend backend() const { return backend_; }
-  int trackingType() const { return trackingType_; }
-  int mapType() const { return mapType_; }
   bool fistLoad() const { return fistLoad_; }
   const LiveRefresh& refresh() const { return refresh_; }
   const platform::Json& device() const { return device_; }
-  bool isLocationCar() const { return isLocationCar_; }
-  bool isLocationPerson() const { return isLocationPerson_; }
-  const platform::Coordinate& locationCar() const { return locationCar_; }
-  const platform::Coordinate& locationPerson() const { return locationPerson_; }
   const std::shared_ptr<platform::Polyline>& polyline() const { return polyline_; }
 
  protected:
@@ -72,25 +63,13 @@ class DeviceTrackingScreen : public platform::ViewController,
   virtual void followDevice() = 0;
   virtual void freeMap() = 0;
   virtual void afterFollowTap() {}
-  virtual void setSatellite(bool on) = 0;
 
   LiveRefresh refresh_;
-  int trackingType_ = 0;
-  int mapType_ = 0;
   bool fistLoad_ = true;
   platform::Json device_;
-  platform::Coordinate locationCar_;
-  bool isLocationCar_ = false;
-  platform::Coordinate locationPerson_;
-  bool isLocationPerson_ = false;
   std::shared_ptr<platform::Polyline> polyline_;
 
   std::shared_ptr<platform::Label> uiLabel_timeout;
-  std::shared_ptr<platform::Button> uiButton_Distance;
-  std::shared_ptr<platform::Button> uiButton_MapType;
-  std::shared_ptr<platform::Button> uiButton_ZoomIn;
-  std::shared_ptr<platform::Button> uiButton_ZoomOut;
-  std::shared_ptr<platform::Button> uiButton_Tracking;
   std::shared_ptr<platform::TextView> uiTextView_Address;
 
  private:

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "map/device_zone_rules.h"
-#include "map/map_buttons.h"
 #include "map/tracking_reply.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
@@ -34,14 +33,8 @@ void DeviceZonePointScreen::declareBindings(Bindings& table) {
   ViewController::declareBindings(table);
   table.outlet("uiVIew_Map", uiVIew_Map);
   table.outlet("uiSlider", uiSlider);
-  table.outlet("uiButton_Distance", uiButton_Distance);
-  table.outlet("uiButton_ZoomIn", uiButton_ZoomIn);
-  table.outlet("uiButton_ZoomOut", uiButton_ZoomOut);
-  table.outlet("uiButton_Tracking", uiButton_Tracking);
   table.action("doRadiusChange:", this, &DeviceZonePointScreen::doRadiusChange);
-  table.action("doTracking:", this, &DeviceZonePointScreen::doTracking);
-  table.action("doZoomIn:", this, &DeviceZonePointScreen::doZoomIn);
-  table.action("doZoomOut:", this, &DeviceZonePointScreen::doZoomOut);
+  bindControls(table, {.mapType = false});
   table.property("sLat", sLat);
   table.property("sLng", sLng);
   table.property("sRadius", sRadius);
@@ -189,18 +182,14 @@ std::string DeviceZonePointScreen::detailsText() const {
 }
 
 void DeviceZonePointScreen::userMoved(const Coordinate& at) {
-  locationPerson_ = at;
-  isLocationPerson_ = true;
+  setPerson(at);
 }
 
 void DeviceZonePointScreen::doTracking(Control*) {
-  trackingType_ = trackingType_ == kFollowNone   ? kFollowUser
-                  : trackingType_ == kFollowUser ? kFollowDevice
-                                                 : kFollowNone;
-  showFollowMode(map(), uiButton_Tracking.get(), trackingType_);
-  if (trackingType_ == kFollowDevice)
+  const int mode = cycleFollowMode();
+  if (mode == kFollowDevice)
     followDevice();
-  else if (trackingType_ == kFollowNone)
+  else if (mode == kFollowNone)
     freeMap();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "map/circle_view.h"
+#include "map/map_controls.h"
 #include "map/marker_rules.h"
 #include "platform/foundation/json.h"
 #include "platform/maps/map_view.h"
@@ -34,7 +35,8 @@ class DeviceZonePointDelegate {
 // (the hooks below). Main thread only.
 class DeviceZonePointScreen : public platform::ViewController,
                               public WebServiceProtocol,
-                              public platform::MapViewDelegate {
+                              public platform::MapViewDelegate,
+                              public MapControls {
  public:
   static constexpr int kPositionTag = 0;
 
@@ -51,24 +53,15 @@ class DeviceZonePointScreen : public platform::ViewController,
   // Hands the map's centre and the slider's radius to the delegate, then pops the screen.
   void doSave();
   void doRadiusChange(platform::Control* sender);
-  void doTracking(platform::Control* sender);
-  virtual void doZoomIn(platform::Control* sender) = 0;
-  virtual void doZoomOut(platform::Control* sender) = 0;
+  void doTracking(platform::Control* sender) override;
   // Shows the radius and replaces the circle at the map's current scale.
   void setRadius();
   // Sends one position request (with the busy indicator while `fistLoad`).
   void loadData();
 
-  // The map shown (nullptr when it could not be made).
-  virtual platform::MapView* map() const = 0;
   MapBackend backend() const { return backend_; }
   bool fistLoad() const { return fistLoad_; }
-  int trackingType() const { return trackingType_; }
   int radiusT() const { return radiusT_; }
-  bool isLocationCar() const { return isLocationCar_; }
-  bool isLocationPerson() const { return isLocationPerson_; }
-  const platform::Coordinate& locationCar() const { return locationCar_; }
-  const platform::Coordinate& locationPerson() const { return locationPerson_; }
   const platform::Json& device() const { return device_; }
   const std::shared_ptr<Circle>& circle() const { return circle_; }
   const std::shared_ptr<platform::View>& mapContainer() const { return uiVIew_Map; }
@@ -94,13 +87,8 @@ class DeviceZonePointScreen : public platform::ViewController,
   virtual void freeMap() = 0;
 
   bool fistLoad_ = true;
-  int trackingType_ = 0;
   int radiusT_ = 0;
   platform::Json device_;
-  platform::Coordinate locationCar_;
-  bool isLocationCar_ = false;
-  platform::Coordinate locationPerson_;
-  bool isLocationPerson_ = false;
 
   // Inputs handed over by key before the view loads.
   std::string sLat, sLng, sRadius, isNew;
@@ -108,10 +96,6 @@ class DeviceZonePointScreen : public platform::ViewController,
 
   std::shared_ptr<platform::View> uiVIew_Map;
   std::shared_ptr<platform::Slider> uiSlider;
-  std::shared_ptr<platform::Button> uiButton_Distance;
-  std::shared_ptr<platform::Button> uiButton_ZoomIn;
-  std::shared_ptr<platform::Button> uiButton_ZoomOut;
-  std::shared_ptr<platform::Button> uiButton_Tracking;
 
  private:
   // Reads a reply; false when it is not an object with "state" 0 and a usable position.

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "map/map_buttons.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_tables.h"
@@ -61,17 +60,10 @@ std::shared_ptr<WebServiceProtocol> MonitorScreen::self() {
 void MonitorScreen::declareBindings(Bindings& table) {
   ViewController::declareBindings(table);
   table.outlet("uiLabel_Timeout", uiLabel_Timeout);
-  table.outlet("uiButton_MapType", uiButton_MapType);
-  table.outlet("uiButton_ZoomIn", uiButton_ZoomIn);
-  table.outlet("uiButton_ZoomOut", uiButton_ZoomOut);
-  table.outlet("uiButton_Tracking", uiButton_Tracking);
   table.outlet("uiTextView_Address", uiTextView_Address);
   table.outlet("uiView_Main", uiView_Main);
   table.action("doRefresh:", this, &MonitorScreen::doRefresh);
-  table.action("doTracking:", this, &MonitorScreen::doTracking);
-  table.action("doZoomIn:", this, &MonitorScreen::doZoomIn);
-  table.action("doZoomOut:", this, &MonitorScreen::doZoomOut);
-  table.action("doMapType:", this, &MonitorScreen::doMapType);
+  bindControls(table, {.distance = false});
 }
 
 void MonitorScreen::viewDidLoad() {
@@ -255,18 +247,15 @@ void MonitorScreen::followDevice(std::string id, int index) {
   showAddress();
   viewDeviceIndex_ = index;
   viewDeviceId_ = std::move(id);
-  trackingType_ = kFollowDevice;
-  showFollowMode(map(), uiButton_Tracking.get(), trackingType_);
+  setFollowMode(kFollowDevice);
   showStep();
 }
 
 void MonitorScreen::doTracking(Control*) {
-  MapView* m = map();
   const size_t count = list_.size();
   if (trackingType_ == 0) {
     leaveDevice();
-    trackingType_ = kFollowUser;
-    showFollowMode(m, uiButton_Tracking.get(), trackingType_);
+    setFollowMode(kFollowUser);
   } else if (trackingType_ == 1 && count > 0 && viewDeviceIndex_ == -1) {
     stepTo(0);
   } else if (trackingType_ == 2 && viewDeviceIndex_ >= 0 &&
@@ -274,16 +263,10 @@ void MonitorScreen::doTracking(Control*) {
     stepTo(static_cast<size_t>(viewDeviceIndex_) + 1);
   } else {
     leaveDevice();
-    trackingType_ = kFollowNone;
-    showFollowMode(m, uiButton_Tracking.get(), trackingType_);
+    setFollowMode(kFollowNone);
     showAll();
   }
   afterFollowTap();
-}
-
-void MonitorScreen::doMapType(Control*) {
-  mapType_ = nextMapType(mapType_, uiButton_MapType.get());
-  setSatellite(mapType_ == 1);
 }
 
 void MonitorScreen::loadAddress() {
@@ -333,8 +316,7 @@ void MonitorScreen::showAll() {
 }
 
 void MonitorScreen::userMoved(const Coordinate& at) {
-  locationPerson_ = at;
-  isLocationPerson_ = true;
+  setPerson(at);
 }
 
 }  // namespace tracker

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "map/live_refresh.h"
+#include "map/map_controls.h"
 #include "map/marker_rules.h"
 #include "platform/foundation/json.h"
 #include "platform/maps/map_view.h"
@@ -49,7 +50,8 @@ std::ostream& operator<<(std::ostream& out, const MonitorEntry& entry);
 // only.
 class MonitorScreen : public platform::ViewController,
                       public WebServiceProtocol,
-                      public platform::MapViewDelegate {
+                      public platform::MapViewDelegate,
+                      public MapControls {
  public:
   static constexpr int kMonitorTag = 0;
 
@@ -66,10 +68,7 @@ class MonitorScreen : public platform::ViewController,
   void handleMonitorReply(const std::string& text);
 
   void doRefresh(platform::Control* sender);
-  void doTracking(platform::Control* sender);
-  void doMapType(platform::Control* sender);
-  virtual void doZoomIn(platform::Control* sender) = 0;
-  virtual void doZoomOut(platform::Control* sender) = 0;
+  void doTracking(platform::Control* sender) override;
 
   void loadAddress();
   void showAddress();
@@ -77,8 +76,6 @@ class MonitorScreen : public platform::ViewController,
   // Fits the map to every device of the latest reply with a position (and the user's).
   void showAll();
 
-  // The map shown (nullptr when it could not be made).
-  virtual platform::MapView* map() const = 0;
   MapBackend backend() const { return backend_; }
   // A device as the monitor keeps it, by id: its latest entry and its marker on the map (one
   // table for listDevice and listOvery). Devices are never removed.
@@ -90,14 +87,10 @@ class MonitorScreen : public platform::ViewController,
   // The entries of the latest reply, in its order (each kept in `listDevice`).
   const std::vector<const MonitorEntry*>& list() const { return list_; }
   const std::unordered_map<std::string, Device>& listDevice() const { return listDevice_; }
-  int trackingType() const { return trackingType_; }
   const std::optional<std::string>& viewDeviceId() const { return viewDeviceId_; }
   int viewDeviceIndex() const { return viewDeviceIndex_; }
-  const platform::Coordinate& locationCar() const { return locationCar_; }
-  bool isLocationPerson() const { return isLocationPerson_; }
   bool fistLoad() const { return fistLoad_; }
   bool isShowAddress() const { return isShowAddress_; }
-  int mapType() const { return mapType_; }
   const LiveRefresh& refresh() const { return refresh_; }
 
  protected:
@@ -137,7 +130,6 @@ class MonitorScreen : public platform::ViewController,
   // Sets the fitted region of show-all.
   virtual void fitRegion(const platform::CoordinateRegion& region) = 0;
   virtual void afterFollowTap() {}
-  virtual void setSatellite(bool on) = 0;
   // Deselects the followed device's marker view.
   void deselectFollowed(bool animated);
   virtual platform::AnnotationView* followedView() const = 0;
@@ -146,21 +138,12 @@ class MonitorScreen : public platform::ViewController,
   std::vector<const MonitorEntry*> list_;
   std::unordered_map<std::string, Device> listDevice_;
   unsigned replies_ = 0;  // successful replies read so far
-  int trackingType_ = 0;
   std::optional<std::string> viewDeviceId_;
   int viewDeviceIndex_ = -1;
-  platform::Coordinate locationCar_;
-  platform::Coordinate locationPerson_;
-  bool isLocationPerson_ = false;
   bool fistLoad_ = true;
   bool isShowAddress_ = false;
-  int mapType_ = 0;
 
   std::shared_ptr<platform::Label> uiLabel_Timeout;
-  std::shared_ptr<platform::Button> uiButton_MapType;
-  std::shared_ptr<platform::Button> uiButton_ZoomIn;
-  std::shared_ptr<platform::Button> uiButton_ZoomOut;
-  std::shared_ptr<platform::Button> uiButton_Tracking;
   std::shared_ptr<platform::TextView> uiTextView_Address;
   std::shared_ptr<platform::View> uiView_Main;
 

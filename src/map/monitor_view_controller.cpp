@@ -1,7 +1,7 @@
 #include "map/monitor_view_controller.h"
 
 #include "map/kit_map.h"
-#include "map/map_buttons.h"
+#include "map/map_controls.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
@@ -179,8 +179,7 @@ void MonitorViewController::didSelectAnnotationView(MapView&, AnnotationView& vi
 }
 
 void MonitorViewController::tochPop() {
-  trackingType_ = kFollowNone;
-  showFollowMode(mapView_.get(), uiButton_Tracking.get(), trackingType_);
+  setFollowMode(kFollowNone);
   leaveDevice();
 }
 
