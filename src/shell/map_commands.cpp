@@ -9,6 +9,7 @@
 #include "platform/foundation/text_values.h"
 #include "platform/maps/kit_map_view.h"
 #include "platform/ui/controls.h"
+#include "shell/screen_dump.h"
 
 namespace tracker::shell {
 
@@ -186,7 +187,7 @@ void writeMapDump(const MapView& map, View& root, std::ostream& out) {
     out << ", user unknown";
   out << "\n";
   map.forEachAnnotation([&](int id, const Annotation& annotation, const AnnotationView* view) {
-    out << "  annotation " << id << " \"" << annotation.dumpLabel() << "\" at "
+    out << "  annotation " << id << " " << quote(annotation.dumpLabel()) << " at "
         << formatCoordinate(annotation.coordinate());
     if (!view) {
       out << ", not drawn\n";
@@ -206,11 +207,11 @@ void writeMapDump(const MapView& map, View& root, std::ostream& out) {
   }
   visit(root, [&](View& v) {
     if (auto* bubble = dynamic_cast<KYBubbleView*>(&v)) {
-      out << "  bubble: \"" << bubble->titleLabel->text() << "\" \"" << bubble->contentLabel->text()
-          << "\"\n";
+      out << "  bubble: " << quote(bubble->titleLabel->text()) << " "
+          << quote(bubble->contentLabel->text()) << "\n";
     } else if (auto* marker = dynamic_cast<CustomAnnotationView*>(&v)) {
       if (marker->isPopShown())
-        out << "  pop-up: \"" << marker->uiLabel_popMessage->text() << "\"\n";
+        out << "  pop-up: " << quote(marker->uiLabel_popMessage->text()) << "\n";
     }
   });
 }

@@ -1,6 +1,7 @@
 #include "shell/screen_dump.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/ui/alerts.h"
 #include "platform/ui/containers.h"
@@ -42,9 +43,13 @@ std::string describeFields(const ViewFacts& f) {
   return s;
 }
 
-std::string DumpWriter::number(View* view) {
+int DumpWriter::target(View* view) {
   targets_.push_back(view->weak_from_this());
-  std::string s = std::to_string(targets_.size());
+  return static_cast<int>(targets_.size());
+}
+
+std::string DumpWriter::number(View* view) {
+  std::string s = std::to_string(target(view));
   while (s.size() < 3) s = " " + s;
   return s + "  ";
 }
@@ -104,6 +109,7 @@ void writeNavigationBar(DumpWriter& w, const ShownView& sv) {
     auto f = sideView->facts();
     o << "  " << name << ":" << describeFields(f);
     if (!hasContent(f)) o << " " << f.kind;
+    if (sideView->isHidden()) o << "  hidden=yes";
   };
   side(bar->leftView(), "nav.left");
   side(bar->rightView(), "nav.right");
@@ -218,6 +224,25 @@ bool insideTakenView(const View* view) {
 
 // ---- Overlays ----
 
+// A button that draws nothing of its own: no title, picture or background.
+bool drawsNothing(const ShownView& sv) {
+  return dynamic_cast<Button*>(sv.view) && !hasContent(sv.facts) &&
+         sv.view->backgroundColor().isClear();
+}
+
+// For each shown text field, the control that draws nothing and lies over it, where the user's
+// tap on the field lands.
+std::map<const View*, const ShownView*> coversOfFields(const std::vector<ShownView>& shown) {
+  std::map<const View*, const ShownView*> covers;
+  for (const auto& field : shown) {
+    if (!dynamic_cast<TextField*>(field.view)) continue;
+    for (const auto& other : shown)
+      if (drawsNothing(other) && other.frame.intersection(field.frame) == field.frame)
+        covers[field.view] = &other;
+  }
+  return covers;
+}
+
 void writeAlerts(DumpWriter& w) {
   auto& o = w.out();
   AlertView* busy = LoadingView::sharedInstance().waittingAlert();
@@ -228,14 +253,26 @@ void writeAlerts(DumpWriter& w) {
     if (!alert->message().empty()) o << ": " << quote(alert->message());
     o << "\n";
     auto fields = alert->textFields();
-    for (const auto& sv : inReadingOrder(walkShown(*alert))) {
+    const auto shown = inReadingOrder(walkShown(*alert));
+    const auto covers = coversOfFields(shown);
+    auto isCover = [&](const View* v) {
+      return std::any_of(covers.begin(), covers.end(),
+                         [v](const auto& fc) { return fc.second->view == v; });
+    };
+    for (const auto& sv : shown) {
       View* v = sv.view;
       if (v == alert.get() || dynamic_cast<AlertButton*>(v) || ancestorOfKind<TableViewCell>(v) ||
-          dynamic_cast<TableViewCell*>(v) || ancestorOfKind<DatePicker>(v))
+          dynamic_cast<TableViewCell*>(v) || ancestorOfKind<DatePicker>(v) || isCover(v))
         continue;
       if (auto* field = dynamic_cast<TextField*>(v)) {
         auto it = std::find(fields.begin(), fields.end(), field);
-        o << "  field " << (it - fields.begin()) << ":" << describeFields(sv.facts) << "\n";
+        o << "  field " << (it - fields.begin()) << ":" << describeFields(sv.facts);
+        if (auto cover = covers.find(v); cover != covers.end()) {
+          const ShownView& c = *cover->second;
+          o << "  covered by " << w.target(c.view) << " " << c.facts.kind;
+          if (!c.facts.outlet.empty()) o << " " << c.facts.outlet;
+        }
+        o << "\n";
       } else if (auto* picker = dynamic_cast<DatePicker*>(v)) {
         o << "  picker: " << picker->shownText() << "\n";
       } else if (auto* table = dynamic_cast<TableView*>(v)) {

@@ -38,6 +38,8 @@ class DumpWriter {
   std::ostream& out() { return out_; }
   // Numbers `view` as the next TARGET and returns "  N  " (the number, right-aligned).
   std::string number(platform::View* view);
+  // Numbers `view` as the next TARGET and returns the number.
+  int target(platform::View* view);
   // The views shown on the top screen, in reading order.
   const std::vector<platform::ShownView>& shown() const { return shown_; }
   std::vector<std::weak_ptr<platform::Object>> finish() { return std::move(targets_); }

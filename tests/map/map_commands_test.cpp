@@ -133,7 +133,8 @@ TEST_F(MapCommands, SystemMapSpanUserAndPopUp) {
   annotation->annotationId = 3;
   auto view = CustomAnnotationView::initWithAnnotation(annotation, "CustomAnnotation");
   view->icon = "online_90.png";
-  view->popMessage = "GPS Stationary";
+  // Two lines: the dump writes them on one, as "\n".
+  view->popMessage = "GPS Stationary\nSpeed:0km/h";
   view->isShowPOP = false;
   view->setNeedsDisplay();
   struct Giver : Object, MapViewDelegate {
@@ -163,7 +164,7 @@ TEST_F(MapCommands, SystemMapSpanUserAndPopUp) {
                      "selected\n"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find("  pop-up: \"GPS Stationary\"\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  pop-up: \"GPS Stationary\\nSpeed:0km/h\"\n"), std::string::npos) << out;
 }
 
 }  // namespace

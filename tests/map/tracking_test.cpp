@@ -189,10 +189,13 @@ TEST_F(TrackingTest, SystemMapScreenShowsThePopUp) {
   const std::string icon = returnIconInt(static_cast<float>(s->device()["course"].number()),
                                          mapStatusText(s->device()["status"]).code);
   EXPECT_NE(map.find("picture " + icon), std::string::npos) << map;
-  const std::string pop = locationSourceText(s->device()["isGPS"].integer()) + " " +
-                          mapStatusText(s->device()["status"]).text + "\n" +
-                          positionDetailsText(s->device(), RecordForm::Tracking);
-  EXPECT_NE(map.find("pop-up: \"" + pop + "\""), std::string::npos) << map;
+  // The pop-up's lines, written on one line of the dump.
+  std::string pop = locationSourceText(s->device()["isGPS"].integer()) + " " +
+                    mapStatusText(s->device()["status"]).text + "\n" +
+                    positionDetailsText(s->device(), RecordForm::Tracking);
+  for (size_t at = pop.find('\n'); at != std::string::npos; at = pop.find('\n', at + 2))
+    pop.replace(at, 1, "\\n");
+  EXPECT_NE(map.find("pop-up: \"" + pop + "\"\n"), std::string::npos) << map;
   // Show-all does nothing while the user's position is unknown.
   const auto region = s->map()->region();
   s->showAll();

@@ -276,6 +276,37 @@ TEST_F(DriverOnAScreen, InputAlertsTakeTextAndDates) {
   EXPECT_EQ(screen->events[1], "alert 0 2027/01/02 03:04");
 }
 
+// The dump names what the picture draws: a hidden bar button is marked hidden, and a button that
+// draws nothing over an alert's field is written on the field's line, where the user taps it.
+TEST_F(DriverOnAScreen, TheDumpWritesWhatThePictureDraws) {
+  auto hiddenButton = std::make_shared<Button>(Rect(0, 0, 44, 30));
+  hiddenButton->setHidden(true);
+  screen->navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(hiddenButton));
+
+  auto content = std::make_shared<View>(Rect(0, 0, 262, 40));
+  auto field = std::make_shared<TextField>(Rect(0, 5, 262, 35));
+  field->setPlaceholder("time");
+  content->addSubview(field);
+  auto cover = std::make_shared<Button>(field->frame());
+  cover->setOutletName("time2");
+  cover->addAction(TouchUpInside, [this](Control&) { screen->events.push_back("cover"); });
+  content->addSubview(cover);
+  auto menu = std::make_shared<AlertMenu>("Timed", content, "confirm", "cancel", nullptr);
+  menu->show();
+
+  const std::string dump = h.dump();
+  EXPECT_NE(dump.find("nav.left: Button  hidden=yes"), std::string::npos) << dump;
+  const std::string fieldLine = "  field 0:  text \"\"  placeholder \"time\"  covered by ";
+  const size_t at = dump.find(fieldLine);
+  ASSERT_NE(at, std::string::npos) << dump;
+  const size_t end = dump.find('\n', at);
+  const std::string rest = dump.substr(at + fieldLine.size(), end - at - fieldLine.size());
+  EXPECT_EQ(rest.substr(rest.find(' ')), " Button time2") << dump;
+  EXPECT_EQ(dump.find("Button time2\n", end), std::string::npos) << "written once\n" << dump;
+  ASSERT_TRUE(run("tap " + rest.substr(0, rest.find(' '))).ok) << dump;
+  EXPECT_EQ(screen->events, (std::vector<std::string>{"cover"}));
+}
+
 TEST_F(DriverOnAScreen, ComposerAnswersAndTheOutbox) {
   auto r =
       run("tap \"SMS\"\n"
