@@ -33,8 +33,9 @@ void LoadingView::showWithMessage(const std::string& message) {
       std::make_shared<AlertView>("", "", nullptr, std::string(), std::vector<std::string>{});
   alert->setShowsImage(false);
 
+  // Opaque, so the screen's texts do not show through the message.
   auto panel = View::make(Rect(0, 0, 280, 100));
-  panel->setBackgroundColor(Color::black().withAlpha(0.7));
+  panel->setBackgroundColor(Color::rgba(0.2, 0.2, 0.2));
   panel->setBorderColor(Color::black());
   panel->setBorderWidth(5);
   panel->setCornerRadius(10);
@@ -46,7 +47,9 @@ void LoadingView::showWithMessage(const std::string& message) {
   spinner->startAnimating();
   panel->addSubview(spinner);
 
-  auto label = std::make_shared<Label>(Rect(65, 66, 240, 20));
+  // Centred under the spinner, which stands in the middle of the panel.
+  auto label = std::make_shared<Label>(Rect(20, 66, 240, 20));
+  label->setTextAlignment(TextAlignment::Center);
   label->setText(message);
   label->setTextColor(Color::white());
   label->setFont(Font::system(15));
