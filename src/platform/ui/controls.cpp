@@ -170,8 +170,6 @@ std::string Button::titleForState(ControlState state) const {
 }
 Color Button::titleColorForState(ControlState state) const {
   Color fallback = type_ == ButtonType::System ? tintColor() : Color::white();
-  if (state == ControlState::Disabled && !titleColors_.has(ControlState::Disabled))
-    return titleColors_.get(state, fallback).withAlpha(0.45);
   return titleColors_.get(state, fallback);
 }
 std::shared_ptr<Image> Button::imageForState(ControlState state) const {
@@ -455,16 +453,15 @@ bool Switch::userSet(bool on) {
 
 void Switch::draw(GraphicsContext& g) const {
   Rect b{0, 0, 51, 31};
-  double alpha = isEnabled() ? 1.0 : 0.5;
   if (on_) {
-    g.fillRoundedRect(b, 15.5, onTintColor.withAlpha(alpha));
+    g.fillRoundedRect(b, 15.5, onTintColor);
   } else {
-    g.fillRoundedRect(b, 15.5, Color::white().withAlpha(alpha));
-    g.strokeRoundedRect(b, 15.5, Color::rgba(0.85, 0.85, 0.85, alpha), 1.5);
+    g.fillRoundedRect(b, 15.5, Color::white());
+    g.strokeRoundedRect(b, 15.5, Color::rgba(0.85, 0.85, 0.85), 1.5);
   }
   double x = on_ ? 51 - 29 : 2;
-  g.fillEllipse({x, 2, 27, 27}, Color::white().withAlpha(alpha));
-  g.strokeEllipse({x, 2, 27, 27}, Color::rgba(0.8, 0.8, 0.8, alpha), 0.5);
+  g.fillEllipse({x, 2, 27, 27}, Color::white());
+  g.strokeEllipse({x, 2, 27, 27}, Color::rgba(0.8, 0.8, 0.8), 0.5);
 }
 
 ViewFacts Switch::facts() const {
@@ -505,11 +502,10 @@ void Slider::draw(GraphicsContext& g) const {
   double w = bounds().width(), h = bounds().height();
   double t = max_ > min_ ? (value_ - min_) / (max_ - min_) : 0;
   double x = 14 + (w - 28) * t;
-  double alpha = isEnabled() ? 1.0 : 0.5;
-  g.fillRoundedRect({2, h / 2 - 1, w - 4, 2}, 1, Color::rgba(0.72, 0.72, 0.72, alpha));
-  g.fillRoundedRect({2, h / 2 - 1, x - 2, 2}, 1, tintColor().withAlpha(alpha));
-  g.fillEllipse({x - 14, h / 2 - 14, 28, 28}, Color::white().withAlpha(alpha));
-  g.strokeEllipse({x - 14, h / 2 - 14, 28, 28}, Color::rgba(0.7, 0.7, 0.7, alpha), 0.5);
+  g.fillRoundedRect({2, h / 2 - 1, w - 4, 2}, 1, Color::rgba(0.72, 0.72, 0.72));
+  g.fillRoundedRect({2, h / 2 - 1, x - 2, 2}, 1, tintColor());
+  g.fillEllipse({x - 14, h / 2 - 14, 28, 28}, Color::white());
+  g.strokeEllipse({x - 14, h / 2 - 14, 28, 28}, Color::rgba(0.7, 0.7, 0.7), 0.5);
 }
 
 ViewFacts Slider::facts() const {
@@ -564,8 +560,8 @@ void DatePicker::draw(GraphicsContext& g) const {
   g.fillRect({0, y, w, band}, Color::rgba(0.93, 0.93, 0.95));
   g.fillRect({0, y, w, 0.5}, Color::rgba(0.7, 0.7, 0.7));
   g.fillRect({0, y + band - 0.5, w, 0.5}, Color::rgba(0.7, 0.7, 0.7));
-  g.drawText(shownText(), Font::system(20), isEnabled() ? Color::black() : Color::gray(),
-             {0, y, w, band}, TextAlignment::Center, LineBreakMode::Clip, 1, true);
+  g.drawText(shownText(), Font::system(20), Color::black(), {0, y, w, band}, TextAlignment::Center,
+             LineBreakMode::Clip, 1, true);
 }
 
 ViewFacts DatePicker::facts() const {

@@ -7,11 +7,14 @@
 
 #include "platform/foundation/device.h"
 #include "platform/ui/alerts.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/window.h"
 
 namespace platform {
 
 namespace {
+
+constexpr double kDisabledAlpha = 0.4;
 
 // Draws `view` and its subtree; `area` is what is visible, in the coordinates of `view`'s
 // superview's bounds. A view wholly outside it is not drawn (its subviews may be, unless it
@@ -29,8 +32,11 @@ void drawTree(View& view, GraphicsContext& g, Rect area) {
   Rect inner{area.x() - frame.x() + b.x(), area.y() - frame.y() + b.y(), area.width(),
              area.height()};
   g.save();
-  bool layer = view.alpha() < 0.999;
-  if (layer) g.beginTransparencyLayer(view.alpha());
+  // A disabled control is drawn dimmed, whatever its kind, as on the phone.
+  const auto* control = dynamic_cast<const Control*>(&view);
+  const double alpha = view.alpha() * (control && !control->isEnabled() ? kDisabledAlpha : 1.0);
+  bool layer = alpha < 0.999;
+  if (layer) g.beginTransparencyLayer(alpha);
   double radius = view.cornerRadius();
   if (view.clipsToBounds()) {
     if (radius > 0)

@@ -305,6 +305,80 @@ TEST_F(Rendering, AlertsAreDrawnOverADimmedScreen) {
   EXPECT_LT(after->pixel(10, 900).red, before->pixel(10, 900).red);
 }
 
+// How far a picture stands out from white: the sum over its pixels of how much darker each is.
+double inkOnWhite(const Image& image) {
+  double ink = 0;
+  for (int y = 0; y < image.pixelHeight(); ++y)
+    for (int x = 0; x < image.pixelWidth(); ++x) {
+      Color c = image.pixel(x, y);
+      double shown = c.alpha * (0.2126 * c.red + 0.7152 * c.green + 0.0722 * c.blue) + 1 - c.alpha;
+      ink += 1 - shown;
+    }
+  return ink;
+}
+
+// Every kind of control looks dimmed while it is disabled: it stands out from the white screen
+// at most about half as much as when it is enabled.
+TEST_F(Rendering, DisabledControlsLookDimmed) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<Control>()> make;
+  };
+  const Case cases[] = {
+      {"button with a picture",
+       [] {
+         auto b = std::make_shared<Button>(Rect{0, 0, 44, 44});
+         b->setImage(Image::named("oiloff_icon.png"));
+         return b;
+       }},
+      {"button with a background picture and a title",
+       [] {
+         auto b = std::make_shared<Button>(Rect{0, 0, 100, 30});
+         b->setBackgroundImage(Image::named("list_tab_selected.png"));
+         b->setTitle("Online");
+         b->setTitleColor(Color::black());
+         return b;
+       }},
+      {"button with a coloured background",
+       [] {
+         auto b = std::make_shared<Button>(Rect{0, 0, 100, 40});
+         b->setBackgroundColor(Color::rgba(1.0, 119.0 / 255, 0));
+         b->setTitle("OK");
+         return b;
+       }},
+      {"text field",
+       [] {
+         auto f = std::make_shared<TextField>(Rect{0, 0, 150, 30});
+         f->setBorderStyle(BorderStyle::RoundedRect);
+         f->setText("13712340109");
+         return f;
+       }},
+      {"switch",
+       [] {
+         auto s = std::make_shared<Switch>();
+         s->setOn(true);
+         return s;
+       }},
+      {"slider",
+       [] {
+         auto s = std::make_shared<Slider>(Rect{0, 0, 150, 30});
+         s->setValue(0.5);
+         return s;
+       }},
+  };
+  for (const Case& c : cases) {
+    auto canvas = std::make_shared<View>(Rect{0, 0, 160, 50});
+    canvas->setBackgroundColor(Color::white());
+    auto control = c.make();
+    canvas->addSubview(control);
+    const double enabled = inkOnWhite(*renderView(*canvas, 2));
+    control->setEnabled(false);
+    const double disabled = inkOnWhite(*renderView(*canvas, 2));
+    EXPECT_GT(enabled, 0) << c.name;
+    EXPECT_LT(disabled, 0.6 * enabled) << c.name;
+  }
+}
+
 // A screen of one colour, to tell what shows through an overlay.
 std::shared_ptr<ViewController> plainScreen(Color color) {
   auto vc = std::make_shared<ViewController>();
