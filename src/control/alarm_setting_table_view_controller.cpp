@@ -153,7 +153,8 @@ std::shared_ptr<View> AlarmSettingTableViewController::viewForHeader(TableView& 
   if (section != 0 && section != 1) return nullptr;
   auto header = std::make_shared<View>(Rect(0, 0, table.frame().width(), 40));
   header->setBackgroundColor(Color::gray());
-  auto label = std::make_shared<Label>(Rect(10, 0, 200, 20));
+  // As high as the band, so the title stands in its middle.
+  auto label = std::make_shared<Label>(Rect(10, 0, 200, 40));
   label->setBackgroundColor(Color::clear());
   label->setFont(Font::boldSystem(12));
   label->setTextColor(Color::white());

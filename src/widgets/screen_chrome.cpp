@@ -27,6 +27,8 @@ std::shared_ptr<Label> setTitleLabel(ViewController& screen, double width,
   label->setTextColor(Color::white());
   label->setFont(Font::boldSystem(20));
   label->setTextAlignment(TextAlignment::Center);
+  // A title longer than the bar's room shrinks rather than losing its end.
+  label->adjustsFontSizeToFitWidth = true;
   label->setText(text);
   screen.navigationItem().setTitleView(label);
   return label;

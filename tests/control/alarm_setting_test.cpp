@@ -66,6 +66,7 @@ TEST_F(HomeTest, AlarmSettingsOpenFromTheHomeMenuWithTheirElevenSwitches) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), text);
     EXPECT_EQ(header->frame().height(), 40);
+    EXPECT_EQ(label->frame().midY(), 20) << "the title stands in the middle of its band";
   }
   // The dump shows each header before its section's first row, as the picture does.
   EXPECT_NE(dump.find("header 0: \"Alarm types\"\n       row 0.0: \"SOS alarm\""),

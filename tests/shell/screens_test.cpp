@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/render.h"
+#include "platform/ui/user_actions.h"
 #include "platform/ui/window.h"
 #include "signin/home_fixture.h"
 #include "support/harness.h"
@@ -127,6 +128,45 @@ TEST_F(OnTheDemoPlatform, ARowAndATableAlertsRowAreNamedByTheirText) {
   auto r = h.run("row \"" + name + "\"\nwait 1");
   ASSERT_TRUE(r.ok) << r;
   EXPECT_EQ(h.defaults("selectedDeviceName"), name);
+}
+
+// The texts of the shown labels of the top screen that their label cuts.
+std::vector<std::string> cutTexts() {
+  using namespace platform;
+  std::vector<std::string> cut;
+  ViewController* top = Application::shared().window()->topScreen();
+  if (!top) return cut;
+  for (const ShownView& sv : walkShown(*top->view())) {
+    auto* label = dynamic_cast<Label*>(sv.view);
+    if (!label || label->text().empty() || label->adjustsFontSizeToFitWidth) continue;
+    const Size room = label->frame().size;
+    const bool oneLine = label->numberOfLines() == 1;
+    const Size needed = measureText(label->text(), label->font(), {oneLine ? 0 : room.width, 0},
+                                    oneLine ? LineBreakMode::Clip : LineBreakMode::WordWrap);
+    if (needed.width > room.width + 0.5 || needed.height > room.height + 0.5)
+      cut.push_back(label->text());
+  }
+  return cut;
+}
+
+// Where a row has room for a text, the whole text shows: the quick commands and the records of
+// the command history, and the device details, in English and in Chinese.
+TEST_F(OnTheDemoPlatform, TheHistoryAndDetailTextsAreNotCut) {
+  for (const char* language : {"en", "zh-Hans"}) {
+    SCOPED_TRACE(language);
+    Harness& h = signedIn(language);
+    auto r = h.run(
+        "tap uiButton_Command\nwait 0.5\ntap uiButton_Command\nwait 1\ntap nav.right\nwait 1"
+        "\nexpect SettingRecordViewController");
+    ASSERT_TRUE(r.ok) << r << h.dump();
+    EXPECT_EQ(cutTexts(), std::vector<std::string>{}) << h.dump();
+    // A personal tracker's model name is long.
+    r = h.run(
+        "back\nwait 0.5\nback\nwait 0.5\nback\nwait 0.5\ntab 1\nrow \"Wang Fang\"\nwait 1"
+        "\ntab 0\nwait 0.5\ntap uiButton_Device\nwait 1\nexpect DeviceInfoViewController");
+    ASSERT_TRUE(r.ok) << r << h.dump();
+    EXPECT_EQ(cutTexts(), std::vector<std::string>{}) << h.dump();
+  }
 }
 
 TEST(TextRows, ARowOfATableOrOfATableAlertIsNamedByItsText) {

@@ -74,11 +74,12 @@ void NavigationBar::layoutSubviews() {
     rightEdge = w - 8 - s.width - 6;
   }
   if (title_) {
+    // In the middle of the bar: one too wide for the room beside the items is narrowed on
+    // both sides alike.
     Size s = title_->frame().size;
-    double width = std::min(s.width, std::max(0.0, rightEdge - leftEdge));
-    double x = (w - width) / 2;
-    x = std::clamp(x, leftEdge, std::max(leftEdge, rightEdge - width));
-    title_->setFrame({x, (h - s.height) / 2, width, s.height});
+    double half = std::max(0.0, std::min(w / 2 - leftEdge, rightEdge - w / 2));
+    double width = std::min(s.width, 2 * half);
+    title_->setFrame({(w - width) / 2, (h - s.height) / 2, width, s.height});
     if (title_->superview() != this) insertSubview(title_, 0);
   }
 }

@@ -83,6 +83,42 @@ TEST_F(LifeCycle, CustomBarViewsAndTitleViewSitInTheBar) {
   EXPECT_EQ(a->view()->frameInWindow(), (Rect{0, 64, 320, 416}));
 }
 
+// The title stands in the middle of the bar, whatever the items beside it; one too wide for the
+// room between them is narrowed on both sides alike.
+TEST_F(LifeCycle, TheTitleViewIsCentredOnTheBar) {
+  struct Case {
+    const char* name;
+    double left, right;  // widths of the bar's items, 0 for none
+    double title;        // the title view's own width
+    double shown;        // its width on the bar
+  };
+  const Case cases[] = {
+      {"back button, long title", 44, 0, 240, 204},
+      {"back and refresh buttons, long title", 44, 30, 240, 204},
+      {"back button, short title", 44, 0, 100, 100},
+      {"no items, full-width title", 0, 0, 320, 304},
+      {"refresh button only, long title", 0, 30, 240, 232},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto a = make("A");
+    auto title = std::make_shared<Label>(Rect{0, 0, c.title, 44});
+    title->setText("Language and time zone");
+    a->navigationItem().setTitleView(title);
+    if (c.left > 0)
+      a->navigationItem().setLeftBarButtonItem(
+          std::make_shared<BarButtonItem>(std::make_shared<Button>(Rect{0, 0, c.left, 30})));
+    if (c.right > 0)
+      a->navigationItem().setRightBarButtonItem(
+          std::make_shared<BarButtonItem>(std::make_shared<Button>(Rect{0, 0, c.right, 30})));
+    auto nav = std::make_shared<NavigationController>(a);
+    auto window = showWindow(nav);
+    window->prepareForDisplay();
+    EXPECT_DOUBLE_EQ(title->frame().midX(), 160);
+    EXPECT_DOUBLE_EQ(title->frame().width(), c.shown);
+  }
+}
+
 TEST_F(LifeCycle, TabSwitchAsksTheDelegateAndMovesAppearance) {
   struct RefuseSecond : TabBarControllerDelegate {
     int asked = 0, told = 0;
