@@ -305,6 +305,8 @@ void SettingViewController::showInputDialog(const CatalogueEntry& dialog,
     const DialogField& shape = dialog.fields[n];
     const Rect frame(0, 5 + 40.0 * static_cast<double>(n), width, 35);
     auto field = std::make_shared<TextField>(frame);
+    // The alert menu fits its custom view to its own width; the fields follow.
+    field->setAutoresizingMask(AutoresizeFlexibleWidth);
     field->setOutletName("field" + std::to_string(n));
     field->setBorderStyle(BorderStyle::Bezel);
     field->setFont(Font::system(16));
@@ -317,6 +319,7 @@ void SettingViewController::showInputDialog(const CatalogueEntry& dialog,
     fields.push_back(field);
     if (shape.pickedTime) {
       auto cover = std::make_shared<Button>(frame);
+      cover->setAutoresizingMask(AutoresizeFlexibleWidth);
       cover->setOutletName("time" + std::to_string(n + 1));
       cover->setTag(static_cast<int>(n + 1));
       cover->addTarget(this, &SettingViewController::doSelectTime, TouchUpInside);

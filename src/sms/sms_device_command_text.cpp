@@ -38,8 +38,7 @@ void SMSDeviceCommandText::layoutSubviews() {
       sub->setFrame(Rect(f.x(), top, f.width(), f.height()));
     }
   }
-  Rect f = frame();
-  setFrame(Rect(f.x(), f.y(), f.width(), 160));
+  endAtButtons();
 }
 
 std::ostream& operator<<(std::ostream& out, const SMSDeviceCommandText& alert) {

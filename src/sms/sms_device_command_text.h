@@ -13,7 +13,7 @@ namespace tracker {
 
 // An alert with one number-pad field. The message is not shown as text: it becomes the field's
 // placeholder. Its layout pass puts the buttons 7 points below the field (88 points from the
-// top) and makes the alert 160 points high.
+// top) and ends the alert with them.
 class SMSDeviceCommandText : public platform::AlertView {
  public:
   SMSDeviceCommandText(std::string title, std::string message,

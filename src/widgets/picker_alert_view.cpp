@@ -24,10 +24,21 @@ PickerAlertView::PickerAlertView(std::string title, std::string message,
   makePicker();
 }
 
+namespace {
+constexpr double kPickerTop = 45;
+constexpr double kPickerHeight = 190;
+constexpr double kPickerMargin = 20;
+// The picker, then the hosting alert's buttons below it.
+constexpr double kHeight =
+    kPickerTop + kPickerHeight + AlertView::kButtonsGap + AlertView::kButtonHeight;
+}  // namespace
+
 // The frame is fixed before the picker is added, as the platform's initialisers pass through
-// the frame setter first; the picker then keeps its 280 x 190 until the alert is resized.
+// the frame setter first; the alert's size never changes after that, so neither does the
+// picker's.
 void PickerAlertView::makePicker() {
-  datePicker = std::make_shared<DatePicker>(Rect(20, 45, 280, 190));
+  datePicker = std::make_shared<DatePicker>(
+      Rect(kPickerMargin, kPickerTop, kWidth - 2 * kPickerMargin, kPickerHeight));
   datePicker->setAutoresizingMask(AutoresizeFlexibleWidth | AutoresizeFlexibleHeight);
   datePicker->setMode(DatePickerMode::DateAndTime);
   datePicker->setBackgroundColor(Color::white());
@@ -35,17 +46,8 @@ void PickerAlertView::makePicker() {
 }
 
 void PickerAlertView::setFrame(const Rect&) {
-  // 320 x 300 with its centre at (160, 260).
-  AlertView::setFrame(Rect(160 - 160, 260 - 150, 320, 300));
-}
-
-void PickerAlertView::layoutSubviews() {
-  AlertView::layoutSubviews();
-  for (const auto& sub : subviews()) {
-    if (sub->frame().height() == 43) {
-      sub->setFrame(Rect(sub->frame().x() + 15, 232, 127, 43));
-    }
-  }
+  // Every alert's width, as high as the picker and the buttons, with its centre at (160, 260).
+  AlertView::setFrame(Rect(160 - kWidth / 2, 260 - kHeight / 2, kWidth, kHeight));
 }
 
 std::ostream& operator<<(std::ostream& out, const PickerAlertView& alert) {

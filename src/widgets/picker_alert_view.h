@@ -13,8 +13,8 @@ namespace tracker {
 
 // An alert hosting a date-and-time picker (callers may switch it to date or time only). Made by
 // any of the hosting alert's initialisers, it always has its picker. Whatever frame it is given,
-// it is 320 x 300 points centred at (160, 260); its layout pass places the buttons (the subviews
-// 43 points high) at top 232, 127 x 43, 15 points right of where the base layout put them.
+// it is as wide as every alert, as high as its picker and its buttons, and centred at
+// (160, 260); the hosting alert's layout puts the buttons below the picker.
 class PickerAlertView : public platform::AlertView {
  public:
   PickerAlertView();
@@ -27,7 +27,6 @@ class PickerAlertView : public platform::AlertView {
   std::shared_ptr<platform::DatePicker> datePicker;
 
   void setFrame(const platform::Rect& frame) override;
-  void layoutSubviews() override;
 
  private:
   void makePicker();

@@ -48,8 +48,7 @@ void SMSDeviceCommandTwoText::layoutSubviews() {
       sub->setFrame(Rect(f.x(), top, f.width(), f.height()));
     }
   }
-  Rect f = frame();
-  setFrame(Rect(f.x(), f.y(), f.width(), 225));
+  endAtButtons();
 }
 
 std::ostream& operator<<(std::ostream& out, const SMSDeviceCommandTwoText& alert) {

@@ -13,7 +13,7 @@ namespace tracker {
 
 // An alert with two number-pad fields. The message is not shown as text: it becomes the
 // placeholder of both fields (callers then set each field's own). Its layout pass puts the
-// buttons below the second field (144 points from the top) and makes the alert 225 points high.
+// buttons below the second field (144 points from the top) and ends the alert with them.
 class SMSDeviceCommandTwoText : public platform::AlertView {
  public:
   SMSDeviceCommandTwoText(std::string title, std::string message,

@@ -304,11 +304,11 @@ TEST(CommandDialog, TheOneFieldAlertPutsItsButtonsBelowTheField) {
   EXPECT_EQ(alert->text->keyboardType(), platform::KeyboardType::NumberPad);
   ASSERT_EQ(alert->numberOfButtons(), 2);
   for (int i = 0; i < 2; ++i) EXPECT_EQ(alert->buttonAtIndex(i)->frame().y(), 88) << i;
-  EXPECT_EQ(alert->frame().height(), 160);
+  EXPECT_EQ(alert->frame().height(), 131) << "the alert ends with its buttons";
   alert->setNeedsLayout();
   alert->layoutIfNeeded();
   EXPECT_EQ(alert->buttonAtIndex(1)->frame().y(), 88);
-  EXPECT_EQ(alert->frame().height(), 160);
+  EXPECT_EQ(alert->frame().height(), 131);
   alert->hide();
 }
 

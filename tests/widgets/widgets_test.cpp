@@ -221,7 +221,7 @@ TEST_F(Widgets, TwoTextAlertPutsItsButtonsBelowTheFields) {
     EXPECT_EQ(alert->buttonAtIndex(i)->frame().y(), 144) << i;
     EXPECT_EQ(alert->buttonAtIndex(i)->frame().height(), 43) << i;
   }
-  EXPECT_EQ(alert->frame().height(), 225);
+  EXPECT_EQ(alert->frame().height(), 187) << "the alert ends with its buttons";
   // A second layout pass changes nothing.
   Rect before = alert->frame();
   alert->setNeedsLayout();
@@ -245,7 +245,8 @@ TEST_F(Widgets, TwoTextAlertTapEndsEditing) {
 }
 
 TEST_F(Widgets, PickerAlertIsAlwaysTheSameSizeAndPlace) {
-  const Rect expected(0, 110, 320, 300);
+  // Every alert's width; the picker, then the buttons below it.
+  const Rect expected(18, 117, 284, 286);
   std::vector<std::shared_ptr<PickerAlertView>> made = {
       std::make_shared<PickerAlertView>(),
       std::make_shared<PickerAlertView>(Rect(40, 40, 10, 10)),
@@ -258,7 +259,7 @@ TEST_F(Widgets, PickerAlertIsAlwaysTheSameSizeAndPlace) {
     EXPECT_EQ(alert->center(), Point(160, 260));
     alert->setFrame(Rect(5, 6, 7, 8));
     EXPECT_EQ(alert->frame(), expected);
-    EXPECT_EQ(alert->datePicker->frame(), Rect(20, 45, 280, 190));
+    EXPECT_EQ(alert->datePicker->frame(), Rect(20, 45, 244, 190));
     EXPECT_EQ(alert->datePicker->mode(), DatePickerMode::DateAndTime);
     EXPECT_EQ(alert->datePicker->autoresizingMask(),
               unsigned(AutoresizeFlexibleWidth | AutoresizeFlexibleHeight));
@@ -270,11 +271,84 @@ TEST_F(Widgets, PickerAlertIsAlwaysTheSameSizeAndPlace) {
   EXPECT_EQ(alert->frame(), expected);
   for (int i = 0; i < 2; ++i) {
     Rect f = alert->buttonAtIndex(i)->frame();
-    EXPECT_EQ(f.y(), 232) << i;
+    EXPECT_EQ(f.y(), 243) << i;
     EXPECT_EQ(f.width(), 127) << i;
     EXPECT_EQ(f.height(), 43) << i;
   }
   EXPECT_LT(alert->buttonAtIndex(0)->frame().x(), alert->buttonAtIndex(1)->frame().x());
+}
+
+// A table alert's rows.
+struct Rows : TableAlertDataSource {
+  int tableAlertNumberOfRows(TableAlert&, int) override { return 3; }
+  std::shared_ptr<TableViewCell> tableAlertCellForRow(TableAlert&, const IndexPath& p) override {
+    auto cell = std::make_shared<TableViewCell>();
+    cell->textLabel().setText("row " + std::to_string(p.row));
+    return cell;
+  }
+};
+
+// Every kind of alert is as wide as the others, in the middle of the screen, holds what it
+// hosts within its sides, and ends where its buttons end: no empty band below them.
+TEST_F(Widgets, AlertsShareOneWidthAndEndAtTheirButtons) {
+  Rows rows;
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<AlertView>()> make;
+  };
+  const Case cases[] = {
+      {"question",
+       [] {
+         return std::make_shared<AlertView>("sure_to_logout", "", nullptr, std::nullopt,
+                                            std::vector<std::string>{"confirm", "cancel"});
+       }},
+      {"table alert",
+       [&rows] { return std::make_shared<TableAlert>("led", "cancel", &rows, nullptr); }},
+      {"input alert with two fields",
+       [] {
+         // As the command catalogue makes it: as wide as the screen less 20 points.
+         auto content = std::make_shared<View>(Rect(0, 0, 300, 85));
+         for (int n = 0; n < 2; ++n) {
+           auto field = std::make_shared<TextField>(Rect(0, 5 + 40 * n, 300, 35));
+           field->setAutoresizingMask(AutoresizeFlexibleWidth);
+           content->addSubview(field);
+         }
+         return std::make_shared<AlertMenu>("timing_tracking", content, "confirm", "cancel",
+                                            nullptr);
+       }},
+      {"two-text alert",
+       [] {
+         return std::make_shared<SMSDeviceCommandTwoText>(
+             "reg", "number", nullptr, std::string("cancel"), std::vector<std::string>{"confirm"});
+       }},
+      {"picker alert",
+       [] {
+         return std::make_shared<PickerAlertView>("", " ", nullptr, std::string("cancel"),
+                                                  std::vector<std::string>{"confirm"});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto alert = c.make();
+    alert->show();
+    alert->setNeedsLayout();
+    alert->layoutIfNeeded();
+    const Rect f = alert->frame();
+    EXPECT_EQ(f.width(), 284);
+    EXPECT_EQ(f.midX(), 160);
+    double buttonsEnd = 0;
+    for (const auto& view : alert->subviews()) {
+      EXPECT_GE(view->frame().minX(), 0) << *view;
+      EXPECT_LE(view->frame().maxX(), f.width()) << *view;
+      if (dynamic_cast<AlertButton*>(view.get()))
+        buttonsEnd = std::max(buttonsEnd, view->frame().maxY());
+      else
+        for (const auto& inner : view->subviews())
+          EXPECT_LE(inner->frame().maxX(), view->frame().width()) << *inner;
+    }
+    EXPECT_EQ(f.height(), buttonsEnd);
+    alert->hide();
+  }
 }
 
 TEST_F(Widgets, TextRowCellShowsTheRowInADefaultCellUnderTheIdentifier) {

@@ -10,7 +10,6 @@
 namespace platform {
 
 namespace {
-constexpr double kButtonHeight = 43;
 constexpr double kMargin = 12;
 Size screenSize() {
   const auto& d = DeviceFacts::current();
@@ -20,7 +19,7 @@ Size screenSize() {
 
 // ---- AlertView ----
 
-AlertView::AlertView() : View(Rect{0, 0, 284, 120}) {
+AlertView::AlertView() : View(Rect{0, 0, kWidth, 120}) {
   setUp();
 }
 
@@ -30,7 +29,7 @@ AlertView::AlertView(const Rect& frame) : View(frame) {
 
 AlertView::AlertView(std::string title, std::string message, AlertViewDelegate* delegate,
                      std::optional<std::string> cancelTitle, std::vector<std::string> otherTitles)
-    : AlertView(Rect{0, 0, 284, 120}) {
+    : AlertView(Rect{0, 0, kWidth, 120}) {
   title_ = std::move(title);
   message_ = std::move(message);
   delegate_.reset(delegate);
@@ -126,7 +125,7 @@ bool AlertView::userTapButton(int index) {
 }
 
 void AlertView::layoutSubviews() {
-  double width = preferredWidth();
+  const double width = kWidth;
   double y = 16;
   double textWidth = width - 2 * kMargin;
   if (!title_.empty())
@@ -141,7 +140,7 @@ void AlertView::layoutSubviews() {
   for (auto& v : subviews())
     if (!dynamic_cast<AlertButton*>(v.get()) && !v->isHidden())
       content = std::max(content, v->frame().maxY());
-  double top = content + 8;
+  double top = content + kButtonsGap;
   size_t n = buttons_.size();
   if (n == 1) {
     buttons_[0]->setFrame({11, top, width - 22, kButtonHeight});
@@ -164,10 +163,18 @@ void AlertView::layoutSubviews() {
     }
     top -= 8;
   }
-  double height = top + 15;
+  // Tight below the buttons; an alert without any keeps a margin under what it hosts.
+  double height = n > 0 ? top : top + 15;
   Size screen = screenSize();
   setFrame(
       {(screen.width - width) / 2, std::max(0.0, (screen.height - height) / 2), width, height});
+}
+
+void AlertView::endAtButtons() {
+  double bottom = 0;
+  for (auto& b : buttons_) bottom = std::max(bottom, b->frame().maxY());
+  Rect f = frame();
+  setFrame({f.x(), f.y(), f.width(), bottom});
 }
 
 void AlertView::draw(GraphicsContext& g) const {
@@ -281,7 +288,7 @@ void TableAlert::layoutSubviews() {
   int rows = 0;
   for (int s = 0, n = table_->numberOfSections(); s < n; ++s) rows += table_->numberOfRows(s);
   double h = std::min(5, std::max(1, rows)) * table_->rowHeight();
-  table_->setFrame({11, textsBottom() + 4, preferredWidth() - 22, h});
+  table_->setFrame({11, textsBottom() + 4, kWidth - 22, h});
   AlertView::layoutSubviews();
   table_->reloadData();
   table_->layoutIfNeeded();
@@ -298,10 +305,6 @@ AlertMenu::AlertMenu(std::string title, std::shared_ptr<View> contentView, std::
   if (content_) addSubview(content_);
 }
 
-double AlertMenu::preferredWidth() const {
-  return content_ ? std::max(284.0, content_->frame().width() + 20) : 284.0;
-}
-
 bool AlertMenu::userTapButton(int index) {
   if (!isVisible() || index < 0 || index >= numberOfButtons()) return false;
   if (Application::shared().topAlert() != this) return false;
@@ -314,8 +317,7 @@ bool AlertMenu::userTapButton(int index) {
 void AlertMenu::layoutSubviews() {
   if (content_) {
     AlertView::layoutSubviews();
-    Size s = content_->frame().size;
-    content_->setFrame({(preferredWidth() - s.width) / 2, textsBottom() + 4, s.width, s.height});
+    content_->setFrame({11, textsBottom() + 4, kWidth - 22, content_->frame().height()});
   }
   AlertView::layoutSubviews();
 }

@@ -37,11 +37,18 @@ class AlertButton : public Button {
 // The hosting alert view: a title, a message, buttons with indices (the cancel button first,
 // index 0, then the others in order) and any subviews a screen adds. show() puts it on top of
 // the application's alert stack, over the current screen. Its layout pass centres it in the
-// screen (284 points wide), sets its height from its texts, and places its buttons, which are
-// AlertButton subviews, 43 points high: one or two side by side at the bottom, more stacked.
-// Subclasses override layoutSubviews(), call the base first and then move what they like.
+// screen (kWidth points wide), sets its height from its texts and what it hosts, and places its
+// buttons, which are AlertButton subviews, 43 points high: one or two side by side at the
+// bottom, more stacked; the alert ends where its buttons end. Subclasses override
+// layoutSubviews(), call the base first and then move what they like, ending with
+// endAtButtons() when they moved the buttons.
 class AlertView : public View {
  public:
+  // Every alert's width, the height of its buttons and the gap above them.
+  static constexpr double kWidth = 284;
+  static constexpr double kButtonHeight = 43;
+  static constexpr double kButtonsGap = 8;
+
   AlertView();
   explicit AlertView(const Rect& frame);
   // `cancelTitle` nullopt: no cancel button, so the first other button has index 0.
@@ -90,8 +97,8 @@ class AlertView : public View {
  protected:
   // Where the texts end (title and message), from the alert's top.
   double textsBottom() const { return textsBottom_; }
-  // The alert's width in the base layout.
-  virtual double preferredWidth() const { return 284; }
+  // Sets the alert's height so that it ends with its lowest button; origin and width stay.
+  void endAtButtons();
   void removeFromStack();
 
  private:
@@ -164,10 +171,8 @@ class AlertMenu : public AlertView {
   std::string className() const override { return "AlertMenu"; }
   const std::shared_ptr<View>& contentView() const { return content_; }
   bool userTapButton(int index) override;
+  // The custom view is fitted to the alert's width (views in it that grow with it follow).
   void layoutSubviews() override;
-
- protected:
-  double preferredWidth() const override;
 
  private:
   std::shared_ptr<View> content_;

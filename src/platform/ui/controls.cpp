@@ -1,5 +1,6 @@
 #include "platform/ui/controls.h"
 
+#include <unicode/calendar.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/device.h"
 #include "platform/foundation/run_loop.h"
@@ -536,32 +538,103 @@ bool DatePicker::userPick(double wallSeconds) {
   return true;
 }
 
-std::string DatePicker::shownText() const {
-  const char* pattern = mode_ == DatePickerMode::Time   ? "HH:mm"
-                        : mode_ == DatePickerMode::Date ? "yyyy/MM/dd"
-                                                        : "yyyy/MM/dd HH:mm";
+namespace {
+
+// `wallSeconds` written with the ICU `pattern` in the phone's time zone, `field` turned by
+// `steps` first (rolled within its range when `wraps`, else carried over, as a wheel turns).
+std::string pickerText(double wallSeconds, const char* pattern,
+                       UCalendarDateFields field = UCAL_ERA, int steps = 0, bool wraps = true) {
   UErrorCode status = U_ZERO_ERROR;
+  icu::TimeZone* zone =
+      icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(DeviceFacts::current().timeZone));
   icu::SimpleDateFormat format(icu::UnicodeString::fromUTF8(pattern), icu::Locale("en_US_POSIX"),
                                status);
+  if (U_FAILURE(status)) {
+    delete zone;
+    return "";
+  }
+  format.adoptTimeZone(zone);
+  icu::Calendar* calendar = format.getCalendar()->clone();
+  calendar->setTime(wallSeconds * 1000.0, status);
+  if (steps != 0) {
+    if (wraps)
+      calendar->roll(field, steps, status);
+    else
+      calendar->add(field, steps, status);
+  }
+  const UDate when = calendar->getTime(status);
+  delete calendar;
   if (U_FAILURE(status)) return "";
-  format.adoptTimeZone(
-      icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(DeviceFacts::current().timeZone)));
   icu::UnicodeString out;
-  format.format(date_ * 1000.0, out);
+  format.format(when, out);
   std::string text;
   out.toUTF8String(text);
   return text;
 }
 
+// One wheel of the picker: what it shows and the field it turns.
+struct Wheel {
+  const char* pattern;
+  UCalendarDateFields field;
+  bool wraps;
+};
+
+std::vector<Wheel> wheelsOf(DatePickerMode mode) {
+  const Wheel hours{"HH", UCAL_HOUR_OF_DAY, true}, minutes{"mm", UCAL_MINUTE, true};
+  switch (mode) {
+    case DatePickerMode::Time:
+      return {hours, minutes};
+    case DatePickerMode::Date:
+      return {{"yyyy", UCAL_YEAR, false}, {"MM", UCAL_MONTH, true}, {"dd", UCAL_DATE, true}};
+    case DatePickerMode::DateAndTime:
+      return {{"yyyy/MM/dd", UCAL_DAY_OF_YEAR, false}, hours, minutes};
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string DatePicker::shownText() const {
+  const char* pattern = mode_ == DatePickerMode::Time   ? "HH:mm"
+                        : mode_ == DatePickerMode::Date ? "yyyy/MM/dd"
+                                                        : "yyyy/MM/dd HH:mm";
+  return pickerText(date_, pattern);
+}
+
 void DatePicker::draw(GraphicsContext& g) const {
-  double w = bounds().width(), h = bounds().height();
-  double band = std::min(36.0, h);
-  double y = (h - band) / 2;
-  g.fillRect({0, y, w, band}, Color::rgba(0.93, 0.93, 0.95));
+  // The wheels side by side around the middle, the chosen row in the band across the middle and
+  // the values before and after it above and below, fainter with the distance.
+  const double w = bounds().width(), h = bounds().height();
+  const double row = std::min(36.0, h);
+  const double y = (h - row) / 2;
+  g.fillRect({0, y, w, row}, Color::rgba(0.93, 0.93, 0.95));
   g.fillRect({0, y, w, 0.5}, Color::rgba(0.7, 0.7, 0.7));
-  g.fillRect({0, y + band - 0.5, w, 0.5}, Color::rgba(0.7, 0.7, 0.7));
-  g.drawText(shownText(), Font::system(20), Color::black(), {0, y, w, band}, TextAlignment::Center,
-             LineBreakMode::Clip, 1, true);
+  g.fillRect({0, y + row - 0.5, w, 0.5}, Color::rgba(0.7, 0.7, 0.7));
+  const Font chosen = Font::system(20), other = Font::system(17);
+  const double gap = 14;
+  const std::vector<Wheel> wheels = wheelsOf(mode_);
+  std::vector<double> widths;
+  double total = -gap;
+  for (const Wheel& wheel : wheels) {
+    widths.push_back(
+        measureText(pickerText(date_, wheel.pattern), chosen, {0, 0}, LineBreakMode::Clip, 1)
+            .width);
+    total += widths.back() + gap;
+  }
+  const int around = static_cast<int>((h / row - 1) / 2);
+  double x = (w - total) / 2;
+  for (size_t i = 0; i < wheels.size(); ++i) {
+    const Wheel& wheel = wheels[i];
+    for (int k = -around; k <= around; ++k) {
+      const std::string text = pickerText(date_, wheel.pattern, wheel.field, k, wheel.wraps);
+      const Color colour =
+          k == 0 ? Color::black() : Color::gray().withAlpha(1.0 - 0.25 * std::abs(k));
+      g.drawText(text, k == 0 ? chosen : other, colour,
+                 {x - gap / 2, y + k * row, widths[i] + gap, row}, TextAlignment::Center,
+                 LineBreakMode::Clip, 1, true);
+    }
+    x += widths[i] + gap;
+  }
 }
 
 ViewFacts DatePicker::facts() const {

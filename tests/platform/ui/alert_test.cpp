@@ -151,7 +151,9 @@ TEST_F(Alerts, AlertMenuHandsTheIndexToItsCompletion) {
   auto menu = std::make_shared<AlertMenu>("GPS_work_hours", content, "confirm", "cancel",
                                           [&](AlertMenu&, int i) { got.push_back(i); });
   menu->show();
-  EXPECT_EQ(menu->frame().width(), 320);
+  // As wide as every alert: its custom view is fitted to it.
+  EXPECT_EQ(menu->frame().width(), 284);
+  EXPECT_EQ(content->frame().width(), 262);
   EXPECT_EQ(content->superview(), menu.get());
   ASSERT_TRUE(user::typeInAlert(0, "60").ok());
   ASSERT_TRUE(user::tapAlertButton(0).ok());

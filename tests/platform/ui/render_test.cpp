@@ -379,6 +379,28 @@ TEST_F(Rendering, DisabledControlsLookDimmed) {
   }
 }
 
+// A date picker fills its box with its wheels: the values before and after the chosen one show
+// above and below it, in every mode.
+TEST_F(Rendering, ADatePickerShowsItsWheelsAcrossItsBox) {
+  for (DatePickerMode mode :
+       {DatePickerMode::Time, DatePickerMode::Date, DatePickerMode::DateAndTime}) {
+    auto picker = std::make_shared<DatePicker>(Rect{0, 0, 244, 190});
+    picker->setBackgroundColor(Color::white());
+    picker->setMode(mode);
+    auto image = renderView(*picker, 2);
+    // Ink in the top and bottom fifths, away from the chosen row in the middle.
+    auto inkBetween = [&](double top, double bottom) {
+      int dark = 0;
+      for (int y = static_cast<int>(2 * top); y < static_cast<int>(2 * bottom); ++y)
+        for (int x = 0; x < image->pixelWidth(); ++x)
+          if (image->pixel(x, y).red < 0.8) ++dark;
+      return dark;
+    };
+    EXPECT_GT(inkBetween(0, 38), 50) << static_cast<int>(mode);
+    EXPECT_GT(inkBetween(152, 190), 50) << static_cast<int>(mode);
+  }
+}
+
 // A screen of one colour, to tell what shows through an overlay.
 std::shared_ptr<ViewController> plainScreen(Color color) {
   auto vc = std::make_shared<ViewController>();
