@@ -52,9 +52,10 @@ TEST_F(HomeTest, AlarmSettingsOpenFromTheHomeMenuWithTheirElevenSwitches) {
   EXPECT_NE(dump.find("nav bar  title \"Alarm settings\"  nav.left:  image \"back.png\""),
             std::string::npos)
       << dump;
-  for (const char* text : {"SOS alarm", "Offline alarm", "Low battery alarm", "Fence entry alarm",
-                           "Fence exit alarm", "Power cut alarm", "Service expiry alarm",
-                           "Vibration alarm", "Alerts on this phone", "Sound", "Vibrate"})
+  for (const char* text :
+       {"SOS alarm", "Offline alarm", "Low battery alarm", "Geofence entry alarm",
+        "Geofence exit alarm", "Power cut alarm", "Service expiry alarm", "Vibration alarm",
+        "Alerts on this phone", "Sound", "Vibrate"})
     EXPECT_NE(dump.find(std::string("\"") + text + "\""), std::string::npos) << text << dump;
   // The two section headers.
   auto* screen = alarmScreen();

@@ -41,8 +41,8 @@ class CatalogueOnDemo : public HomeTest {
 TEST_F(CatalogueOnDemo, AWatchWithVehicleFlagsIsCommandedAndAnswers) {
   openFor("Kid 18");
   const std::string dump = h().dump();
-  for (const char* row : {"row 0: \"Oil and power off\"", "row 1: \"Arm\"", "row 2: \"Disarm\"",
-                          "row 3: \"Centre number\"", "12 rows"})
+  for (const char* row : {"row 0: \"Cut fuel and power\"", "row 1: \"Arm\"", "row 2: \"Disarm\"",
+                          "row 3: \"Master number\"", "12 rows"})
     EXPECT_NE(dump.find(row), std::string::npos) << row << "\n" << dump;
   EXPECT_EQ(dump.find("uiButton_BtnHttp"), std::string::npos) << dump;
   EXPECT_EQ(h().defaults("centerPhone"), "13900000000");  // the demo's stored settings

@@ -66,7 +66,7 @@ constexpr Stop kWalk[] = {
     {"sms-composer", "alert-type 0 4321\nalert-type 1 13511112222\nalert 0",
      "MessageComposeViewController"},
     {"sms-sent", "sms send\nwait 0", "SMSDeviceCommandViewController"},
-    {"sms-vibration", "row \"Shake alarm\"", "SMSDeviceCommandVIBViewController"},
+    {"sms-vibration", "row \"Vibration alarm\"", "SMSDeviceCommandVIBViewController"},
     {"sms-apn", "back\nback\ntap uiButton_OrdinaryCommands\nrow \"Set APN\"",
      "SMSDeviceCommandAPNViewController"},
     // The geofence and sleep commands are offered to other kinds of tracker.

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <set>
+#include <vector>
 
 #include "platform/foundation/device.h"
 #include "platform/foundation/json.h"
@@ -89,6 +91,56 @@ TEST(ShippedTextTables, EnglishAndChineseHoldTheSameKeys) {
   for (const char* key : {"loading", "loging", "Notice", "confirm", "cancel", "sure_to_logout",
                           "waring_internet_error", "getdataerror", "nodevice", "baidu_map"})
     EXPECT_TRUE(en.count(key)) << key;
+}
+
+// One thing has one name in each language, on whichever screen its key is shown.
+TEST(ShippedTextTables, OneThingHasOneTermInEachLanguage) {
+  auto table = [](const std::string& name) {
+    std::ifstream in(fs::path(TRACKER_SOURCE_DIR) / "resources" / "strings" / (name + ".json"));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Json::parse(text);
+  };
+  const Json en = table("en"), zh = table("zh-Hans");
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  struct Thing {
+    std::vector<const char*> keys;
+    const char* english;  // in every English text, whatever its case
+    const char* chinese;  // in every Chinese text
+  };
+  const Thing things[] = {
+      {{"oiloff", "Oil_off"}, "cut fuel and power", "断油断电"},
+      {{"oilon", "Oil_on"}, "restore fuel and power", "恢复油电"},
+      {{"Electronic", "addElectronic", "alarmZoneIn", "alarmZoneOut", "Set_GEO_Fence",
+        "Delete_GEO_Fence"},
+       "geofence",
+       "电子围栏"},
+      {{"alarmVibration", "vibration_alarm_switch", "Shake_alarm", "Set_shake_alarm_times",
+        "Shake_alarm_timespan"},
+       "vibration alarm",
+       "震动报警"},
+      {{"set_overspeed", "Set_OverSpeed_alarm", "Disable_OverSpeed_alarm", "set_speed_alarm",
+        "del_speed_alarm"},
+       "overspeed alarm",
+       "超速报警"},
+      {{"center_number", "Set_Master_number", "Delete_Master_number"}, "master number", "主号码"},
+      {{"upload_interval", "upload_frequency", "Move_upload_frequency", "Rest_upload_frequency"},
+       "upload interval",
+       "上传间隔"},
+      {{"Tracking", "real_time_tracking", "timing_tracking", "sentinel_tracking",
+        "sentinel_tracking_close", "gps_close"},
+       "tracking",
+       "追踪"},
+  };
+  for (const Thing& thing : things)
+    for (const char* key : thing.keys) {
+      EXPECT_NE(lower(en[key].text()).find(thing.english), std::string::npos)
+          << key << ": " << en[key].text();
+      EXPECT_NE(zh[key].text().find(thing.chinese), std::string::npos)
+          << key << ": " << zh[key].text();
+    }
 }
 
 }  // namespace
