@@ -3,6 +3,7 @@
 #include "map/kit_map.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/render.h"
+#include "widgets/screen_chrome.h"
 
 namespace tracker {
 
@@ -88,7 +89,7 @@ std::shared_ptr<AnnotationView> DeviceHistoryShowViewController::viewForAnnotati
 std::shared_ptr<OverlayView> DeviceHistoryShowViewController::viewForOverlay(
     MapView&, const std::shared_ptr<Overlay>& overlay) {
   auto line = std::make_shared<PolylineView>(overlay);
-  line->strokeColor = Color::rgba(0, 1, 0, 0.7);
+  line->strokeColor = chrome::greenColor().withAlpha(0.7);
   line->fillColor = Color::rgba(0, 1, 1, 1);
   line->lineWidth = 2.0;
   return line;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/foundation/log.h"
+#include "widgets/screen_chrome.h"
 
 namespace tracker::kitmap {
 
@@ -151,7 +152,7 @@ void placeBubbleSoon(std::shared_ptr<Timer>& timer, std::weak_ptr<Object> owner,
 
 std::shared_ptr<PolylineView> userLineView(const std::shared_ptr<Overlay>& overlay) {
   auto line = std::make_shared<PolylineView>(overlay);
-  line->strokeColor = Color::rgba(0, 1, 0, 1);
+  line->strokeColor = chrome::greenColor();
   line->lineWidth = 2.0;
   return line;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "map/marker_rules.h"
+#include "widgets/screen_chrome.h"
 
 namespace tracker::systemmap {
 
@@ -76,7 +77,7 @@ std::shared_ptr<CustomAnnotationView> openMarkerView(
 
 std::shared_ptr<PolylineView> trackLineView(const std::shared_ptr<Overlay>& overlay) {
   auto line = std::make_shared<PolylineView>(overlay);
-  line->strokeColor = Color::greenColor();
+  line->strokeColor = chrome::greenColor();
   line->fillColor = Color::blueColor();
   line->lineWidth = 3.0;
   return line;

@@ -167,7 +167,7 @@ std::shared_ptr<TableViewCell> ListViewController::cellForRow(TableView& table,
   DeviceStatus status = DeviceStatus::read(entry["status"]);
   cell->uiLabel_Name->setText(entry["name"].text());
   cell->uiLabel_Status->setText(status.shownText());
-  const Color color = status.online() ? Color::greenColor() : Color::black();
+  const Color color = status.online() ? chrome::greenColor() : Color::black();
   cell->uiLabel_Name->setTextColor(color);
   cell->uiLabel_Status->setTextColor(color);
   const bool selected = entry["id"].integer() == prefs::readInteger(keys::kSelectedDevice);

@@ -11,6 +11,11 @@ Color accentColor() {
   return Color::rgba(1.0, 119.0 / 255.0, 0, 1.0);
 }
 
+Color greenColor() {
+  // #005C1F: 8.2:1 on white, 3.1:1 on the accent colour.
+  return Color::rgba(0, 92.0 / 255, 31.0 / 255, 1.0);
+}
+
 void setNavigationBackground(ViewController& screen) {
   if (NavigationController* nav = screen.navigationController()) {
     NavigationBar& bar = nav->navigationBar();

@@ -15,6 +15,7 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/storyboard.h"
 #include "signin/home_fixture.h"
+#include "widgets/screen_chrome.h"
 
 namespace tracker::test {
 namespace {
@@ -201,10 +202,10 @@ TEST_P(HistoryOnEachBackend, TheTrackLineIsDrawnOncePerAppearance) {
   ASSERT_NE(view, nullptr);
   if (GetParam() == Backend::Kit) {
     EXPECT_EQ(view->lineWidth, 2.0);
-    EXPECT_EQ(view->strokeColor, platform::Color::rgba(0, 1, 0, 0.7));
+    EXPECT_EQ(view->strokeColor, chrome::greenColor().withAlpha(0.7));
   } else {
     EXPECT_EQ(view->lineWidth, 3.0);
-    EXPECT_EQ(view->strokeColor, platform::Color::greenColor());
+    EXPECT_EQ(view->strokeColor, chrome::greenColor());
   }
   run("tap uiButton_Play");
   tick();

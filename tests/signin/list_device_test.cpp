@@ -7,6 +7,7 @@
 #include "signin/device_table_view_cell.h"
 #include "signin/home_fixture.h"
 #include "widgets/loading_view.h"
+#include "widgets/screen_chrome.h"
 
 namespace tracker::test {
 namespace {
@@ -67,11 +68,20 @@ class ListTest : public HomeTest {
   }
 };
 
+// The green of online devices reads on the white rows (4.5:1 at least) and on the selected
+// device's accent row (3:1 at least), and the maps draw their lines in the same green.
+TEST(ListGreen, TheGreenOfOnlineDevicesReadsOnWhiteAndOnTheSelectedRow) {
+  const Color green = chrome::greenColor();
+  EXPECT_GE(platform::contrastRatio(green, Color::white()), 4.5) << green;
+  EXPECT_GE(platform::contrastRatio(green, selectedRowColor()), 3.0) << green;
+  EXPECT_GT(green.green, 2 * std::max(green.red, green.blue)) << green << " is green";
+}
+
 TEST_F(ListTest, FiltersListAllOnlineAndOfflineDevicesWithTheirTextsAndColours) {
   start();
   signIn({.selected = 4, .selectedName = "D", .deviceList = kEveryStatus});
   run("tab 1");
-  const Color green = Color::greenColor(), black = Color::black();
+  const Color green = chrome::greenColor(), black = Color::black();
   const Color mark = selectedRowColor(), white = Color::white();
   EXPECT_EQ(mark, Color::rgba(1.0, 0.4667, 0, 1.0));
   const std::vector<Row> all = {
