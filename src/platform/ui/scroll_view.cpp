@@ -61,6 +61,19 @@ bool ScrollView::userScrollToPage(int page) {
   return userScroll({page * bounds().width(), contentOffset().y});
 }
 
+void ScrollView::draw(GraphicsContext& g) const {
+  const int pages = pageCount();
+  if (!paging_ || pages < 2) return;
+  constexpr double kDot = 7, kPitch = 16, kFromBottom = 10;
+  // In the bounds' coordinates, which move with the content: the dots stay where the view is.
+  const Rect b = bounds();
+  double x = b.midX() - (kPitch * (pages - 1) + kDot) / 2;
+  const double y = b.maxY() - kFromBottom - kDot / 2;
+  for (int page = 0; page < pages; ++page, x += kPitch)
+    g.fillEllipse({x, y, kDot, kDot},
+                  page == currentPage() ? Color::darkGray() : Color::lightGray());
+}
+
 ViewFacts ScrollView::facts() const {
   ViewFacts f = View::facts();
   if (paging_) {

@@ -46,6 +46,9 @@ class ScrollView : public View {
   // The user pages to `page` (horizontal paging).
   bool userScrollToPage(int page);
 
+  // With paging on and more than one page: a dot a page along the bottom, the page shown darker,
+  // so the user sees that there are more.
+  void draw(GraphicsContext& g) const override;
   ViewFacts facts() const override;
 
  private:

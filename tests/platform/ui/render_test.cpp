@@ -15,6 +15,7 @@
 #include "platform/ui/alerts.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
 #include "ui_fixture.h"
 
@@ -401,6 +402,56 @@ TEST_F(Rendering, ADatePickerShowsItsWheelsAcrossItsBox) {
   }
 }
 
+// A paged view with more than one page shows a dot a page under its content, the dot of the page
+// shown darker than the others; with one page, or without paging, it shows none.
+TEST_F(Rendering, APagedViewShowsItsPageDots) {
+  struct Case {
+    const char* name;
+    double contentWidth;
+    bool paging;
+    int page;  // the page shown, from 0
+    int dots;  // dots drawn, 0 for none
+  };
+  const Case cases[] = {
+      {"two pages, the first shown", 640, true, 0, 2},
+      {"two pages, the second shown", 640, true, 1, 2},
+      {"three pages, the last shown", 960, true, 2, 3},
+      {"one page", 320, true, 0, 0},
+      {"no paging", 640, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto pages = std::make_shared<ScrollView>(Rect{0, 0, 320, 100});
+    pages->setBackgroundColor(Color::white());
+    pages->setContentSize({c.contentWidth, 100});
+    pages->setPagingEnabled(c.paging);
+    pages->setContentOffset({c.page * 320.0, 0});
+    auto image = renderView(*pages, 2);
+    // The dots along the bottom band: runs of columns darker than the white background.
+    struct Dot {
+      int from, to;  // pixels
+      double darkest;
+    };
+    std::vector<Dot> dots;
+    bool inDot = false;
+    for (int x = 0; x < image->pixelWidth(); ++x) {
+      double darkest = 1;
+      for (int y = 2 * 80; y < 2 * 100; ++y) darkest = std::min(darkest, image->pixel(x, y).red);
+      const bool dark = darkest < 0.95;
+      if (dark && !inDot) dots.push_back({x, x, darkest});
+      if (dark) dots.back() = {dots.back().from, x, std::min(dots.back().darkest, darkest)};
+      inDot = dark;
+    }
+    ASSERT_EQ(static_cast<int>(dots.size()), c.dots);
+    if (c.dots == 0) continue;
+    EXPECT_NEAR((dots.front().from + dots.back().to) / 4.0, 160, 2) << "centred";
+    for (int i = 0; i < c.dots; ++i) {
+      if (i == c.page) continue;
+      EXPECT_LT(dots[c.page].darkest, dots[i].darkest - 0.2) << i;
+    }
+  }
+}
+
 // A screen of one colour, to tell what shows through an overlay.
 std::shared_ptr<ViewController> plainScreen(Color color) {
   auto vc = std::make_shared<ViewController>();
@@ -576,14 +627,18 @@ TEST_F(Rendering, RowSeparatorsShowOverPaintedRows) {
   EXPECT_EQ(image->pixel(320, 2 * 22 + 1 - 20), Color::white());
 }
 
-// Every picture named in the client's code is one of ours.
+// Every picture named in the client's code and screen graphs is one of ours.
 TEST_F(Rendering, EveryPictureNamedInTheCodeExists) {
   std::set<std::string> missing;
-  for (auto& entry : std::filesystem::recursive_directory_iterator(
-           std::filesystem::path(TRACKER_SOURCE_DIR) / "src")) {
-    auto ext = entry.path().extension();
-    if (ext != ".cpp" && ext != ".h") continue;
-    std::ifstream in(entry.path());
+  std::vector<std::filesystem::path> files;
+  for (const char* folder : {"src", "resources/storyboard"})
+    for (auto& entry : std::filesystem::recursive_directory_iterator(
+             std::filesystem::path(TRACKER_SOURCE_DIR) / folder))
+      files.push_back(entry.path());
+  for (const auto& file : files) {
+    auto ext = file.extension();
+    if (ext != ".cpp" && ext != ".h" && ext != ".json") continue;
+    std::ifstream in(file);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // Each "name.png" literal: letters, digits and underscores before ".png" inside quotes.
     for (size_t at = text.find(".png\""); at != std::string::npos;
@@ -593,8 +648,8 @@ TEST_F(Rendering, EveryPictureNamedInTheCodeExists) {
              (std::isalnum(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '_'))
         --start;
       if (start == at || start == 0 || text[start - 1] != '"') continue;
-      std::string file = text.substr(start, at + 4 - start);
-      if (!std::filesystem::exists(imagesDir() / file)) missing.insert(file);
+      std::string picture = text.substr(start, at + 4 - start);
+      if (!std::filesystem::exists(imagesDir() / picture)) missing.insert(picture);
     }
   }
   EXPECT_TRUE(missing.empty()) << "missing pictures: " << ::testing::PrintToString(missing);
