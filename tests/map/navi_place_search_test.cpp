@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "map/navi_view_controller.h"
+#include "platform/ui/graphics.h"
 #include "platform/ui/window.h"
 #include "signin/home_fixture.h"
 #include "support/loopback_peer.h"
@@ -43,6 +45,24 @@ class NaviTest : public HomeTest {
 
   LoopbackPeer peer_;
 };
+
+// Each place button shows a picture of its own kind of place.
+TEST_F(NaviTest, EachPlaceButtonShowsItsPicture) {
+  openMenu();
+  std::set<std::string> pictures;
+  for (const char* place : {"parkinglot", "bank", "food", "hotel", "stations", "hospital", "bus",
+                            "supermarket", "resort"}) {
+    const std::string picture = std::string("navi_") + place + ".png";
+    EXPECT_TRUE(
+        h().dumpContains(std::string("Button uiButton_") + place + "  image \"" + picture + "\"\n"))
+        << h().dump();
+    auto image = platform::Image::named(picture);
+    ASSERT_NE(image, nullptr) << picture;
+    EXPECT_FALSE(image->isBlank()) << picture;
+    pictures.insert(picture);
+  }
+  EXPECT_EQ(pictures.size(), 9u);
+}
 
 TEST_F(NaviTest, APlaceTapBeforeTheFirstFixOnlyAsksToWait) {
   openMenu();

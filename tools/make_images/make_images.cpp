@@ -203,6 +203,135 @@ void glyphPower(cairo_t* cr) {
   cairo_stroke(cr);
 }
 
+// The nearby places.
+void glyphParking(cairo_t* cr) {
+  roundRect(cr, 4, 3, 16, 18, 3);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 9.5, 17);
+  cairo_line_to(cr, 9.5, 7);
+  cairo_line_to(cr, 13, 7);
+  cairo_curve_to(cr, 16.5, 7, 16.5, 12.5, 13, 12.5);
+  cairo_line_to(cr, 9.5, 12.5);
+  cairo_stroke(cr);
+}
+void glyphBank(cairo_t* cr) {
+  cairo_move_to(cr, 3, 9);
+  cairo_line_to(cr, 12, 3.5);
+  cairo_line_to(cr, 21, 9);
+  cairo_close_path(cr);
+  cairo_stroke(cr);
+  for (double x : {6.5, 10.5, 13.5, 17.5}) {
+    cairo_move_to(cr, x, 11);
+    cairo_line_to(cr, x, 17);
+  }
+  cairo_move_to(cr, 3.5, 20);
+  cairo_line_to(cr, 20.5, 20);
+  cairo_stroke(cr);
+}
+void glyphFood(cairo_t* cr) {
+  // A fork and a knife.
+  for (double x : {5.5, 8.0, 10.5}) {
+    cairo_move_to(cr, x, 3);
+    cairo_line_to(cr, x, 8);
+  }
+  cairo_move_to(cr, 5.5, 8);
+  cairo_curve_to(cr, 5.5, 11, 10.5, 11, 10.5, 8);
+  cairo_move_to(cr, 8, 10.5);
+  cairo_line_to(cr, 8, 21);
+  cairo_move_to(cr, 17, 21);
+  cairo_line_to(cr, 17, 3);
+  cairo_curve_to(cr, 13.5, 5, 13.5, 11, 17, 12);
+  cairo_stroke(cr);
+}
+void glyphHotel(cairo_t* cr) {
+  // A bed with a pillow.
+  cairo_move_to(cr, 3, 6);
+  cairo_line_to(cr, 3, 19);
+  cairo_move_to(cr, 3, 15);
+  cairo_line_to(cr, 21, 15);
+  cairo_line_to(cr, 21, 19);
+  cairo_move_to(cr, 10, 15);
+  cairo_line_to(cr, 10, 10.5);
+  cairo_line_to(cr, 18.5, 10.5);
+  cairo_curve_to(cr, 20, 10.5, 21, 11.5, 21, 13);
+  cairo_line_to(cr, 21, 15);
+  cairo_stroke(cr);
+  cairo_arc(cr, 6.5, 12, 1.8, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+void glyphFuel(cairo_t* cr) {
+  // A fuel pump with its hose.
+  roundRect(cr, 4, 4, 10, 17, 1.5);
+  cairo_stroke(cr);
+  cairo_rectangle(cr, 6.5, 7, 5, 4);
+  cairo_fill(cr);
+  cairo_move_to(cr, 14, 9);
+  cairo_line_to(cr, 17, 9);
+  cairo_line_to(cr, 19, 12);
+  cairo_line_to(cr, 19, 17.5);
+  cairo_curve_to(cr, 19, 19.5, 16.5, 19.5, 16.5, 17.5);
+  cairo_line_to(cr, 16.5, 14);
+  cairo_line_to(cr, 14, 14);
+  cairo_stroke(cr);
+}
+void glyphHospital(cairo_t* cr) {
+  cairo_move_to(cr, 9, 4);
+  cairo_line_to(cr, 15, 4);
+  cairo_line_to(cr, 15, 9);
+  cairo_line_to(cr, 20, 9);
+  cairo_line_to(cr, 20, 15);
+  cairo_line_to(cr, 15, 15);
+  cairo_line_to(cr, 15, 20);
+  cairo_line_to(cr, 9, 20);
+  cairo_line_to(cr, 9, 15);
+  cairo_line_to(cr, 4, 15);
+  cairo_line_to(cr, 4, 9);
+  cairo_line_to(cr, 9, 9);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+void glyphBus(cairo_t* cr) {
+  roundRect(cr, 5, 3, 14, 16, 2.5);
+  cairo_stroke(cr);
+  cairo_rectangle(cr, 7, 6, 10, 5);
+  cairo_fill(cr);
+  cairo_arc(cr, 8.5, 15, 1.3, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_arc(cr, 15.5, 15, 1.3, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_move_to(cr, 7.5, 19);
+  cairo_line_to(cr, 7.5, 21);
+  cairo_move_to(cr, 16.5, 19);
+  cairo_line_to(cr, 16.5, 21);
+  cairo_stroke(cr);
+}
+void glyphCart(cairo_t* cr) {
+  cairo_move_to(cr, 2.5, 4);
+  cairo_line_to(cr, 5.5, 4);
+  cairo_line_to(cr, 8, 15);
+  cairo_line_to(cr, 18.5, 15);
+  cairo_line_to(cr, 20.5, 7.5);
+  cairo_line_to(cr, 6.5, 7.5);
+  cairo_stroke(cr);
+  cairo_arc(cr, 9.5, 19, 1.8, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_arc(cr, 17, 19, 1.8, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+void glyphStar(cairo_t* cr) {
+  for (int i = 0; i < 10; ++i) {
+    double a = -M_PI / 2 + i * M_PI / 5;
+    double r = i % 2 == 0 ? 9 : 4;
+    double x = 12 + std::cos(a) * r, y = 12.5 + std::sin(a) * r;
+    if (i == 0)
+      cairo_move_to(cr, x, y);
+    else
+      cairo_line_to(cr, x, y);
+  }
+  cairo_close_path(cr);
+  cairo_stroke(cr);
+}
+
 using Glyph = void (*)(cairo_t*);
 
 // A glyph scaled into the picture, in one colour.
@@ -475,6 +604,20 @@ int main(int argc, char** argv) {
       {"Circle_logout", glyphPower, {0.5, 0.5, 0.55}},
   };
   for (auto& c : circles) picture(c.name, 60, 60, circlePicture(c.glyph, c.colour));
+
+  // The nearby-place menu's round buttons, one colour and glyph a kind of place.
+  const Circle places[] = {
+      {"navi_parkinglot", glyphParking, {0.23, 0.51, 0.96}},
+      {"navi_bank", glyphBank, {0.94, 0.27, 0.27}},
+      {"navi_food", glyphFood, {0.96, 0.62, 0.04}},
+      {"navi_hotel", glyphHotel, {0.55, 0.36, 0.96}},
+      {"navi_stations", glyphFuel, {0.06, 0.73, 0.51}},
+      {"navi_hospital", glyphHospital, {0.93, 0.28, 0.6}},
+      {"navi_bus", glyphBus, {0.05, 0.65, 0.91}},
+      {"navi_supermarket", glyphCart, {0.52, 0.8, 0.09}},
+      {"navi_resort", glyphStar, {1.0, 0.47, 0.0}},
+  };
+  for (auto& c : places) picture(c.name, 60, 60, circlePicture(c.glyph, c.colour));
 
   // The application's picture (banner), 120 pixels.
   writeAt("120.png", 120, 120, 1, [](cairo_t* cr, double w, double h) {
