@@ -107,13 +107,18 @@ struct BusyIndicatorLook : Widgets {
   }
 };
 
+// The message stands centred under the spinner, and nothing of the screen shows through the
+// panel: over a white screen and over a red one the panel looks the same.
 TEST_F(BusyIndicatorLook, AWhiteSpinnerAboveTheWholeMessageInWhiteOnADarkPanel) {
   for (const char* language : {"en", "zh-Hans"}) {
     facts->preferredLanguages = {language};
     BusyPicture empty = shown(std::string(), true);
     BusyPicture bare = shown(std::string());
     BusyPicture loading = shown(std::nullopt);
-    ASSERT_TRUE(empty.image && bare.image && loading.image) << language;
+    window->rootViewController()->view()->setBackgroundColor(Color::redColor());
+    BusyPicture onRed = shown(std::string());
+    window->rootViewController()->view()->setBackgroundColor(Color::white());
+    ASSERT_TRUE(empty.image && bare.image && loading.image && onRed.image) << language;
     const Image& none = *empty.image;
     const Image& a = *bare.image;
     const Image& b = *loading.image;
@@ -130,7 +135,8 @@ TEST_F(BusyIndicatorLook, AWhiteSpinnerAboveTheWholeMessageInWhiteOnADarkPanel) 
     // The panel is dark; the spinner adds light strokes, the message light text.
     PixelBox spinner, text, darkened;
     double panelLight = 0;
-    int panelPixels = 0;
+    int panelPixels = 0, throughPanel = 0;
+    const Rect inner = panel.insetBy(6, 6);
     for (int y = 0; y < a.pixelHeight(); ++y) {
       for (int x = 0; x < a.pixelWidth(); ++x) {
         double nothing = luminance(none.pixel(x, y));
@@ -146,6 +152,9 @@ TEST_F(BusyIndicatorLook, AWhiteSpinnerAboveTheWholeMessageInWhiteOnADarkPanel) 
         if (before < nothing - 0.3) darkened.add(x, y, scale);
         if (after > before + 0.3) text.add(x, y, scale);
         if (after < before - 0.3) darkened.add(x, y, scale);
+        if (inner.contains({(x + 0.5) / scale, (y + 0.5) / scale}) &&
+            !(a.pixel(x, y) == onRed.image->pixel(x, y)))
+          ++throughPanel;
       }
     }
     ASSERT_GT(panelPixels, 0) << language;
@@ -158,38 +167,8 @@ TEST_F(BusyIndicatorLook, AWhiteSpinnerAboveTheWholeMessageInWhiteOnADarkPanel) 
         << language << ": the message is not cut at the panel's edge";
     EXPECT_LE(spinner.bottom, text.top) << language << ": the spinner is above the message";
     EXPECT_TRUE(spinner.within(panel)) << language;
-  }
-}
-
-// The message stands centred under the spinner, and nothing of the screen shows through the
-// panel: over a white screen and over a red one the panel looks the same.
-TEST_F(BusyIndicatorLook, TheMessageIsCentredUnderTheSpinnerOnAnOpaquePanel) {
-  for (const char* language : {"en", "zh-Hans"}) {
-    facts->preferredLanguages = {language};
-    BusyPicture empty = shown(std::string(), true);
-    BusyPicture bare = shown(std::string());
-    BusyPicture loading = shown(std::nullopt);
-    window->rootViewController()->view()->setBackgroundColor(Color::redColor());
-    BusyPicture onRed = shown(std::string());
-    window->rootViewController()->view()->setBackgroundColor(Color::white());
-    ASSERT_TRUE(empty.image && bare.image && loading.image && onRed.image) << language;
-    const double scale = bare.image->scale();
-    PixelBox spinner, text;
-    int throughPanel = 0;
-    const Rect inner = bare.panel.insetBy(6, 6);
-    for (int y = 0; y < bare.image->pixelHeight(); ++y) {
-      for (int x = 0; x < bare.image->pixelWidth(); ++x) {
-        const double before = luminance(bare.image->pixel(x, y));
-        if (before > luminance(empty.image->pixel(x, y)) + 0.3) spinner.add(x, y, scale);
-        if (luminance(loading.image->pixel(x, y)) > before + 0.3) text.add(x, y, scale);
-        if (inner.contains({(x + 0.5) / scale, (y + 0.5) / scale}) &&
-            !(bare.image->pixel(x, y) == onRed.image->pixel(x, y)))
-          ++throughPanel;
-      }
-    }
-    ASSERT_GT(spinner.count, 20) << language;
-    ASSERT_GT(text.count, 20) << language;
-    EXPECT_NEAR((text.left + text.right) / 2, (spinner.left + spinner.right) / 2, 1.5) << language;
+    EXPECT_NEAR((text.left + text.right) / 2, (spinner.left + spinner.right) / 2, 1.5)
+        << language << ": the message is centred under the spinner";
     EXPECT_EQ(throughPanel, 0) << language << ": the screen shows through the panel";
   }
 }
