@@ -127,7 +127,9 @@ TEST_F(TrackingPeerTest, ThePositionIsAFloatAndTheDetailsHaveNoParkingLine) {
                   (c.mapType == 1 ? "Google" : "Baidu") + "</MapType><Language>en</Language>");
     std::string map;
     shell::appendMapDump(*s->map(), *s->view(), map);
-    EXPECT_NE(map.find("2026/12/14 16:00\nSpeed:0km/h\nCourse:North\""), std::string::npos) << map;
+    // The details' lines, as the dump writes them: on one line.
+    EXPECT_NE(map.find("2026/12/14 16:00\\nSpeed:0km/h\\nCourse:North\""), std::string::npos)
+        << map;
     EXPECT_EQ(map.find("Parked"), std::string::npos) << map;
   }
 }
