@@ -21,7 +21,7 @@
 namespace {
 
 // A track as the platform sends it: every value a text, a parking stop every 500 points.
-std::vector<tracker::HistoryPoint> track(int points) {
+std::shared_ptr<const std::vector<tracker::HistoryPoint>> track(int points) {
   std::string json = "[";
   for (int i = 0; i < points; ++i) {
     if (i) json += ",";
@@ -33,7 +33,9 @@ std::vector<tracker::HistoryPoint> track(int points) {
         i % 90, (i * 7) % 360, i % 500 == 0 ? 1 : 0, i % 500 == 0 ? "75" : "0", i % 3);
   }
   json += "]";
-  return platform::Json::parse(json).elements();
+  const platform::Json list = platform::Json::parse(json);
+  return std::make_shared<const std::vector<tracker::HistoryPoint>>(
+      tracker::readRecords<tracker::HistoryPoint>(list));
 }
 
 // The client in virtual time with the playback of `scene` pushed onto a navigation stack.

@@ -241,7 +241,7 @@ void DeviceOBDViewController::prepareForSegue(Segue& segue, Object*) {
 
 void DeviceOBDViewController::WebServiceGetCompleted(WebService& request) {
   LoadingView::sharedInstance().hidden();
-  const std::string& text = request.soapResults() ? *request.soapResults() : std::string();
+  const std::string_view text = request.resultText();
   if (text.empty()) return;
   const int tag = request.tag();
   if (tag != kSummaryTag && tag != kTripTag && tag != kReplayTag) return;
@@ -252,7 +252,7 @@ void DeviceOBDViewController::WebServiceGetCompleted(WebService& request) {
   } else if (tag == kTripTag) {
     showTrips(reply.json, reply.ok());
   } else {
-    showReplay(reply);
+    showReplay(std::move(reply));
   }
 }
 
@@ -281,7 +281,7 @@ void DeviceOBDViewController::showTrips(const Json& reply, bool ok) {
   // A failed reply, or trips that are not a list, show the single "no_result" row.
   JsonView arr = reply["arr"];
   if (ok && arr.isArray()) {
-    list_ = std::vector<TripEntry>(arr.begin(), arr.end());
+    list_ = readRecords<TripEntry>(arr);
   } else {
     if (ok) log("OBD: trip reply read as none: \"arr\" is not a list");
     list_.reset();
@@ -289,17 +289,17 @@ void DeviceOBDViewController::showTrips(const Json& reply, bool ok) {
   if (uiTableView_) uiTableView_->reloadData();
 }
 
-void DeviceOBDViewController::showReplay(const JsonReply& reply) {
+void DeviceOBDViewController::showReplay(JsonReply reply) {
   // Nothing found and an empty track say so; other failures are silent.
   if (reply.outcome == ReplyOutcome::NothingFound) {
     alertMsg(localizedString("no_result"), localizedString("confirm"));
     return;
   }
   if (!reply.ok()) return;
-  JsonView devices = reply.json["devices"];
-  listHistory_.clear();
-  if (devices.isArray()) listHistory_.assign(devices.begin(), devices.end());
-  if (listHistory_.empty()) {
+  listHistory_ = std::make_shared<const std::vector<HistoryPoint>>(
+      readRecords<HistoryPoint>(reply.json["devices"]));
+  reply = JsonReply();  // the reply is let go before the playback draws its track
+  if (listHistory_->empty()) {
     alertMsg(localizedString("no_result"), localizedString("confirm"));
     return;
   }
@@ -329,8 +329,8 @@ std::shared_ptr<TableViewCell> DeviceOBDViewController::cellForRow(TableView& ta
   cell->setSelectionStyle(CellSelectionStyle::Default);
   if (path.row < 0 || path.row >= static_cast<int>(list_->size())) return cell;
   const TripEntry& trip = (*list_)[static_cast<size_t>(path.row)];
-  cell->uiLabel_Start->setText(trip["startTime"].text());
-  cell->uiLabel_End->setText(trip["endTime"].text());
+  cell->uiLabel_Start->setText(std::string(trip.startTime()));
+  cell->uiLabel_End->setText(std::string(trip.endTime()));
   return cell;
 }
 
@@ -339,10 +339,11 @@ void DeviceOBDViewController::didSelectRow(TableView& table, const IndexPath& pa
   if (!list_ || list_->empty()) return;
   if (path.row < 0 || path.row >= static_cast<int>(list_->size())) return;
   const TripEntry& trip = (*list_)[static_cast<size_t>(path.row)];
-  sendWithIndicator(Action::GetDevicesHistory,
-                    {parameter::deviceId(), trip["startTime"].text(), trip["endTime"].text(),
-                     parameter::timeZone(), parameter::mapType(), "1", "10000"},
-                    self(), kReplayTag);
+  sendWithIndicator(
+      Action::GetDevicesHistory,
+      {parameter::deviceId(), std::string(trip.startTime()), std::string(trip.endTime()),
+       parameter::timeZone(), parameter::mapType(), "1", "10000"},
+      self(), kReplayTag);
 }
 
 std::ostream& operator<<(std::ostream& out, const DeviceOBDViewController& c) {

@@ -19,8 +19,17 @@
 
 namespace tracker {
 
-// One trip of the "GetTrip" reply's "arr", read by key ("startTime", "endTime").
-using TripEntry = platform::Json;
+// One trip of the "GetTrip" reply's "arr": its start and end as the row shows them and the replay
+// request sends them back.
+struct TripEntry {
+  PackedTexts texts;  // "startTime", "endTime"
+
+  static TripEntry read(platform::JsonView trip) {
+    return {PackedTexts(trip, {"startTime", "endTime"})};
+  }
+  std::string_view startTime() const { return texts[0]; }
+  std::string_view endTime() const { return texts[1]; }
+};
 
 // A row of the trip list (reuse identifier "identifier_OBDCell"): the trip's start and end. The
 // screen graph's prototype supplies the two labels; the cell has no behaviour.
@@ -105,7 +114,7 @@ class DeviceOBDViewController : public platform::ViewController,
 
   const std::string& strDay() const { return strDay_; }
   const std::optional<std::vector<TripEntry>>& list() const { return list_; }
-  const std::vector<HistoryPoint>& listHistory() const { return listHistory_; }
+  const std::vector<HistoryPoint>& listHistory() const { return *listHistory_; }
   long long score() const { return score_; }
   long long indexScore() const { return indexScore_; }
   bool countingUp() const { return scoreTimer_ != nullptr; }
@@ -120,11 +129,12 @@ class DeviceOBDViewController : public platform::ViewController,
   void stopScoreTimer();
   void showSummary(const platform::Json& reply);
   void showTrips(const platform::Json& reply, bool ok);
-  void showReplay(const JsonReply& reply);
+  void showReplay(JsonReply reply);
 
   std::string strDay_;
   std::optional<std::vector<TripEntry>> list_;
-  std::vector<HistoryPoint> listHistory_;
+  std::shared_ptr<const std::vector<HistoryPoint>> listHistory_ =
+      std::make_shared<const std::vector<HistoryPoint>>();
   long long score_ = 0;
   long long indexScore_ = 0;
   std::shared_ptr<platform::Timer> scoreTimer_;

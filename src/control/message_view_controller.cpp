@@ -130,8 +130,7 @@ void MessageViewController::WebServiceGetCompleted(WebService& request) {
   LoadingView::sharedInstance().hidden();
   if (request.tag() != kPageTag) return;
   if (!paging_.take(request)) return;  // a page of a load started again since
-  const std::string& text = request.soapResults() ? *request.soapResults() : std::string();
-  JsonReply reply = readJsonReply(text);
+  JsonReply reply = readJsonReply(request.resultText());
   if (reply.outcome == ReplyOutcome::Ignored) return;
   if (!reply.ok()) {
     showCommandToast(reply.messageKey(), 3.0);
@@ -141,14 +140,10 @@ void MessageViewController::WebServiceGetCompleted(WebService& request) {
   JsonView arr = reply.json["arr"];
   if (arr.exists() && !arr.isArray()) log(logName() + ": \"arr\" is not a list");
   paging_.setResultSize(reply.json["resSize"].integer());
-  size_t skipped = 0;
-  for (JsonView entry : arr) {
-    if (entry.isObject())
-      alarms_.emplace_back(entry);
-    else
-      ++skipped;
-  }
-  if (skipped) log(logName() + ": " + std::to_string(skipped) + " entries are not alarms");
+  std::vector<ExceptionMessage> page = readRecords<ExceptionMessage>(arr);
+  if (page.size() < arr.size())
+    log(logName() + ": " + std::to_string(arr.size() - page.size()) + " entries are not alarms");
+  appendRecords(alarms_, std::move(page));
   if (uiTableView_) uiTableView_->reloadData();
 }
 
@@ -168,9 +163,9 @@ std::shared_ptr<TableViewCell> MessageViewController::cellForRow(TableView& tabl
     cell = MessageViewCell::makeWithLabels();
   if (path.row < 0 || path.row >= static_cast<int>(alarms_.size())) return cell;
   const ExceptionMessage& entry = alarms_[static_cast<size_t>(path.row)];
-  cell->uiLabel_Name->setText(entry["name"].text());
-  cell->uiLabel_Time->setText(entry["createDate"].text());
-  cell->uiLabel_Type->setText(entry["warn"].text());
+  cell->uiLabel_Name->setText(entry.name());
+  cell->uiLabel_Time->setText(entry.createDate());
+  cell->uiLabel_Type->setText(entry.warn());
   return cell;
 }
 
@@ -189,7 +184,7 @@ void MessageViewController::handleLongPress(GestureRecognizer* recognizer) {
       std::vector<std::string>{localizedString("confirm"), localizedString("cancel")});
   alertDialog_->setTag(path->row);
   questionRow_ = path->row;
-  questionAlarmId_ = alarms_[static_cast<size_t>(path->row)]["id"].text();
+  questionAlarmId_ = alarms_[static_cast<size_t>(path->row)].id();
   alertDialog_->show();
 }
 
@@ -211,7 +206,7 @@ void MessageViewController::deleteAlarm(int row, const std::string& alarmId) {
     it = alarms_.begin() + row;
   } else if (!alarmId.empty()) {
     it = std::find_if(alarms_.begin(), alarms_.end(),
-                      [&](const ExceptionMessage& e) { return e["id"].text() == alarmId; });
+                      [&](const ExceptionMessage& e) { return e.id() == alarmId; });
   }
   if (it == alarms_.end()) return;
   auto request =

@@ -13,12 +13,23 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 #include "service/web_service.h"
+#include "store/records.h"
 
 namespace tracker {
 
 // One alarm of a "GetWarnList" reply's "arr": "id" (sent back unchanged to delete it), "name",
 // "createDate" and "warn", shown as sent.
-using ExceptionMessage = platform::Json;
+struct ExceptionMessage {
+  PackedTexts texts;  // "id", "name", "createDate", "warn"
+
+  static ExceptionMessage read(platform::JsonView alarm) {
+    return {PackedTexts(alarm, {"id", "name", "createDate", "warn"})};
+  }
+  std::string id() const { return std::string(texts[0]); }
+  std::string name() const { return std::string(texts[1]); }
+  std::string createDate() const { return std::string(texts[2]); }
+  std::string warn() const { return std::string(texts[3]); }
+};
 
 // A row of an alarm list (reuse identifier "identifier_MessageCell"): the device name, the alarm
 // time and the alarm kind. The screen graph's prototype supplies the labels.

@@ -66,22 +66,26 @@ std::shared_ptr<SettingRecordTableViewCell> SettingRecordTableViewCell::makeWith
   return cell;
 }
 
+CommandRecord CommandRecord::read(platform::JsonView record) {
+  const State state = record["isResponse"].integer() == 1 ? State::Answered
+                      : record["isSend"].integer() == 1   ? State::Sending
+                                                          : State::Waiting;
+  return {PackedTexts(record, {"commandName", "sendDate", "responseDate", "responseText"}), state};
+}
+
 void SettingRecordTableViewCell::show(const CommandRecord& record) {
-  if (uiLabel_Name) uiLabel_Name->setText(record["commandName"].text());
+  if (uiLabel_Name) uiLabel_Name->setText(std::string(record.commandName()));
   if (uiLabel_sendTIme)
-    uiLabel_sendTIme->setText(localizedString("sendtime") + ":" + record["sendDate"].text());
-  const std::string answered = record["responseDate"].text();
+    uiLabel_sendTIme->setText(localizedString("sendtime") + ":" + std::string(record.sendDate()));
+  const std::string answered(record.responseDate());
   if (uiLabel_responseTime)
     uiLabel_responseTime->setText(
         answered.empty() ? std::string() : localizedString("responsetime") + ":" + answered);
-  std::string status = "commandwaitsend";
-  if (record["isResponse"].integer() == 1) {
-    status = "commandsendsuccess";
-  } else if (record["isSend"].integer() == 1) {
-    status = "commandsending";
-  }
+  const char* status = record.state == CommandRecord::State::Answered  ? "commandsendsuccess"
+                       : record.state == CommandRecord::State::Sending ? "commandsending"
+                                                                       : "commandwaitsend";
   if (uiLabel_Status) uiLabel_Status->setText(localizedString(status));
-  if (uiLabel_Response) uiLabel_Response->setText(record["responseText"].text());
+  if (uiLabel_Response) uiLabel_Response->setText(std::string(record.responseText()));
 }
 
 // ---- The screen --------------------------------------------------------------------------------
@@ -207,7 +211,7 @@ void SettingRecordViewController::gotoBack() {
 }
 
 void SettingRecordViewController::WebServiceGetCompleted(WebService& request) {
-  const std::string text = request.soapResults() ? *request.soapResults() : std::string();
+  const std::string_view text = request.resultText();
   switch (request.tag()) {
     case kPageTag:
       // A page of a load started again since is dropped (its busy indicator with it).
@@ -225,7 +229,7 @@ void SettingRecordViewController::WebServiceGetCompleted(WebService& request) {
   }
 }
 
-void SettingRecordViewController::pageArrived(const std::string& text) {
+void SettingRecordViewController::pageArrived(std::string_view text) {
   LoadingView::sharedInstance().hidden();
   JsonReply reply = readJsonReply(text);
   if (reply.outcome == ReplyOutcome::Ignored) return;
@@ -239,7 +243,7 @@ void SettingRecordViewController::pageArrived(const std::string& text) {
     return;
   }
   paging_.setResultSize(reply.json["resSize"].integer());
-  for (JsonView record : records) list_.emplace_back(record);
+  appendRecords(list_, readRecords<CommandRecord>(records));
   if (uiTableView_) uiTableView_->reloadData();
 }
 

@@ -13,12 +13,23 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 #include "service/web_service.h"
+#include "store/records.h"
 
 namespace tracker {
 
-// One element of the "GetCommandList" reply's "commandArr", read by key ("commandName",
-// "sendDate", "responseDate", "isResponse", "isSend", "responseText").
-using CommandRecord = platform::Json;
+// One element of the "GetCommandList" reply's "commandArr", as its row shows it.
+struct CommandRecord {
+  enum class State : unsigned char { Waiting, Sending, Answered };
+  PackedTexts texts;  // "commandName", "sendDate", "responseDate", "responseText"
+  // "isResponse" 1 answered, else "isSend" 1 sending, else waiting to be sent.
+  State state = State::Waiting;
+
+  static CommandRecord read(platform::JsonView record);
+  std::string_view commandName() const { return texts[0]; }
+  std::string_view sendDate() const { return texts[1]; }
+  std::string_view responseDate() const { return texts[2]; }
+  std::string_view responseText() const { return texts[3]; }
+};
 
 // A row of the command history (reuse identifier "identifier_CommandCell").
 class SettingRecordTableViewCell : public platform::TableViewCell {
@@ -95,7 +106,7 @@ class SettingRecordViewController : public platform::ViewController,
   void loadFromFirstPage();
   void confirm(int tag);
   void sendCommand(const std::string& commandType);
-  void pageArrived(const std::string& text);
+  void pageArrived(std::string_view text);
   void pollEnded(CommandPoll::Outcome outcome);
 
   std::vector<CommandRecord> list_;

@@ -12,22 +12,21 @@ float stepInterval(double sliderValue) {
 }
 
 Coordinate position(const HistoryPoint& point) {
-  const float lat = static_cast<float>(point["lat"].number());
-  const float lng = static_cast<float>(point["lng"].number());
-  return {lat, lng};
+  return {point.lat, point.lng};
 }
 
 std::string markerIcon(const HistoryPoint& point) {
-  const int status = point["stop"].integer() == 1 ? 2 : 1;
-  return returnIconInt(static_cast<float>(point["c"].integer()), status);
+  return returnIconInt(point.course, point.stopped ? 2 : 1);
 }
 
 std::string calloutTitle(const std::string& deviceName, const HistoryPoint& point) {
-  return deviceName + "  " + locationSourceText(point["g"].integer());
+  return deviceName + "  " + locationSourceText(point.fix);
 }
 
 std::string detailsText(const HistoryPoint& point, const Localize& texts) {
-  return positionDetailsText(point, RecordForm::History, texts);
+  return positionDetailsText({point.time(), point.speed(), static_cast<double>(point.course),
+                              point.stopped ? 1 : 0, point.parkedMinutes},
+                             RecordForm::History, texts);
 }
 
 bool outsideKitRegion(const CoordinateRegion& region, const Coordinate& point) {

@@ -40,7 +40,7 @@ void DeviceHistoryShowScreen::viewDidLoad() {
   chrome::setTitleLabel(*this, 100, localizedString("History"));
   chrome::setBackButton(*this, &DeviceHistoryShowScreen::gotoBack);
 
-  listHistory_ = Config::sharedInstance().listHistory().value_or(std::vector<HistoryPoint>{});
+  if (auto points = Config::sharedInstance().listHistory()) listHistory_ = std::move(points);
   if (uiSlider_Speed) {
     uiSlider_Speed->setMaximumValue(100);
     uiSlider_Speed->setValue(30);
@@ -53,7 +53,7 @@ void DeviceHistoryShowScreen::viewDidLoad() {
 void DeviceHistoryShowScreen::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
   attachMap();
-  if (uiSlider_Main) uiSlider_Main->setMaximumValue(static_cast<float>(listHistory_.size()) - 1);
+  if (uiSlider_Main) uiSlider_Main->setMaximumValue(static_cast<float>(listHistory_->size()) - 1);
   if (uiButton_Play) uiButton_Play->setImage(Image::named("play.png"));
   buildTrackLine();
   afterTrackLine();
@@ -72,11 +72,12 @@ void DeviceHistoryShowScreen::buildTrackLine() {
   if (!m) return;
   // One line a screen: an appearance after the first replaces the line it drew before.
   if (trackLine_) m->removeOverlay(trackLine_.get());
-  std::vector<MapPoint> points;
-  points.reserve(listHistory_.size());
-  for (const HistoryPoint& p : listHistory_)
-    points.push_back(geo::toMapPoint(history::position(p)));
-  trackLine_ = Polyline::withMapPoints(points);
+  // Each point goes through the map-point conversion on its own: a long track is not held twice.
+  std::vector<Coordinate> line;
+  line.reserve(listHistory_->size());
+  for (const HistoryPoint& p : *listHistory_)
+    line.push_back(geo::toCoordinate(geo::toMapPoint(history::position(p))));
+  trackLine_ = Polyline::withCoordinates(std::move(line));
   m->addOverlay(trackLine_);
 }
 
@@ -102,7 +103,7 @@ void DeviceHistoryShowScreen::speed_changed(Control*) {
 
 void DeviceHistoryShowScreen::doHistory() {
   if (!play_) return;
-  const int last = static_cast<int>(listHistory_.size()) - 1;
+  const int last = static_cast<int>(listHistory_->size()) - 1;
   if (index_ >= last) {
     doPlay(nullptr);
     return;
@@ -114,7 +115,7 @@ void DeviceHistoryShowScreen::doHistory() {
 void DeviceHistoryShowScreen::doPlay(Control*) {
   play_ = !play_;
   if (play_) {
-    const int last = static_cast<int>(listHistory_.size()) - 1;
+    const int last = static_cast<int>(listHistory_->size()) - 1;
     if (index_ >= last) index_ = 0;
     if (uiSlider_Main) uiSlider_Main->setEnabled(false);
     if (uiButton_Play) uiButton_Play->setImage(Image::named("stop.png"));
@@ -131,8 +132,8 @@ void DeviceHistoryShowScreen::index_changed(Control*) {
 }
 
 const HistoryPoint* DeviceHistoryShowScreen::pointAt(long long i) const {
-  if (i < 0 || i >= static_cast<long long>(listHistory_.size())) return nullptr;
-  return &listHistory_[static_cast<size_t>(i)];
+  if (i < 0 || i >= static_cast<long long>(listHistory_->size())) return nullptr;
+  return &(*listHistory_)[static_cast<size_t>(i)];
 }
 
 std::string DeviceHistoryShowScreen::deviceName() const {

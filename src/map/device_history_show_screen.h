@@ -42,7 +42,7 @@ class DeviceHistoryShowScreen : public platform::ViewController, public platform
 
   // The map shown (nullptr when it could not be made).
   virtual platform::MapView* map() const = 0;
-  const std::vector<HistoryPoint>& listHistory() const { return listHistory_; }
+  const std::vector<HistoryPoint>& listHistory() const { return *listHistory_; }
   int index() const { return index_; }
   bool isPlaying() const { return play_; }
   int mapType() const { return mapType_; }
@@ -71,7 +71,9 @@ class DeviceHistoryShowScreen : public platform::ViewController, public platform
   const HistoryPoint* pointAt(long long i) const;
   std::string deviceName() const;
 
-  std::vector<HistoryPoint> listHistory_;
+  // The points `Config` held when the screen was made, shared with it.
+  std::shared_ptr<const std::vector<HistoryPoint>> listHistory_ =
+      std::make_shared<const std::vector<HistoryPoint>>();
   int index_ = 0;
   bool play_ = false;
   int mapType_ = 0;

@@ -175,23 +175,20 @@ void DeviceHistoryViewController::doSearch(Control*) {
 void DeviceHistoryViewController::WebServiceGetCompleted(WebService& request) {
   LoadingView::sharedInstance().hidden();
   if (request.tag() != kHistoryTag) return;
-  const std::string text = request.soapResults() ? *request.soapResults() : std::string();
-  const JsonReply reply = readJsonReply(text);
-  if (reply.outcome == ReplyOutcome::NothingFound) {
-    alertMsg(localizedString("no_result"), localizedString("confirm"));
-    return;
-  }
-  if (!reply.ok()) return;
-  JsonView devices = reply.json["devices"];
-  if (devices.exists() && !devices.isArray())
-    log("history: reply's \"devices\" is not a list: read as no points");
-  std::vector<HistoryPoint> points;
-  if (devices.isArray()) {
-    points.reserve(devices.size());
-    for (JsonView p : devices) points.emplace_back(p);
-  }
-  listHistory_ = std::move(points);
-  if (listHistory_.empty()) {
+  {
+    const JsonReply reply = readJsonReply(request.resultText());
+    if (reply.outcome == ReplyOutcome::NothingFound) {
+      alertMsg(localizedString("no_result"), localizedString("confirm"));
+      return;
+    }
+    if (!reply.ok()) return;
+    JsonView devices = reply.json["devices"];
+    if (devices.exists() && !devices.isArray())
+      log("history: reply's \"devices\" is not a list: read as no points");
+    listHistory_ =
+        std::make_shared<const std::vector<HistoryPoint>>(readRecords<HistoryPoint>(devices));
+  }  // the reply is let go before the playback draws its track
+  if (listHistory_->empty()) {
     alertMsg(localizedString("no_result"), localizedString("confirm"));
     return;
   }

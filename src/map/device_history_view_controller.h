@@ -38,7 +38,7 @@ class DeviceHistoryViewController : public platform::ViewController,
   void WebServiceGetError(WebService& request, const std::string& error) override;
   void alertViewClickedButton(platform::AlertView& alert, int buttonIndex) override;
 
-  const std::vector<HistoryPoint>& listHistory() const { return listHistory_; }
+  const std::vector<HistoryPoint>& listHistory() const { return *listHistory_; }
   // The picker alert shown now, if any.
   platform::AlertView* pickerAlert() const { return picker_.get(); }
 
@@ -49,7 +49,8 @@ class DeviceHistoryViewController : public platform::ViewController,
   void openPicker(int tag, const std::shared_ptr<platform::Button>& target);
   void setTimesLocked(bool locked);
 
-  std::vector<HistoryPoint> listHistory_;
+  std::shared_ptr<const std::vector<HistoryPoint>> listHistory_ =
+      std::make_shared<const std::vector<HistoryPoint>>();
   std::shared_ptr<platform::AlertView> picker_;
 
   std::shared_ptr<platform::Button> uiButton_Today;

@@ -44,7 +44,11 @@ void DeviceZoneEditViewController::declareBindings(Bindings& table) {
       .outlet("uiTextField_Radius", uiTextField_Radius)
       .outlet("uiButton_EditPoint", uiButton_EditPoint)
       .action("doEditPoint:", this, &DeviceZoneEditViewController::doEditPoint)
-      .property("detail", detail);
+      .property("detail", [this](const std::any& value) {
+        const auto* entry = std::any_cast<GeofenceEntry>(&value);
+        if (entry) detail = *entry;
+        return entry != nullptr;
+      });
 }
 
 void DeviceZoneEditViewController::viewDidLoad() {
@@ -52,12 +56,12 @@ void DeviceZoneEditViewController::viewDidLoad() {
   if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
   chrome::setNavigationBackground(*this);
   zoneId_ = 0;
-  if (detail.exists()) {
-    zoneId_ = detail["geofenceID"].integer();
-    setText(uiTextField_Name, geofenceField(detail, "fenceName"));
-    setText(uiTextField_Lat, geofenceField(detail, "lat"));
-    setText(uiTextField_Lng, geofenceField(detail, "lng"));
-    setText(uiTextField_Radius, geofenceField(detail, "radius"));
+  if (detail) {
+    zoneId_ = detail->id;
+    setText(uiTextField_Name, detail->name());
+    setText(uiTextField_Lat, detail->lat());
+    setText(uiTextField_Lng, detail->lng());
+    setText(uiTextField_Radius, detail->radius());
   }
   chrome::setTitleLabel(*this, 100, localizedString("addElectronic"));
   chrome::setBackButton(*this, &DeviceZoneEditViewController::gotoBack);
@@ -87,7 +91,7 @@ void DeviceZoneEditViewController::prepareForSegue(Segue& segue, Object*) {
   to->setValue("sLng", textOf(uiTextField_Lng));
   to->setValue("sRadius", textOf(uiTextField_Radius));
   to->setValue("delegate", std::shared_ptr<Object>(shared_from_this()));
-  if (detail.exists()) to->setValue("isNew", std::string("New"));
+  if (detail) to->setValue("isNew", std::string("New"));
 }
 
 void DeviceZoneEditViewController::setSLat(const std::string& text) {

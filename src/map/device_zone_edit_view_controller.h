@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "map/device_zone_point_screen.h"
@@ -43,7 +44,7 @@ class DeviceZoneEditViewController : public platform::ViewController,
   std::shared_ptr<WebServiceProtocol> self();
   static std::string textOf(const std::shared_ptr<platform::TextField>& field);
 
-  GeofenceEntry detail;
+  std::optional<GeofenceEntry> detail;
   long long zoneId_ = 0;
   std::shared_ptr<platform::Label> uiLabel_Name, uiLabel_Lat, uiLabel_Lng, uiLabel_Radius;
   std::shared_ptr<platform::TextField> uiTextField_Name, uiTextField_Lat, uiTextField_Lng,

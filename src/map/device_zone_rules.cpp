@@ -10,15 +10,18 @@ namespace tracker {
 
 using namespace platform;
 
-std::string geofenceField(const GeofenceEntry& entry, const char* key) {
-  if (!entry.isObject()) return "";
-  return entry[key].text();
+GeofenceEntry GeofenceEntry::read(JsonView entry) {
+  return {entry["geofenceID"].integer(),
+          PackedTexts(entry, {"geofenceID", "fenceName", "lat", "lng", "radius"})};
+}
+
+std::ostream& operator<<(std::ostream& out, const GeofenceEntry& entry) {
+  return out << "GeofenceEntry{" << entry.id << ", " << entry.texts << "}";
 }
 
 std::string geofenceDescription(const GeofenceEntry& entry, const Localize& texts) {
-  return texts("lng") + ":" + geofenceField(entry, "lng") + "  " + texts("lat") + ":" +
-         geofenceField(entry, "lat") + "  " + texts("radius") + ":" +
-         geofenceField(entry, "radius");
+  return texts("lng") + ":" + entry.lng() + "  " + texts("lat") + ":" + entry.lat() + "  " +
+         texts("radius") + ":" + entry.radius();
 }
 
 int radiusForSlider(float sliderValue) {

@@ -7,14 +7,24 @@
 #include "platform/foundation/json.h"
 #include "platform/maps/geodesy.h"
 #include "platform/ui/geometry.h"
+#include "store/records.h"
 
 namespace tracker {
 
-// One circle of a "GetGeofence" reply, as the list keeps it and hands it to the edit form.
-using GeofenceEntry = platform::Json;
+// One circle of a "GetGeofence" reply, as the list keeps it and hands it to the edit form; each
+// text as the reply field reads ("" when absent).
+struct GeofenceEntry {
+  long long id = 0;   // the integer value of "geofenceID"
+  PackedTexts texts;  // "geofenceID", "fenceName", "lat", "lng", "radius"
 
-// The text of one of an entry's fields ("" when absent; a number as the platform writes it).
-std::string geofenceField(const GeofenceEntry& entry, const char* key);
+  static GeofenceEntry read(platform::JsonView entry);
+  std::string geofenceId() const { return std::string(texts[0]); }
+  std::string name() const { return std::string(texts[1]); }
+  std::string lat() const { return std::string(texts[2]); }
+  std::string lng() const { return std::string(texts[3]); }
+  std::string radius() const { return std::string(texts[4]); }
+};
+std::ostream& operator<<(std::ostream& out, const GeofenceEntry& entry);
 // The second line of a list row: "%@:%@  %@:%@  %@:%@" of the longitude, latitude and radius
 // captions with the entry's values.
 std::string geofenceDescription(const GeofenceEntry& entry, const Localize& texts = phoneTexts());

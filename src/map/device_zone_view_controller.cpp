@@ -110,7 +110,7 @@ void DeviceZoneViewController::handleLongPress(GestureRecognizer* recognizer) {
       localizedString("sure_to_delete"), "", this, std::nullopt,
       std::vector<std::string>{localizedString("confirm"), localizedString("cancel")});
   alertDialog->setTag(path->row);
-  questionId_ = geofenceField(list[static_cast<size_t>(path->row)], "geofenceID");
+  questionId_ = list[static_cast<size_t>(path->row)].geofenceId();
   alertDialog->show();
 }
 
@@ -119,9 +119,7 @@ void DeviceZoneViewController::alertViewClickedButton(AlertView& alert, int butt
   if (buttonIndex == 0 && &alert == alertDialog.get()) {
     // The entry the question named: at its row when the rows are as they were, else wherever a
     // newer list put it; gone, nothing is sent.
-    auto named = [&](const GeofenceEntry& e) {
-      return geofenceField(e, "geofenceID") == questionId_;
-    };
+    auto named = [&](const GeofenceEntry& e) { return e.geofenceId() == questionId_; };
     auto it = list.end();
     const int row = alert.tag();
     if (row >= 0 && row < static_cast<int>(list.size()) && named(list[static_cast<size_t>(row)]))
@@ -162,7 +160,7 @@ std::shared_ptr<TableViewCell> DeviceZoneViewController::cellForRow(TableView& t
     cell = DeviceZoneTableViewCell::makeWithLabels();
   if (path.row < 0 || path.row >= static_cast<int>(list.size())) return cell;
   const GeofenceEntry& entry = list[static_cast<size_t>(path.row)];
-  cell->uiLabel_Name->setText(geofenceField(entry, "fenceName"));
+  cell->uiLabel_Name->setText(entry.name());
   cell->uiLabel_Des->setText(geofenceDescription(entry));
   return cell;
 }
@@ -175,7 +173,7 @@ void DeviceZoneViewController::didSelectRow(TableView&, const IndexPath& path) {
 void DeviceZoneViewController::WebServiceGetCompleted(WebService& request) {
   firstLoad_ = false;
   LoadingView::sharedInstance().hidden();
-  const std::string text = request.soapResults() ? *request.soapResults() : std::string();
+  const std::string_view text = request.resultText();
   if (request.tag() != kListTag) {
     toast(readIntegerReply(text) == 1 ? "deleteSuccess" : "deleteFailed");
     return;
@@ -186,9 +184,7 @@ void DeviceZoneViewController::WebServiceGetCompleted(WebService& request) {
     toast(reply.messageKey());
     return;
   }
-  list.clear();
-  for (const auto& entry : reply.json["geofences"].elements())
-    if (entry.isObject()) list.emplace_back(entry);
+  list = readRecords<GeofenceEntry>(reply.json["geofences"]);
   if (uiTableView) uiTableView->reloadData();
 }
 

@@ -209,10 +209,9 @@ void MonitorScreen::writeSelectedDevice() {
   synchronize();
   const long long stored = prefs::readInteger(keys::kSelectedDevice);
   std::string flags = "0-0-0-0-0";
-  for (const DeviceListEntry& d : Config::sharedInstance().deviceList()) {
-    JsonView listed = d;
-    if (listed["id"].integer() != stored) continue;
-    flags = listed["sendCommand"].text();
+  for (const DeviceListEntry& listed : Config::sharedInstance().deviceList()) {
+    if (listed.id != stored) continue;
+    flags = listed.sendCommand().value_or("");
     break;
   }
   prefs::writeText(keys::kSendCommand, flags);

@@ -100,7 +100,7 @@ long long readIntegerReply(std::string_view text) {
   return platform::integerValue(text);
 }
 
-DeviceStatus DeviceStatus::read(const std::optional<std::string>& text) {
+DeviceStatus DeviceStatus::read(std::optional<std::string_view> text) {
   DeviceStatus status;
   if (!text) return status;
   std::string_view t = *text;
@@ -139,7 +139,7 @@ std::ostream& operator<<(std::ostream& out, const DeviceStatus& status) {
   return out << "DeviceStatus{" << status.code << ", \"" << status.detail << "\"}";
 }
 
-CapabilityFlags CapabilityFlags::read(const std::optional<std::string>& text) {
+CapabilityFlags CapabilityFlags::read(std::optional<std::string_view> text) {
   CapabilityFlags flags;
   if (!text || text->empty()) return flags;
   auto fields = platform::componentsSeparatedBy(*text, '-');

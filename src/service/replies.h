@@ -60,7 +60,7 @@ struct DeviceStatus {
   std::string detail;
 
   // Reads "code" or "code-detail"; an absent value reads as code 0 with no detail.
-  static DeviceStatus read(const std::optional<std::string>& text);
+  static DeviceStatus read(std::optional<std::string_view> text);
   // The same from a reply value: a text or a number; anything absent or null reads as code 0.
   static DeviceStatus read(platform::JsonView value);
 
@@ -85,7 +85,7 @@ struct CapabilityFlags {
 
   // Used only when present, not empty and of at least 4 fields joined by "-"; field n offers its
   // command when its integer value is 1. Anything else offers nothing.
-  static CapabilityFlags read(const std::optional<std::string>& text);
+  static CapabilityFlags read(std::optional<std::string_view> text);
   static CapabilityFlags read(platform::JsonView value);
   bool any() const { return oilOff || oilOn || arm || disarm; }
 };

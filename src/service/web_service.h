@@ -82,6 +82,10 @@ class WebService final : public platform::HttpConnectionDelegate,
 
   // The text of the result element: absent until that element starts.
   const std::optional<std::string>& soapResults() const { return soapResults_; }
+  // The same without a copy, "" while absent: a reply may be megabytes long.
+  std::string_view resultText() const {
+    return soapResults_ ? std::string_view(*soapResults_) : std::string_view();
+  }
   const std::string& webServiceUrl() const { return url_; }
   const std::string& webServiceAction() const { return action_; }
   const std::string& webServiceResult() const { return resultElement_; }

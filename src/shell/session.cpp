@@ -140,7 +140,7 @@ Status Session::start(const SessionSetup& setup) {
   MapManager::resetKit();
   WebView::setLoader(httpWebPageLoader());
   Config::sharedInstance().setDeviceList({});
-  Config::sharedInstance().setListHistory(std::nullopt);
+  Config::sharedInstance().setListHistory(nullptr);
   if (setup.location) LocationFeed::shared().update(*setup.location);
 
   // The clock: manual in virtual time.

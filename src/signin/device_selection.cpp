@@ -13,21 +13,21 @@ std::vector<std::string> deviceListParameters() {
 namespace {
 
 void writeNameAndFlags(const DeviceListEntry& entry) {
-  prefs::writeText(keys::kSelectedDeviceName, entry["name"]);
-  prefs::writeText(keys::kSendCommand, entry["sendCommand"]);
+  prefs::writeOptionalText(keys::kSelectedDeviceName, entry.name());
+  prefs::writeOptionalText(keys::kSendCommand, entry.sendCommand());
 }
 
 }  // namespace
 
 void selectDevice(const DeviceListEntry& entry) {
-  prefs::writeInteger(keys::kSelectedDevice, entry["id"].integer());
+  prefs::writeInteger(keys::kSelectedDevice, entry.id);
   writeNameAndFlags(entry);
 }
 
 void keepOrSelectFirstDevice(const std::vector<DeviceListEntry>& list) {
   const long long selected = prefs::readInteger(keys::kSelectedDevice);
   for (const DeviceListEntry& entry : list) {
-    if (entry["id"].integer() == selected) return writeNameAndFlags(entry);
+    if (entry.id == selected) return writeNameAndFlags(entry);
   }
   if (!list.empty()) selectDevice(list.front());
 }

@@ -193,8 +193,8 @@ void HomeViewController::viewDidAppear(bool animated) {
   // list, for the screens that depend on it.
   if (prefs::readInteger(keys::kLoginType) == 0) {
     for (const DeviceListEntry& entry : Config::sharedInstance().deviceList()) {
-      if (entry["id"].integer() != selected) continue;
-      prefs::writeNumber(keys::kModel, entry["model"]);
+      if (entry.id != selected) continue;
+      prefs::writeNumber(keys::kModel, entry.model());
       if (!prefs::synchronize()) log("home: the settings could not be written");
       break;
     }

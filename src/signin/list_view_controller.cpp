@@ -54,7 +54,7 @@ void ListViewController::viewDidLoad() {
     uiTableView_->setDataSource(this);
     uiTableView_->setTableDelegate(this);
   }
-  list_.clear();
+  rows_.clear();
   if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
 
   // The bar's picture and title, and a refresh button that asks for the list again.
@@ -92,7 +92,7 @@ void ListViewController::doLoad() {
 
 void ListViewController::doSelected(Control* sender) {
   // The chosen filter button stands out from the others.
-  list_.clear();
+  rows_.clear();
   for (const auto& button : {uiButton_All_, uiButton_Online_, uiButton_Offline_}) {
     if (!button) continue;
     button->setBackgroundImage(Image::named("list_tab_normal.png"));
@@ -105,13 +105,16 @@ void ListViewController::doSelected(Control* sender) {
   }
 
   // The devices the filter lets through, in the order of `Config`.
-  const auto& all = Config::sharedInstance().deviceList();
-  for (const DeviceListEntry& entry : all) {
-    bool online = DeviceStatus::read(entry["status"]).online();
-    if ((chosen && chosen == uiButton_All_.get()) ||
-        (chosen && chosen == uiButton_Online_.get() && online) ||
-        (chosen && chosen == uiButton_Offline_.get() && !online))
-      list_.push_back(entry);
+  devices_ = Config::sharedInstance().sharedDeviceList();
+  const bool all = chosen && chosen == uiButton_All_.get();
+  const bool online = chosen && chosen == uiButton_Online_.get();
+  const bool offline = chosen && chosen == uiButton_Offline_.get();
+  if (all) rows_.reserve(devices_->size());
+  if (all || online || offline) {
+    for (size_t i = 0; i < devices_->size(); ++i) {
+      if (all || DeviceStatus::read((*devices_)[i].status()).online() == online)
+        rows_.push_back(static_cast<uint32_t>(i));
+    }
   }
 
   // The table shows them, and the filter is kept for the next load.
@@ -122,27 +125,20 @@ void ListViewController::doSelected(Control* sender) {
 void ListViewController::WebServiceGetCompleted(WebService& request) {
   LoadingView::sharedInstance().hidden();
   if (request.tag() != kListTag) return;
-  const std::string& text = request.soapResults() ? *request.soapResults() : std::string();
-  JsonReply reply = readJsonReply(text);
+  JsonReply reply = readJsonReply(request.resultText());
   if (reply.outcome == ReplyOutcome::Ignored) return;
   if (!reply.ok()) {
     Toast::show(localizedString("getdataerror"), 50, 3.0);
     return;
   }
-  // A list that is not a list of devices is left alone.
+  // A list that is not a list of devices is left alone; of a list, the devices are kept.
   JsonView arr = reply.json["arr"];
   if (arr.exists() && !arr.isArray()) {
     log("device list: reply ignored: \"arr\" is not a list");
     return;
   }
-  std::vector<DeviceListEntry> entries(arr.begin(), arr.end());
-  for (const auto& entry : entries) {
-    if (!entry.isObject()) {
-      log("device list: reply ignored: an entry of \"arr\" is not an object");
-      return;
-    }
-  }
-  Config::sharedInstance().setDeviceList(entries);
+  Config::sharedInstance().setDeviceList(readRecords<DeviceListEntry>(arr));
+  reply = JsonReply();  // the reply is let go before the list is shown
   keepOrSelectFirstDevice(Config::sharedInstance().deviceList());
   synchronize();
   doSelected(selectType_.get());
@@ -153,7 +149,11 @@ void ListViewController::WebServiceGetError(WebService&, const std::string&) {
 }
 
 int ListViewController::numberOfRows(TableView&, int) {
-  return static_cast<int>(list_.size());
+  return static_cast<int>(rows_.size());
+}
+
+const DeviceListEntry& ListViewController::entry(size_t row) const {
+  return (*devices_)[rows_[row]];
 }
 
 std::shared_ptr<TableViewCell> ListViewController::cellForRow(TableView& table,
@@ -162,31 +162,29 @@ std::shared_ptr<TableViewCell> ListViewController::cellForRow(TableView& table,
       table.dequeueReusableCell(DeviceTableViewCell::kReuseIdentifier));
   if (!cell || !cell->uiLabel_Name || !cell->uiLabel_Status)
     cell = DeviceTableViewCell::makeWithLabels();
-  if (path.row < 0 || path.row >= static_cast<int>(list_.size())) return cell;
-  const DeviceListEntry& entry = list_[static_cast<size_t>(path.row)];
-  DeviceStatus status = DeviceStatus::read(entry["status"]);
-  cell->uiLabel_Name->setText(entry["name"].text());
+  if (path.row < 0 || path.row >= static_cast<int>(rows_.size())) return cell;
+  const DeviceListEntry& device = entry(static_cast<size_t>(path.row));
+  DeviceStatus status = DeviceStatus::read(device.status());
+  cell->uiLabel_Name->setText(std::string(device.name().value_or("")));
   cell->uiLabel_Status->setText(status.shownText());
   const Color color = status.online() ? chrome::greenColor() : Color::black();
   cell->uiLabel_Name->setTextColor(color);
   cell->uiLabel_Status->setTextColor(color);
-  const bool selected = entry["id"].integer() == prefs::readInteger(keys::kSelectedDevice);
+  const bool selected = device.id == prefs::readInteger(keys::kSelectedDevice);
   cell->contentView()->setBackgroundColor(selected ? selectedRowColor() : Color::white());
   return cell;
 }
 
 void ListViewController::didSelectRow(TableView&, const IndexPath& path) {
-  if (path.row < 0 || path.row >= static_cast<int>(list_.size())) return;
-  // Copied: the reload below may rebuild the list's cells.
-  DeviceListEntry entry = list_[static_cast<size_t>(path.row)];
-  selectDevice(entry);
+  if (path.row < 0 || path.row >= static_cast<int>(rows_.size())) return;
+  selectDevice(entry(static_cast<size_t>(path.row)));
   synchronize();
   reloadTable();
   if (TabBarController* tabs = tabBarController()) tabs->setSelectedIndex(0);
 }
 
 std::ostream& operator<<(std::ostream& out, const ListViewController& c) {
-  out << "ListViewController{rows=" << c.list().size() << ", filter=";
+  out << "ListViewController{rows=" << c.rows() << ", filter=";
   if (c.selectType()) {
     out << "\"" << c.selectType()->titleForState(ControlState::Normal) << "\"";
   } else {

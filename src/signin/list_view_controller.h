@@ -13,7 +13,6 @@
 
 namespace tracker {
 
-
 // The accent colour that marks the selected device's row: red 1.0, green 0.4667, blue 0.
 platform::Color selectedRowColor();
 
@@ -48,7 +47,9 @@ class ListViewController : public platform::ViewController,
                                                       const platform::IndexPath& path) override;
   void didSelectRow(platform::TableView& table, const platform::IndexPath& path) override;
 
-  const std::vector<DeviceListEntry>& list() const { return list_; }
+  // The rows shown and the device of each.
+  size_t rows() const { return rows_.size(); }
+  const DeviceListEntry& entry(size_t row) const;
   platform::Button* selectType() const { return selectType_.get(); }
   const std::shared_ptr<platform::TableView>& uiTableView() const { return uiTableView_; }
 
@@ -56,7 +57,10 @@ class ListViewController : public platform::ViewController,
   std::shared_ptr<WebServiceProtocol> self();
   void reloadTable();
 
-  std::vector<DeviceListEntry> list_;
+  // The list the filter last ran over, and the places in it of the devices it let through.
+  std::shared_ptr<const std::vector<DeviceListEntry>> devices_ =
+      std::make_shared<const std::vector<DeviceListEntry>>();
+  std::vector<uint32_t> rows_;
   std::shared_ptr<platform::Button> selectType_;
   std::shared_ptr<platform::Button> uiButton_All_;
   std::shared_ptr<platform::Button> uiButton_Online_;

@@ -348,7 +348,7 @@ void LoginByViewController::startSignIn() {
 
 void LoginByViewController::WebServiceGetCompleted(WebService& request) {
   LoadingView::sharedInstance().hidden();
-  const std::string text = request.soapResults().value_or("");
+  const std::string_view text = request.resultText();
   if (request.tag() == kTagSignIn) {
     signInReplied(text);
   } else if (request.tag() == kTagDeviceList && twin_.loadsDeviceList) {
@@ -360,7 +360,7 @@ void LoginByViewController::WebServiceGetError(WebService&, const std::string&) 
   LoadingView::sharedInstance().hidden();
 }
 
-void LoginByViewController::signInReplied(const std::string& text) {
+void LoginByViewController::signInReplied(std::string_view text) {
   JsonReply reply = readJsonReply(text);
   if (reply.outcome == ReplyOutcome::Ignored) return;
   if (!reply.ok()) return toast(twin_.wrongNameOrPasswordKey);
@@ -403,17 +403,15 @@ void LoginByViewController::signInReplied(const std::string& text) {
               kTagDeviceList);
 }
 
-void LoginByViewController::deviceListReplied(const std::string& text) {
+void LoginByViewController::deviceListReplied(std::string_view text) {
   JsonReply reply = readJsonReply(text);
   if (reply.outcome == ReplyOutcome::Ignored) return;
   if (!reply.ok())
     return toast(reply.outcome == ReplyOutcome::NothingFound ? "nodevice" : "getdataerror");
 
-  const JsonView arr = reply.json["arr"];
-  std::vector<DeviceListEntry> entries(arr.begin(), arr.end());
-  Config::sharedInstance().setDeviceList(entries);
-
-  keepOrSelectFirstDevice(entries);
+  Config::sharedInstance().setDeviceList(readRecords<DeviceListEntry>(reply.json["arr"]));
+  reply = JsonReply();  // the reply is let go before the main screens open
+  keepOrSelectFirstDevice(Config::sharedInstance().deviceList());
   synchronize("device list");
   performSegue(kLoginTransition, this);
 }

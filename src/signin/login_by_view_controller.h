@@ -122,8 +122,8 @@ class LoginByViewController : public platform::ViewController,
   void discoveryFinished(const std::string& host, bool foreground, const std::string& body);
   void discoveryFailed(bool foreground);
   void startSignIn();
-  void signInReplied(const std::string& text);
-  void deviceListReplied(const std::string& text);
+  void signInReplied(std::string_view text);
+  void deviceListReplied(std::string_view text);
   void setMapTitle(long long mapType);
   std::shared_ptr<LoginByViewController> self();
 

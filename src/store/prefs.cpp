@@ -3,6 +3,7 @@
 #include "platform/foundation/credentials.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/settings.h"
+#include "platform/foundation/text_values.h"
 
 namespace tracker::prefs {
 
@@ -34,11 +35,15 @@ void writeText(TextKey key, const std::string& value) {
   if (!s.ok()) platform::log("settings: could not keep \"" + name(key.name) + "\": " + s.message());
 }
 
-void writeText(TextKey key, platform::JsonView value) {
-  if (auto text = value.textValue())
-    writeText(key, *text);
+void writeOptionalText(TextKey key, std::optional<std::string_view> text) {
+  if (text)
+    writeText(key, std::string(*text));
   else
     removeText(key);
+}
+
+void writeText(TextKey key, platform::JsonView value) {
+  writeOptionalText(key, value.textValue());
 }
 
 void removeText(TextKey key) {
@@ -69,21 +74,31 @@ long long readNumber(NumberKey key) {
   return SettingsStore::shared().integer(name(key.name));
 }
 
-void writeNumber(NumberKey key, const platform::Json& value) {
+std::optional<ReceivedNumber> receivedNumber(platform::JsonView value) {
+  if (value.isBool()) return ReceivedNumber{value.boolean() ? "1" : "0", true};
+  auto text = value.textValue();
+  if (!text) return std::nullopt;
+  return ReceivedNumber{std::move(*text), value.isNumber()};
+}
+
+void writeNumber(NumberKey key, const std::optional<ReceivedNumber>& value) {
   auto& store = SettingsStore::shared();
-  if (auto text = value.string()) {
-    store.setText(name(key.name), *text);
-  } else if (value.isNumber()) {
-    double d = value.number();
-    if (d == static_cast<double>(value.integer()))
-      store.setInteger(name(key.name), value.integer());
+  if (!value) {
+    store.remove(name(key.name));
+  } else if (!value->isNumber) {
+    store.setText(name(key.name), value->text);
+  } else {
+    const double d = platform::doubleValue(value->text);
+    const long long i = platform::integerValue(value->text);
+    if (d == static_cast<double>(i))
+      store.setInteger(name(key.name), i);
     else
       store.setNumber(name(key.name), d);
-  } else if (value.isBool()) {
-    store.setInteger(name(key.name), value.boolean() ? 1 : 0);
-  } else {
-    store.remove(name(key.name));
   }
+}
+
+void writeNumber(NumberKey key, const platform::Json& value) {
+  writeNumber(key, receivedNumber(value));
 }
 
 void writeNumber(NumberKey key, long long value) {

@@ -19,6 +19,7 @@ std::optional<std::string> readText(TextKey key);
 void writeText(TextKey key, const std::string& value);
 // A reply field stored as the text it reads as (a text, or a number in its decimal form); a field
 // that has none (absent, null, of another kind) removes the key, as storing nothing does.
+void writeOptionalText(TextKey key, std::optional<std::string_view> text);
 void writeText(TextKey key, platform::JsonView value);
 void removeText(TextKey key);
 
@@ -30,8 +31,16 @@ void writeBoolean(BooleanKey key, bool value);
 
 // The integer value of the stored number or text; 0 when absent.
 long long readNumber(NumberKey key);
-// Keeps a number as a number and a text as a text, as received (true/false as 1/0); any other
-// value (missing, null, a list or an object) removes the key.
+// A number key's value as a reply field gives it: the text it reads as (a boolean as "1" or "0")
+// and whether it came as a JSON number or boolean rather than as a text. Nothing for a field that
+// is absent, null, a list or an object.
+struct ReceivedNumber {
+  std::string text;
+  bool isNumber = false;
+};
+std::optional<ReceivedNumber> receivedNumber(platform::JsonView value);
+// Keeps a number as a number and a text as a text, as received; nothing removes the key.
+void writeNumber(NumberKey key, const std::optional<ReceivedNumber>& value);
 void writeNumber(NumberKey key, const platform::Json& value);
 void writeNumber(NumberKey key, long long value);
 void removeNumber(NumberKey key);

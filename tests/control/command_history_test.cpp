@@ -71,7 +71,7 @@ TEST_F(CommandHistoryTest, PagesAreAskedAsTheLastRowShowsAndNoFurther) {
   peer_.answer(page(61, 1, 61));
   run("scroll uiTableView 59\nwait 0.5");
   ASSERT_EQ(s->list().size(), 61u);
-  EXPECT_EQ(s->list().back()["commandName"].text(), "cmd 61");
+  EXPECT_EQ(s->list().back().commandName(), "cmd 61");
   // The last row of the last page asks nothing more, however often it shows.
   run("scroll uiTableView 60\nscroll uiTableView 0\nscroll uiTableView 60\nwait 0.5");
   EXPECT_EQ(peer_.sentParameters("GetCommandList"),

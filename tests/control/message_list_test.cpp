@@ -57,7 +57,7 @@ class MessageListTest : public HomeTest {
   static std::vector<std::string> ids(const MessageViewController* screen) {
     std::vector<std::string> out;
     if (screen)
-      for (const auto& alarm : screen->alarms()) out.push_back(alarm["id"].text());
+      for (const auto& alarm : screen->alarms()) out.push_back(alarm.id());
     return out;
   }
   ServicePeer peer_;
@@ -359,12 +359,12 @@ TEST_F(HomeTest, AlarmListsAgainstTheDemoPlatform) {
   run("scroll 29\nwait 1\nscroll 59\nwait 1\nscroll 63\nwait 1");
   ASSERT_EQ(screen->alarms().size(), 64u);
   EXPECT_EQ(sent("GetWarnList"), 3);
-  std::string first = screen->alarms()[0]["id"].text();
+  std::string first = screen->alarms()[0].id();
   run("scroll 0\nlongpress 0\nalert 0\nwait 1");
   EXPECT_EQ(screen->alarms().size(), 63u);
   run("tap nav.right\nwait 1");
   ASSERT_EQ(screen->alarms().size(), 30u);
-  EXPECT_NE(screen->alarms()[0]["id"].text(), first);
+  EXPECT_NE(screen->alarms()[0].id(), first);
   run("back\nwait 1");
 
   // A device without alarms.

@@ -44,8 +44,8 @@ TEST_F(ObdDemoTest, ShowsTheSummaryAndReplaysATripOfToday) {
   EXPECT_EQ(s->values()[2]->text(), "2981.6");
   ASSERT_TRUE(s->list().has_value()) << h().dump();
   ASSERT_FALSE(s->list()->empty()) << h().dump();
-  const std::string start = (*s->list())[0]["startTime"].text();
-  const std::string end = (*s->list())[0]["endTime"].text();
+  const std::string start = std::string((*s->list())[0].startTime());
+  const std::string end = std::string((*s->list())[0].endTime());
   EXPECT_EQ(start.rfind("2026/12/14 ", 0), 0u) << start;
 
   // The trip's span gives its points; the system map's playback opens with them.
@@ -53,12 +53,12 @@ TEST_F(ObdDemoTest, ShowsTheSummaryAndReplaysATripOfToday) {
   ASSERT_EQ(stack()->viewControllers().size(), 2u) << h().dump();
   EXPECT_EQ(stack()->viewControllers().back()->sceneId(), "DeviceHistoryShowIOSViewController");
   const auto& points = Config::sharedInstance().listHistory();
-  ASSERT_TRUE(points.has_value());
+  ASSERT_TRUE(points);
   ASSERT_FALSE(points->empty());
   // The whole trip, not only its first minute.
-  EXPECT_GT(points->back()["pt"].text().substr(0, 16), start);
+  EXPECT_GT(std::string(points->back().time().substr(0, 16)), start);
   for (const auto& point : *points) {
-    const std::string at = point["pt"].text();
+    const std::string at(point.time());
     EXPECT_GE(at.substr(0, 16), start) << at;
     EXPECT_LE(at.substr(0, 16), end) << at;
   }

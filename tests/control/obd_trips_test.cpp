@@ -88,7 +88,8 @@ TEST_F(ObdTest, TripRowsAndTheSingleInertNoResultRow) {
       {"a failure", R"({"state":1,"arr":[{"startTime":"a","endTime":"b"}]})", 1, "No results.|"},
       {"trips that are not a list", R"({"state":0,"arr":{"startTime":"a"}})", 1, "No results.|"},
       {"no trips", R"({"state":0,"arr":[]})", 0, ""},
-      {"times of the wrong kind", R"({"state":0,"arr":[{"startTime":[1]},7]})", 2, "|"},
+      // An entry that is not an object is no trip: it is dropped.
+      {"times of the wrong kind", R"({"state":0,"arr":[{"startTime":[1]},7]})", 1, "|"},
   };
   for (const Case& c : cases) {
     service_->replyAlways("GetTrip", kTwoTrips);
@@ -103,11 +104,11 @@ TEST_F(ObdTest, TripRowsAndTheSingleInertNoResultRow) {
     }
   }
 
-  // A reply that is not JSON leaves the list as it was.
+  // A reply that is not JSON leaves the list as it was (the one trip of the last case).
   service_->replyAlways("GetTrip", "<html>");
   s->loadTravel();
   settle();
-  EXPECT_EQ(s->numberOfRows(table, 0), 2);
+  EXPECT_EQ(s->numberOfRows(table, 0), 1);
 
   // The "no_result" row does nothing when tapped.
   service_->replyAlways("GetTrip", R"({"state":2002})");
@@ -134,7 +135,7 @@ TEST_F(ObdTest, ReplayAsksByMapTypeHandsThePointsOverAndOpensThatPlayback) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mapType);
-    Config::sharedInstance().setListHistory(std::nullopt);
+    Config::sharedInstance().setListHistory(nullptr);
     service_ = newService();
     transport_.reset();
     service_->replyAlways("GetTrip", kTwoTrips);
@@ -152,10 +153,10 @@ TEST_F(ObdTest, ReplayAsksByMapTypeHandsThePointsOverAndOpensThatPlayback) {
     EXPECT_EQ(top()->sceneId(), c.scene);
     EXPECT_EQ(obdStack()->viewControllers().size(), 2u);
     const auto& handed = Config::sharedInstance().listHistory();
-    ASSERT_TRUE(handed.has_value());
+    ASSERT_TRUE(handed);
     ASSERT_EQ(handed->size(), 3u);
-    EXPECT_EQ((*handed)[0]["pt"].text(), "2026/12/14 09:05");
-    EXPECT_EQ((*handed)[2]["lng"].text(), "114.02");
+    EXPECT_EQ((*handed)[0].time(), "2026/12/14 09:05");
+    EXPECT_EQ((*handed)[2].lng, 114.02f);
     transport_.reset();
   }
 }

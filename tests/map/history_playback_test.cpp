@@ -22,8 +22,9 @@ namespace {
 
 using platform::Coordinate;
 
-std::vector<HistoryPoint> pointsOf(const std::string& json) {
-  return platform::Json::parse(json).elements();
+std::shared_ptr<const std::vector<HistoryPoint>> pointsOf(const std::string& json) {
+  const platform::Json list = platform::Json::parse(json);
+  return std::make_shared<const std::vector<HistoryPoint>>(readRecords<HistoryPoint>(list));
 }
 
 // Three moving points going north-east.
@@ -256,8 +257,6 @@ TEST_P(HistoryOnEachBackend, MarkerPictureAndTextsFollowThePoint) {
        "driving_0",
        {"Shuttle 01  LBS\n"},
        {parked}},
-      // A point that is not an object reads as all zeros.
-      {"5", "driving_0", {"Shuttle 01  LBS\n"}, {parked}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.point);
@@ -267,6 +266,10 @@ TEST_P(HistoryOnEachBackend, MarkerPictureAndTextsFollowThePoint) {
     for (const auto& s : c.shown) EXPECT_NE(texts.find(s), std::string::npos) << texts;
     for (const auto& s : c.notShown) EXPECT_EQ(texts.find(s), std::string::npos) << texts;
   }
+  // A point that is not an object is dropped at reading: there is nothing to show.
+  open(GetParam(), "[5]");
+  EXPECT_TRUE(playback()->listHistory().empty());
+  EXPECT_EQ(markerPicture(), "");
 }
 
 TEST_P(HistoryOnEachBackend, MapTypeAndZoom) {

@@ -252,7 +252,7 @@ TEST_F(HistoryQueryTest, TheMapTypeChoosesTheServiceDatumAndThePlayback) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mapType);
     open(c.mapType);
-    Config::sharedInstance().setListHistory(std::nullopt);
+    Config::sharedInstance().setListHistory(nullptr);
     searchWith(R"({"state":0,"devices":[{"lat":"22.5","lng":"114.1","pt":"2026/12/14 08:00:00"},)"
                R"({"lat":"22.51","lng":"114.11","pt":"2026/12/14 08:00:05"}]})");
     EXPECT_NE(peer_.lastParameters("GetDevicesHistory").find(std::string("<MapType>") + c.wire),
@@ -261,7 +261,7 @@ TEST_F(HistoryQueryTest, TheMapTypeChoosesTheServiceDatumAndThePlayback) {
     auto* top = stack()->viewControllers().back().get();
     EXPECT_EQ(dynamic_cast<DeviceHistoryShowIOSViewController*>(top) != nullptr, c.systemMap);
     EXPECT_EQ(dynamic_cast<DeviceHistoryShowViewController*>(top) != nullptr, !c.systemMap);
-    ASSERT_TRUE(Config::sharedInstance().listHistory().has_value());
+    ASSERT_TRUE(Config::sharedInstance().listHistory());
     EXPECT_EQ(Config::sharedInstance().listHistory()->size(), 2u);
     EXPECT_EQ(query()->listHistory().size(), 2u);
     // Back to the query, and back home.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "map/device_history_rules.h"
 #include "map/map_views.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/json.h"
@@ -141,8 +142,14 @@ TEST(MarkerRules, DetailsLines) {
       {"null history fields", R"({"pt":null,"s":null,"c":null,"stop":1,"stm":null})",
        RecordForm::History, "\n<speed>:km/h <course>:<course_N>\n<parkingTime>:0<minute>"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(positionDetailsText(Json::parse(c.json), c.form, kKeys), c.text) << c.name;
+  for (const auto& c : cases) {
+    const Json record = Json::parse(c.json);
+    EXPECT_EQ(positionDetailsText(record, c.form, kKeys), c.text) << c.name;
+    // A history point kept as the playback keeps it shows the same.
+    if (c.form == RecordForm::History) {
+      EXPECT_EQ(history::detailsText(HistoryPoint::read(record), kKeys), c.text) << c.name;
+    }
+  }
 }
 
 TEST(MarkerRules, MapTypeDistanceAndZoom) {

@@ -146,7 +146,7 @@ TEST_F(ZoneTest, AQuestionActsOnTheEntryItNamedEvenWhenTheRowsWereReplaced) {
       EXPECT_EQ(peer_.lastParameters("DelGeofence"),
                 "<GeofenceID>9</GeofenceID><DeviceID>101</DeviceID>");
       ASSERT_EQ(list()->entries().size(), 1u);
-      EXPECT_EQ(list()->entries()[0]["geofenceID"].text(), "7");
+      EXPECT_EQ(list()->entries()[0].geofenceId(), "7");
     }
     EXPECT_EQ(list()->entries().size(), c.rowsAfter);
   }

@@ -71,14 +71,17 @@ TEST(ZoneRules, VisibleWidthIsTheGeodesicAcrossTheCentre) {
 }
 
 TEST(ZoneRules, RowLineAndHandBackTexts) {
-  Json entry = Json::parse(
-      R"({"geofenceID":7,"fenceName":"Home","lat":"22.5431","lng":114.0579,"radius":"500"})");
+  const Json reply = Json::parse(
+      R"([{"geofenceID":7,"fenceName":"Home","lat":"22.5431","lng":114.0579,"radius":"500"},)"
+      R"({"lat":"1"},[1]])");
+  const GeofenceEntry entry = GeofenceEntry::read(reply[0]);
   EXPECT_EQ(geofenceDescription(entry, kKeys), "<lng>:114.0579  <lat>:22.5431  <radius>:500");
-  EXPECT_EQ(geofenceField(entry, "geofenceID"), "7");
+  EXPECT_EQ(entry.geofenceId(), "7");
+  EXPECT_EQ(entry.id, 7);
   // Fields missing, or an entry that is not an object: empty texts, never a crash.
-  EXPECT_EQ(geofenceDescription(Json::parse(R"({"lat":"1"})"), kKeys),
+  EXPECT_EQ(geofenceDescription(GeofenceEntry::read(reply[1]), kKeys),
             "<lng>:  <lat>:1  <radius>:");
-  EXPECT_EQ(geofenceField(Json::parse("[1]"), "lat"), "");
+  EXPECT_EQ(GeofenceEntry::read(reply[2]).lat(), "");
   EXPECT_EQ(sixDecimals(114.0579), "114.057900");
   EXPECT_EQ(sixDecimals(-0.0000004), "-0.000000");
   EXPECT_EQ(sixDecimals(22.5431005), "22.543101");

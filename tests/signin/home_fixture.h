@@ -97,9 +97,8 @@ class HomeTest : public ::testing::Test {
     prefs::writeText(kSelectedDeviceName, s.selectedName);
     prefs::writeText(kSendCommand, "1-1-1-1-0");
     if (s.loginType == 1) prefs::writeNumber(kModel, 71);
-    std::vector<DeviceListEntry> list;
-    if (!s.deviceList.empty()) list = platform::Json::parse(s.deviceList).elements();
-    Config::sharedInstance().setDeviceList(list);
+    const platform::Json list = platform::Json::parse(s.deviceList);
+    Config::sharedInstance().setDeviceList(readRecords<DeviceListEntry>(list));
     presentMainTabBar();
   }
   // signIn with requests going to `peer`, whose next reply, to the home screen's status request,

@@ -30,7 +30,7 @@ TEST_F(HomeTest, SignInByUserNameOpensHomeOnTheFirstDeviceThenListSelectsAndSign
 
   // The list holds the account's devices as the sign-in loaded them; a tap selects one.
   run("tab 1");
-  EXPECT_EQ(deviceList()->list().size(), demo_->fleet()->devices().size());
+  EXPECT_EQ(deviceList()->rows(), demo_->fleet()->devices().size());
   run("row 2\nwait 1");
   EXPECT_EQ(h().defaults("selectedDevice"), "103");
   EXPECT_EQ(h().defaults("selectedDeviceName"), "OBD Van 03");
@@ -68,12 +68,12 @@ TEST_F(HomeTest, SignInByPlateShowsEightItemsAndAnEmptyListUntilRefresh) {
   EXPECT_TRUE(h().dumpContains("nav bar  title \"Shuttle 01 Stationary \"")) << h().dump();
 
   run("tab 1");
-  EXPECT_TRUE(deviceList()->list().empty());
+  EXPECT_TRUE((deviceList()->rows() == 0));
   // The demo knows no account -1.
   run("tap nav.right\nwait 1");
   EXPECT_TRUE(h().dumpContains("toast: \"Could not get the data. Please try again.\""))
       << h().dump();
-  EXPECT_TRUE(deviceList()->list().empty());
+  EXPECT_TRUE((deviceList()->rows() == 0));
 }
 
 }  // namespace

@@ -227,12 +227,13 @@ TEST_F(ListTest, OnlineFilterStaysInForceOverAReloadedList) {
   run("tap nav.right\nwait 1");
   size_t online = 0;
   for (const auto& entry : Config::sharedInstance().deviceList())
-    if (DeviceStatus::read(entry["status"]).online()) ++online;
+    if (DeviceStatus::read(entry.status()).online()) ++online;
   ASSERT_GT(online, 0u);
   ASSERT_LT(online, Config::sharedInstance().deviceList().size());
-  EXPECT_EQ(deviceList()->list().size(), online);
-  for (const auto& entry : deviceList()->list())
-    EXPECT_TRUE(DeviceStatus::read(entry["status"]).online()) << entry.dump();
+  EXPECT_EQ(deviceList()->rows(), online);
+  for (size_t row = 0; row < deviceList()->rows(); ++row)
+    EXPECT_TRUE(DeviceStatus::read(deviceList()->entry(row).status()).online())
+        << deviceList()->entry(row);
 }
 
 class ListOnPeerTest : public ListTest {
@@ -276,8 +277,6 @@ TEST_F(ListOnPeerTest, RepliesThatChangeNothing) {
       {"empty", "", "", ""},
       {"not JSON", "<html>", "", ""},
       {"arr not a list", R"({"state":0,"arr":"none"})", "", "\"arr\" is not a list"},
-      {"entry not an object", R"({"state":0,"arr":[{"id":1},2]})", "",
-       "an entry of \"arr\" is not an object"},
   };
   signInOnPeer({.selected = 112, .selectedName = "Car 12", .deviceList = kDemoDevices});
   for (const auto& c : cases) {
@@ -298,6 +297,16 @@ TEST_F(ListOnPeerTest, RepliesThatChangeNothing) {
   run("tap nav.right\nwait 1");
   EXPECT_EQ(LoadingView::sharedInstance().waittingAlert(), nullptr);
   EXPECT_EQ(names().size(), 3u);
+}
+
+// Elements of the list that are not devices are dropped; the devices are kept.
+TEST_F(ListOnPeerTest, EntriesThatAreNotObjectsAreDropped) {
+  signInOnPeer({.selected = 112, .selectedName = "Car 12", .deviceList = kDemoDevices});
+  refreshWith(R"({"state":0,"arr":[2,{"id":101,"name":"Shuttle 01","status":"1"},"x",null,)"
+              R"([{"id":9}],{"id":112,"name":"Car 12","status":"3"}]})");
+  EXPECT_EQ(Config::sharedInstance().deviceList().size(), 2u);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Shuttle 01", "Car 12"}));
+  EXPECT_EQ(h().defaults("selectedDevice"), "112");
 }
 
 TEST_F(ListOnPeerTest, TapOnADeviceWithoutCapabilityFlagsRemovesTheKey) {

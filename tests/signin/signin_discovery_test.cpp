@@ -24,8 +24,7 @@ constexpr const char* kTwoDevices =
 
 std::vector<long long> listedIds() {
   std::vector<long long> ids;
-  for (const auto& entry : Config::sharedInstance().deviceList())
-    ids.push_back(entry["id"].integer());
+  for (const auto& entry : Config::sharedInstance().deviceList()) ids.push_back(entry.id);
   return ids;
 }
 

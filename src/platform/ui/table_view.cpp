@@ -343,19 +343,41 @@ void TableView::computeGeometry() {
     else
       sec.headerHeight = sec.headerTitle.empty() ? 0 : headerHeight_;
     y += sec.headerHeight;
-    int rows = numberOfRows(s);
+    sec.rowsTop = y;
+    const int rows = std::max(0, numberOfRows(s));
+    sec.rowCount = static_cast<size_t>(rows);
     for (int r = 0; r < rows; ++r) {
       std::optional<double> h = d ? d->heightForRow(*this, {s, r}) : std::nullopt;
       double height = std::max(0.0, h ? *h : rowHeight_);
-      sec.rowTops.push_back(y);
-      sec.rowHeights.push_back(height);
+      if (r == 0) sec.rowHeight = height;
+      if (sec.edges.empty() && height != sec.rowHeight) {
+        // The first row of a height of its own: from here on each row's top is kept.
+        sec.edges.reserve(sec.rowCount + 1);
+        for (int before = 0; before < r; ++before)
+          sec.edges.push_back(sec.rowsTop + before * sec.rowHeight);
+      }
+      if (!sec.edges.empty()) sec.edges.push_back(y);
       y += height;
     }
+    if (!sec.edges.empty()) sec.edges.push_back(y);
     sections_.push_back(std::move(sec));
   }
   if (tableFooterView) y += tableFooterView->frame().height();
   setContentSize({bounds().width(), y});
   geometryValid_ = true;
+}
+
+size_t TableView::Section::firstEndingBelow(double y) const {
+  if (!edges.empty())
+    return static_cast<size_t>(std::upper_bound(edges.begin() + 1, edges.end(), y) -
+                               (edges.begin() + 1));
+  if (rowHeight <= 0) return y < rowsTop ? 0 : rowCount;
+  const double guess = std::floor((y - rowsTop) / rowHeight);
+  size_t row = guess <= 0 ? 0 : std::min(rowCount, static_cast<size_t>(guess));
+  // Settled exactly, whatever the rounding of the division.
+  while (row > 0 && top(row - 1) + rowHeight > y) --row;
+  while (row < rowCount && top(row) + rowHeight <= y) ++row;
+  return row;
 }
 
 void TableView::recycle(const IndexPath& path) {
@@ -394,11 +416,11 @@ void TableView::layoutRows() {
   for (auto& [path, cell] : visible_) {
     bool keep =
         static_cast<size_t>(path.section) < sections_.size() &&
-        static_cast<size_t>(path.row) < sections_[static_cast<size_t>(path.section)].rowTops.size();
+        static_cast<size_t>(path.row) < sections_[static_cast<size_t>(path.section)].rowCount;
     if (keep) {
       auto& sec = sections_[static_cast<size_t>(path.section)];
-      double y = sec.rowTops[static_cast<size_t>(path.row)];
-      double h = sec.rowHeights[static_cast<size_t>(path.row)];
+      double y = sec.top(static_cast<size_t>(path.row));
+      double h = sec.height(static_cast<size_t>(path.row));
       keep = y < bottom && y + h > top && h > 0;
     }
     if (!keep) gone.push_back(path);
@@ -411,9 +433,9 @@ void TableView::layoutRows() {
       sec.header->setFrame({0, sec.headerTop, width, sec.headerHeight});
       if (sec.header->superview() != this) addSubview(sec.header);
     }
-    for (size_t r = 0; r < sec.rowTops.size(); ++r) {
-      double y = sec.rowTops[r], h = sec.rowHeights[r];
-      if (!(y < bottom && y + h > top) || h <= 0) continue;
+    for (size_t r = sec.firstEndingBelow(top); r < sec.rowCount && sec.top(r) < bottom; ++r) {
+      double y = sec.top(r), h = sec.height(r);
+      if (h <= 0) continue;
       IndexPath path{static_cast<int>(s), static_cast<int>(r)};
       auto it = visible_.find(path);
       std::shared_ptr<TableViewCell> cell;
@@ -534,11 +556,12 @@ std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const {
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) {
   if (!geometryValid_) computeGeometry();
   if (p.x < 0 || p.x >= bounds().width()) return std::nullopt;
-  for (size_t s = 0; s < sections_.size(); ++s)
-    for (size_t r = 0; r < sections_[s].rowTops.size(); ++r) {
-      double y = sections_[s].rowTops[r], h = sections_[s].rowHeights[r];
-      if (p.y >= y && p.y < y + h) return IndexPath{static_cast<int>(s), static_cast<int>(r)};
-    }
+  for (size_t s = 0; s < sections_.size(); ++s) {
+    const Section& sec = sections_[s];
+    const size_t r = sec.firstEndingBelow(p.y);
+    if (r < sec.rowCount && p.y >= sec.top(r))
+      return IndexPath{static_cast<int>(s), static_cast<int>(r)};
+  }
   return std::nullopt;
 }
 
@@ -546,9 +569,9 @@ Rect TableView::rectForRow(const IndexPath& path) {
   if (!geometryValid_) computeGeometry();
   if (path.section < 0 || static_cast<size_t>(path.section) >= sections_.size()) return {};
   auto& sec = sections_[static_cast<size_t>(path.section)];
-  if (path.row < 0 || static_cast<size_t>(path.row) >= sec.rowTops.size()) return {};
-  return {0, sec.rowTops[static_cast<size_t>(path.row)], bounds().width(),
-          sec.rowHeights[static_cast<size_t>(path.row)]};
+  if (path.row < 0 || static_cast<size_t>(path.row) >= sec.rowCount) return {};
+  return {0, sec.top(static_cast<size_t>(path.row)), bounds().width(),
+          sec.height(static_cast<size_t>(path.row))};
 }
 
 void TableView::scrollToRow(const IndexPath& path, bool) {
@@ -641,8 +664,10 @@ void TableView::draw(GraphicsContext& g) const {
       g.drawText(sec.headerTitle, Font::boldSystem(15), Color::darkGray(),
                  {15, sec.headerTop, width - 30, sec.headerHeight});
     }
-    for (size_t r = 0; r < sec.rowTops.size(); ++r) {
-      double y = sec.rowTops[r] + sec.rowHeights[r];
+    // The separators under the rows whose ends are in view (a row may end right at the top).
+    const size_t first = sec.firstEndingBelow(top);
+    for (size_t r = first > 0 ? first - 1 : 0; r < sec.rowCount && sec.top(r) <= bottom; ++r) {
+      double y = sec.top(r) + sec.height(r);
       if (y < top || y > bottom) continue;
       // Separators are drawn over the cells by the renderer's second pass; here under them.
       g.fillRect({separatorInset_.left, y - 0.5,
@@ -656,7 +681,7 @@ ViewFacts TableView::facts() const {
   ViewFacts f = ScrollView::facts();
   f.actionable = true;
   size_t rows = 0;
-  for (auto& s : sections_) rows += s.rowTops.size();
+  for (auto& s : sections_) rows += s.rowCount;
   f.add("rows", std::to_string(rows));
   if (editing_) f.add("editing", "yes");
   return f;

@@ -236,13 +236,27 @@ class TableView : public ScrollView {
  private:
   // The part of the window where the table is seen: its ancestors' and its own clipping.
   Rect shownArea();
+  // Where a section's header and rows stand. Rows of one height are placed by arithmetic, so a
+  // table of millions of rows keeps nothing per row; only rows of heights of their own keep
+  // where each starts.
   struct Section {
     double headerTop = 0;
     double headerHeight = 0;
-    std::vector<double> rowTops;
-    std::vector<double> rowHeights;
+    double rowsTop = 0;
+    size_t rowCount = 0;
+    double rowHeight = 0;       // of every row while `edges` is empty
+    std::vector<double> edges;  // else the top of each row, then the end of the last
     std::shared_ptr<View> header;
     std::string headerTitle;
+
+    double top(size_t row) const {
+      return edges.empty() ? rowsTop + static_cast<double>(row) * rowHeight : edges[row];
+    }
+    double height(size_t row) const {
+      return edges.empty() ? rowHeight : edges[row + 1] - edges[row];
+    }
+    // The first row that ends below `y` (rowCount when none does).
+    size_t firstEndingBelow(double y) const;
   };
   bool rowExists(const IndexPath& path);
   void computeGeometry();
