@@ -114,8 +114,11 @@ TEST_F(CommandHistoryTest, ARecordsLinesFollowItsValues) {
       {"commandName":"DY","sendDate":"08:00","responseDate":"08:01","isResponse":1,"isSend":0,
        "responseText":"ok"},
       {"commandName":null,"sendDate":"09:00","responseDate":"","isResponse":"0","isSend":"1"},
+      7,"x",null,[{"commandName":"inner"}],
       {"sendDate":"10:00","isResponse":0,"isSend":0}]})")});
   ASSERT_NE(record(), nullptr);
+  // Elements that are not objects are no records: they are dropped, not shown as blank rows.
+  EXPECT_EQ(record()->list().size(), 3u);
   const std::string dump = h().dump();
   const std::string sent = text("sendtime"), answered = text("responsetime");
   // An answer counts before the platform's pass-on flag.

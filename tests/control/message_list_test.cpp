@@ -285,7 +285,7 @@ TEST_F(MessageListTest, TheConfirmedQuestionDeletesThePressedRow) {
     peer_.answer(soapReply("ClearExceptionMessageByID", "1"));
     run("longpress " + std::to_string(c.row) + "\nalert 0\nwait 1");
     std::vector<std::string> names;
-    for (const auto& alarm : tab()->alarms()) names.push_back(alarm["name"].text());
+    for (const auto& alarm : tab()->alarms()) names.push_back(alarm.name());
     EXPECT_EQ(names, c.left);
     EXPECT_EQ(peer_.requestsAfter(before),
               (std::vector<std::string>{

@@ -1,6 +1,7 @@
 #include "platform/ui/table_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "platform/foundation/log.h"
