@@ -52,10 +52,6 @@ void AlarmSettingTableViewController::declareBindings(Bindings& table) {
   table.action("doValueChanged:", this, &AlarmSettingTableViewController::doValueChanged);
 }
 
-std::shared_ptr<WebServiceProtocol> AlarmSettingTableViewController::self() {
-  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
-}
-
 Switch* AlarmSettingTableViewController::switchFor(WarnString::Field field) const {
   const auto& rows = switchRows();
   for (size_t i = 0; i < rows.size(); ++i)
@@ -142,10 +138,6 @@ void AlarmSettingTableViewController::WebServiceGetCompleted(WebService& request
   prefs::writeBoolean(keys::kAlertSound, warn.on[WarnString::AlertSound]);
   prefs::writeBoolean(keys::kAlertVibration, warn.on[WarnString::AlertVibration]);
   showCommandToast("saveSucess", 3.0);
-}
-
-void AlarmSettingTableViewController::WebServiceGetError(WebService&, const std::string&) {
-  LoadingView::sharedInstance().hidden();
 }
 
 std::shared_ptr<View> AlarmSettingTableViewController::viewForHeader(TableView& table,

@@ -10,6 +10,7 @@
 #include "platform/ui/view_controller.h"
 #include "service/replies.h"
 #include "service/web_service.h"
+#include "widgets/request_screen.h"
 
 namespace tracker {
 
@@ -19,7 +20,7 @@ namespace tracker {
 // Save sends all eleven with "SetWarn" (tag 100) and stores them only on a reply of 0 from the
 // platform. The sound and vibration switches follow the alert switch. Main thread only.
 class AlarmSettingTableViewController : public platform::TableViewController,
-                                        public WebServiceProtocol {
+                                        public RequestScreen {
  public:
   // One switch row: its outlets, the caption's text key and the `WarnString` field it shows.
   struct SwitchRow {
@@ -46,7 +47,6 @@ class AlarmSettingTableViewController : public platform::TableViewController,
   void doValueChanged(platform::Control* sender);
 
   void WebServiceGetCompleted(WebService& request) override;
-  void WebServiceGetError(WebService& request, const std::string& error) override;
 
   std::shared_ptr<platform::View> viewForHeader(platform::TableView& table, int section) override;
   std::optional<double> heightForHeader(platform::TableView& table, int section) override;
@@ -56,7 +56,6 @@ class AlarmSettingTableViewController : public platform::TableViewController,
   platform::Switch* switchFor(WarnString::Field field) const;
 
  private:
-  std::shared_ptr<WebServiceProtocol> self();
   void applyAlertDependency();
 
   std::array<std::shared_ptr<platform::Switch>, 11> switches_;

@@ -33,10 +33,6 @@ void CommandSendTimeZoneViewController::declareBindings(Bindings& table) {
   table.action("doSend:", this, &CommandSendTimeZoneViewController::doSend);
 }
 
-std::shared_ptr<WebServiceProtocol> CommandSendTimeZoneViewController::self() {
-  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
-}
-
 void CommandSendTimeZoneViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;

@@ -10,6 +10,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/view_controller.h"
 #include "service/web_service.h"
+#include "widgets/request_screen.h"
 
 namespace tracker {
 
@@ -20,7 +21,7 @@ namespace tracker {
 class CommandSendTimeZoneViewController : public platform::ViewController,
                                           public platform::TableAlertDataSource,
                                           public platform::TableAlertDelegate,
-                                          public WebServiceProtocol {
+                                          public RequestScreen {
  public:
   static constexpr double kPollInterval = 2.0;
 
@@ -47,7 +48,6 @@ class CommandSendTimeZoneViewController : public platform::ViewController,
   const CommandPoll* poll() const { return poll_.get(); }
 
  private:
-  std::shared_ptr<WebServiceProtocol> self();
   // The language field shows the list's text at `setType`; nothing for an index not in it.
   void showSetType();
 

@@ -51,10 +51,6 @@ void DeviceInfoViewController::declareBindings(Bindings& table) {
   table.action("gotoBack", this, &DeviceInfoViewController::gotoBack);
 }
 
-std::shared_ptr<WebServiceProtocol> DeviceInfoViewController::self() {
-  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
-}
-
 void DeviceInfoViewController::viewDidLoad() {
   TableViewController::viewDidLoad();
   if (DeviceFacts::current().osVersion >= 7.0) tableView().setSeparatorInset(EdgeInsets{});
@@ -138,10 +134,6 @@ void DeviceInfoViewController::readSaveReply(const std::string& text) {
     isEdit_ = false;
   }
   showCommandToast(messageKey(outcome), 3.0);
-}
-
-void DeviceInfoViewController::WebServiceGetError(WebService&, const std::string&) {
-  LoadingView::sharedInstance().hidden();
 }
 
 std::ostream& operator<<(std::ostream& out, const DeviceInfoViewController& c) {

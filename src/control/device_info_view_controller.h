@@ -8,6 +8,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/view_controller.h"
 #include "service/web_service.h"
+#include "widgets/request_screen.h"
 
 namespace tracker {
 
@@ -16,7 +17,7 @@ namespace tracker {
 // enters edit mode, where five of the values are text fields, and then saves them with
 // "UpdateDevice" (tag 2): 2005 shows the typed values, 2003 and any other answer keep edit mode.
 // A reply value that is absent, null or not a text shows as empty. Main thread only.
-class DeviceInfoViewController : public platform::TableViewController, public WebServiceProtocol {
+class DeviceInfoViewController : public platform::TableViewController, public RequestScreen {
  public:
   // One row: caption outlet and text key, value outlet, reply key, and for the five editable
   // rows the edit field's outlet (else nullptr).
@@ -42,14 +43,12 @@ class DeviceInfoViewController : public platform::TableViewController, public We
   void gotoBack();
 
   void WebServiceGetCompleted(WebService& request) override;
-  void WebServiceGetError(WebService& request, const std::string& error) override;
 
   bool isEdit() const { return isEdit_; }
   const std::array<std::shared_ptr<platform::Label>, 8>& values() const { return values_; }
   const std::array<std::shared_ptr<platform::TextField>, 8>& fields() const { return fields_; }
 
  private:
-  std::shared_ptr<WebServiceProtocol> self();
   void setRightButton(const std::string& imageName);
   void showFields(bool editing);
   void readDetails(const std::string& text);

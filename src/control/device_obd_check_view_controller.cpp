@@ -93,10 +93,6 @@ void DeviceOBDCheckViewController::declareBindings(Bindings& table) {
   table.action("gotoBack", this, &DeviceOBDCheckViewController::gotoBack);
 }
 
-std::shared_ptr<WebServiceProtocol> DeviceOBDCheckViewController::self() {
-  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
-}
-
 void DeviceOBDCheckViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
@@ -109,10 +105,7 @@ void DeviceOBDCheckViewController::viewDidLoad() {
   chrome::setNavigationBackground(*this);
   chrome::setTitleLabel(*this, 100, localizedString("OBDDiagnosis"));
   chrome::setBackButton(*this, &DeviceOBDCheckViewController::gotoBack);
-  if (uiTableView_) {
-    uiTableView_->setSeparatorInset(EdgeInsets{});
-    uiTableView_->setDataSource(this);
-  }
+  setUpTable(uiTableView_.get(), *this);
   loadData();
 }
 
@@ -164,10 +157,6 @@ void DeviceOBDCheckViewController::WebServiceGetCompleted(WebService& request) {
   }
   for (const ReadingRow& row : readingRows()) AddList(reply.json, row.key, row.titleKey, row.unit);
   if (uiTableView_) uiTableView_->reloadData();
-}
-
-void DeviceOBDCheckViewController::WebServiceGetError(WebService&, const std::string&) {
-  LoadingView::sharedInstance().hidden();
 }
 
 int DeviceOBDCheckViewController::numberOfRows(TableView&, int) {

@@ -12,6 +12,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 #include "service/web_service.h"
+#include "widgets/request_screen.h"
 
 namespace tracker {
 
@@ -47,7 +48,7 @@ std::ostream& operator<<(std::ostream& out, const DeviceOBDCheckTableViewCell& c
 // button pops it. Main thread only.
 class DeviceOBDCheckViewController : public platform::ViewController,
                                      public platform::TableViewDataSource,
-                                     public WebServiceProtocol {
+                                     public RequestScreen {
  public:
   static constexpr int kDetailTag = 0;
 
@@ -79,7 +80,6 @@ class DeviceOBDCheckViewController : public platform::ViewController,
                const std::string& unit);
 
   void WebServiceGetCompleted(WebService& request) override;
-  void WebServiceGetError(WebService& request, const std::string& error) override;
 
   int numberOfRows(platform::TableView& table, int section) override;
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table,
@@ -89,7 +89,6 @@ class DeviceOBDCheckViewController : public platform::ViewController,
   platform::TableView* uiTableView() const { return uiTableView_.get(); }
 
  private:
-  std::shared_ptr<WebServiceProtocol> self();
   // The reading keys of category `viewType`; null for an unknown category.
   const std::vector<std::string>* category(long long viewType) const;
 

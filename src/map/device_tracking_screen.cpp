@@ -22,10 +22,6 @@ DeviceTrackingScreen::DeviceTrackingScreen(MapBackend backend)
 
 DeviceTrackingScreen::~DeviceTrackingScreen() = default;
 
-std::shared_ptr<WebServiceProtocol> DeviceTrackingScreen::self() {
-  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
-}
-
 void DeviceTrackingScreen::declareBindings(Bindings& table) {
   ViewController::declareBindings(table);
   table.outlet("uiLabel_timeout", uiLabel_timeout);
@@ -88,10 +84,6 @@ void DeviceTrackingScreen::WebServiceGetCompleted(WebService& request) {
     drawLine();
   }
   fistLoad_ = false;
-}
-
-void DeviceTrackingScreen::WebServiceGetError(WebService&, const std::string&) {
-  LoadingView::sharedInstance().hidden();
 }
 
 std::string DeviceTrackingScreen::markerIcon() const {

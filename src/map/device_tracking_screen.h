@@ -11,6 +11,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/view_controller.h"
 #include "service/web_service.h"
+#include "widgets/request_screen.h"
 
 namespace tracker {
 
@@ -18,7 +19,7 @@ namespace tracker {
 // reply, the address line, the user-to-device line and distance, the follow cycle, zoom, map
 // type and refresh. Each back-end's screen moves its own map (the hooks below). Main thread only.
 class DeviceTrackingScreen : public platform::ViewController,
-                             public WebServiceProtocol,
+                             public RequestScreen,
                              public platform::MapViewDelegate,
                              public MapControls {
  public:
@@ -32,7 +33,6 @@ class DeviceTrackingScreen : public platform::ViewController,
   void viewDidDisappear(bool animated) override;
 
   void WebServiceGetCompleted(WebService& request) override;
-  void WebServiceGetError(WebService& request, const std::string& error) override;
 
   void gotoBack();
   void doRefresh(platform::Control* sender);
@@ -46,7 +46,6 @@ class DeviceTrackingScreen : public platform::ViewController,
 
  protected:
   explicit DeviceTrackingScreen(MapBackend backend);
-  std::shared_ptr<WebServiceProtocol> self();
   // Sends "GetTracking", with the busy indicator until the first reply.
   void sendPosition();
   // A new position of the phone.

@@ -24,10 +24,6 @@ void setText(const std::shared_ptr<TextField>& field, const std::string& text) {
 }
 }  // namespace
 
-std::shared_ptr<WebServiceProtocol> DeviceZoneEditViewController::self() {
-  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
-}
-
 std::string DeviceZoneEditViewController::textOf(const std::shared_ptr<TextField>& field) {
   return field ? field->text() : std::string();
 }
@@ -126,10 +122,6 @@ void DeviceZoneEditViewController::WebServiceGetCompleted(WebService& request) {
   if (readIntegerReply(text) < 1) return toast("savefailed");
   toast("saveSucess");
   if (auto* nav = navigationController()) nav->popViewController(true);
-}
-
-void DeviceZoneEditViewController::WebServiceGetError(WebService&, const std::string&) {
-  LoadingView::sharedInstance().hidden();
 }
 
 }  // namespace tracker

@@ -9,6 +9,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/view_controller.h"
 #include "service/web_service.h"
+#include "widgets/request_screen.h"
 
 namespace tracker {
 
@@ -16,7 +17,7 @@ namespace tracker {
 // back-end for the centre and radius, and "SaveGeofence". `detail` is the entry being edited
 // (none for a new one), handed over by key before the view loads. Main thread only.
 class DeviceZoneEditViewController : public platform::ViewController,
-                                     public WebServiceProtocol,
+                                     public RequestScreen,
                                      public DeviceZonePointDelegate {
  public:
   static constexpr int kSaveTag = 0;
@@ -36,12 +37,10 @@ class DeviceZoneEditViewController : public platform::ViewController,
   void setSRadius(const std::string& text) override;
 
   void WebServiceGetCompleted(WebService& request) override;
-  void WebServiceGetError(WebService& request, const std::string& error) override;
 
   long long zoneId() const { return zoneId_; }
 
  private:
-  std::shared_ptr<WebServiceProtocol> self();
   static std::string textOf(const std::shared_ptr<platform::TextField>& field);
 
   std::optional<GeofenceEntry> detail;

@@ -25,10 +25,6 @@ DeviceZonePointScreen::~DeviceZonePointScreen() {
   if (timer_) timer_->invalidate();
 }
 
-std::shared_ptr<WebServiceProtocol> DeviceZonePointScreen::self() {
-  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
-}
-
 void DeviceZonePointScreen::declareBindings(Bindings& table) {
   ViewController::declareBindings(table);
   table.outlet("uiVIew_Map", uiVIew_Map);
@@ -161,10 +157,6 @@ void DeviceZonePointScreen::WebServiceGetCompleted(WebService& request) {
     showDevice();
   }
   fistLoad_ = false;
-}
-
-void DeviceZonePointScreen::WebServiceGetError(WebService&, const std::string&) {
-  LoadingView::sharedInstance().hidden();
 }
 
 std::string DeviceZonePointScreen::markerIcon() const {

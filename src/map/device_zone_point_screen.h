@@ -11,6 +11,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/view_controller.h"
 #include "service/web_service.h"
+#include "widgets/request_screen.h"
 
 namespace platform {
 class Timer;
@@ -34,7 +35,7 @@ class DeviceZonePointDelegate {
 // kLiveRefreshSeconds. Each back-end's screen moves its own map and says when the scale changed
 // (the hooks below). Main thread only.
 class DeviceZonePointScreen : public platform::ViewController,
-                              public WebServiceProtocol,
+                              public RequestScreen,
                               public platform::MapViewDelegate,
                               public MapControls {
  public:
@@ -47,7 +48,6 @@ class DeviceZonePointScreen : public platform::ViewController,
   void viewDidDisappear(bool animated) override;
 
   void WebServiceGetCompleted(WebService& request) override;
-  void WebServiceGetError(WebService& request, const std::string& error) override;
 
   void gotoBack();
   // Hands the map's centre and the slider's radius to the delegate, then pops the screen.
@@ -69,7 +69,6 @@ class DeviceZonePointScreen : public platform::ViewController,
 
  protected:
   explicit DeviceZonePointScreen(MapBackend backend);
-  std::shared_ptr<WebServiceProtocol> self();
   // The phone's position as the map or the location service reports it.
   void userMoved(const platform::Coordinate& at);
   std::string markerIcon() const;

@@ -94,10 +94,6 @@ void HomeViewController::declareBindings(Bindings& table) {
   table.action("doTracking:", this, &HomeViewController::doTracking);
 }
 
-std::shared_ptr<WebServiceProtocol> HomeViewController::self() {
-  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
-}
-
 void HomeViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   const DeviceFacts& facts = DeviceFacts::current();
@@ -266,10 +262,6 @@ void HomeViewController::applyStatus(const Json& reply) {
   } else {
     uiButton_Alarm_->setHidden(true);
   }
-}
-
-void HomeViewController::WebServiceGetError(WebService&, const std::string&) {
-  LoadingView::sharedInstance().hidden();
 }
 
 void HomeViewController::doTracking(Control* sender) {

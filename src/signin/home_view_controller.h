@@ -14,6 +14,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view_controller.h"
 #include "service/web_service.h"
+#include "widgets/request_screen.h"
 
 namespace platform {
 class Timer;
@@ -35,7 +36,7 @@ std::ostream& operator<<(std::ostream& out, const HomeItem& item);
 // sign-out. It asks for location permission on each appearance (OS 8 and later) and copies the
 // selected device's model into "model". Main thread only.
 class HomeViewController : public platform::ViewController,
-                           public WebServiceProtocol,
+                           public RequestScreen,
                            public platform::ScrollViewDelegate,
                            public platform::AlertViewDelegate {
  public:
@@ -68,7 +69,6 @@ class HomeViewController : public platform::ViewController,
   void loadData();
 
   void WebServiceGetCompleted(WebService& request) override;
-  void WebServiceGetError(WebService& request, const std::string& error) override;
 
   // The Tracking button: live tracking on the system map when "mapType" is 1, else the map kit.
   void doTracking(platform::Control* sender);
@@ -90,7 +90,6 @@ class HomeViewController : public platform::ViewController,
   const std::shared_ptr<platform::Button>& uiButton_Alarm() const { return uiButton_Alarm_; }
 
  private:
-  std::shared_ptr<WebServiceProtocol> self();
   void applyStatus(const platform::Json& reply);
   void stopTimer();
 

@@ -39,10 +39,6 @@ void UserViewController::declareBindings(Bindings& table) {
   table.action("gotoBack", this, &UserViewController::gotoBack);
 }
 
-std::shared_ptr<WebServiceProtocol> UserViewController::self() {
-  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
-}
-
 void UserViewController::viewDidLoad() {
   TableViewController::viewDidLoad();
   if (DeviceFacts::current().osVersion >= 7.0) {
@@ -89,10 +85,6 @@ void UserViewController::WebServiceGetCompleted(WebService& request) {
     JsonView value = reply.json[rows[i].replyKey];
     if (values_[i]) values_[i]->setText(value.text());
   }
-}
-
-void UserViewController::WebServiceGetError(WebService&, const std::string&) {
-  LoadingView::sharedInstance().hidden();
 }
 
 std::ostream& operator<<(std::ostream& out, const UserViewController& c) {

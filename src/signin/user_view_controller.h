@@ -8,13 +8,14 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/view_controller.h"
 #include "service/web_service.h"
+#include "widgets/request_screen.h"
 
 namespace tracker {
 
 // The account details, presented modally from the home menu: six static rows of a caption and
 // a value (customer name, login name, contact, phone, e-mail, address) filled from
 // "GetUserInfo" (tag 0) once per presentation. Its back button dismisses it. Main thread only.
-class UserViewController : public platform::TableViewController, public WebServiceProtocol {
+class UserViewController : public platform::TableViewController, public RequestScreen {
  public:
   // Each row: caption outlet, caption text key, value outlet, reply key.
   struct DetailRow {
@@ -36,13 +37,11 @@ class UserViewController : public platform::TableViewController, public WebServi
   void gotoBack();
 
   void WebServiceGetCompleted(WebService& request) override;
-  void WebServiceGetError(WebService& request, const std::string& error) override;
 
   const std::array<std::shared_ptr<platform::Label>, 6>& captions() const { return captions_; }
   const std::array<std::shared_ptr<platform::Label>, 6>& values() const { return values_; }
 
  private:
-  std::shared_ptr<WebServiceProtocol> self();
   std::array<std::shared_ptr<platform::Label>, 6> captions_;
   std::array<std::shared_ptr<platform::Label>, 6> values_;
 };
