@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/foundation/device.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"
 #include "service/web_service.h"
 #include "widgets/loading_view.h"
 #include "widgets/request_screen.h"
