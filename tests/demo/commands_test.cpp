@@ -41,7 +41,7 @@ TEST_F(DemoCommands, AnAcceptedCommandIsAnsweredAtTheSecondPoll) {
                                       {"TimeZones", "8"},
                                       {"Language", "en"}});
   const auto& top = list["commandArr"][0];
-  EXPECT_EQ(top["commandName"], "Oil and power off");
+  EXPECT_EQ(top["commandName"], "Cut fuel and power");
   EXPECT_EQ(top["sendDate"], "2026/12/14 16:00:00");
   EXPECT_EQ(top["isSend"], 1);
   EXPECT_EQ(top["isResponse"], 1);

@@ -27,11 +27,11 @@ TEST_F(DemoLanguage, AlarmKindsAddressesAndCommandNamesFollowTheRequestsLanguage
   };
   const Case cases[] = {
       {"en", false, "Civic Center, Futian District, Shenzhen",
-       "Civic Center, Futian District, Shenzhen (about 545 m)", "Oil and power off"},
+       "Civic Center, Futian District, Shenzhen (about 545 m)", "Cut fuel and power"},
       {"en-GB", false, "Civic Center, Futian District, Shenzhen",
-       "Civic Center, Futian District, Shenzhen (about 545 m)", "Oil and power off"},
+       "Civic Center, Futian District, Shenzhen (about 545 m)", "Cut fuel and power"},
       {"fr", false, "Civic Center, Futian District, Shenzhen",
-       "Civic Center, Futian District, Shenzhen (about 545 m)", "Oil and power off"},
+       "Civic Center, Futian District, Shenzhen (about 545 m)", "Cut fuel and power"},
       {"zh-Hans", true, "深圳市福田区市民中心", "深圳市福田区市民中心（约545米）", "断油断电"},
       {"zh-Hant-TW", true, "深圳市福田区市民中心", "深圳市福田区市民中心（约545米）", "断油断电"},
       {"zh", true, "深圳市福田区市民中心", "深圳市福田区市民中心（约545米）", "断油断电"},
