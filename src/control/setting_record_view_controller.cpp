@@ -74,7 +74,11 @@ CommandRecord CommandRecord::read(platform::JsonView record) {
 }
 
 void SettingRecordTableViewCell::show(const CommandRecord& record) {
-  if (uiLabel_Name) uiLabel_Name->setText(std::string(record.commandName()));
+  if (uiLabel_Name) {
+    // A long command name shrinks to its label rather than being cut.
+    uiLabel_Name->adjustsFontSizeToFitWidth = true;
+    uiLabel_Name->setText(std::string(record.commandName()));
+  }
   if (uiLabel_sendTIme)
     uiLabel_sendTIme->setText(localizedString("sendtime") + ":" + std::string(record.sendDate()));
   const std::string answered(record.responseDate());
