@@ -19,8 +19,7 @@ namespace tracker {
 // 0 and the phone's three alert switches in section 1, shown as the settings store holds them.
 // Save sends all eleven with "SetWarn" (tag 100) and stores them only on a reply of 0 from the
 // platform. The sound and vibration switches follow the alert switch. Main thread only.
-class AlarmSettingTableViewController : public platform::TableViewController,
-                                        public RequestScreen {
+class AlarmSettingTableViewController : public platform::TableViewController, public RequestScreen {
  public:
   // One switch row: its outlets, the caption's text key and the `WarnString` field it shows.
   struct SwitchRow {

@@ -119,10 +119,6 @@ void DeviceOBDViewController::declareBindings(Bindings& table) {
   table.action("gotoBack", this, &DeviceOBDViewController::gotoBack);
 }
 
-std::shared_ptr<WebServiceProtocol> DeviceOBDViewController::self() {
-  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
-}
-
 void DeviceOBDViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
@@ -147,11 +143,7 @@ void DeviceOBDViewController::viewDidLoad() {
   if (uiButton_Oil_) uiButton_Oil_->setTitle(localizedString("obd_category_oil"));
   if (uiButton_Mileage_) uiButton_Mileage_->setTitle(localizedString("obd_category_mileage"));
   if (uiButton_Driving_) uiButton_Driving_->setTitle(localizedString("obd_category_driving"));
-  if (uiTableView_) {
-    uiTableView_->setSeparatorInset(EdgeInsets{});
-    uiTableView_->setDataSource(this);
-    uiTableView_->setTableDelegate(this);
-  }
+  setUpTable(uiTableView_.get(), *this);
 
   loadData();
   loadTravel();
@@ -304,10 +296,6 @@ void DeviceOBDViewController::showReplay(JsonReply reply) {
     return;
   }
   performSegue(prefs::readInteger(keys::kMapType) == 1 ? kSystemMapReplay : kKitReplay, this);
-}
-
-void DeviceOBDViewController::WebServiceGetError(WebService&, const std::string&) {
-  LoadingView::sharedInstance().hidden();
 }
 
 int DeviceOBDViewController::numberOfRows(TableView&, int) {

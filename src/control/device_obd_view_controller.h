@@ -16,6 +16,7 @@
 #include "service/replies.h"
 #include "service/web_service.h"
 #include "store/config.h"
+#include "widgets/request_screen.h"
 
 namespace tracker {
 
@@ -58,7 +59,7 @@ class DeviceOBDViewController : public platform::ViewController,
                                 public platform::TableViewDataSource,
                                 public platform::TableViewDelegate,
                                 public platform::AlertViewDelegate,
-                                public WebServiceProtocol {
+                                public RequestScreen {
  public:
   static constexpr int kSummaryTag = 0;
   static constexpr int kReplayTag = 10;
@@ -104,7 +105,6 @@ class DeviceOBDViewController : public platform::ViewController,
   void prepareForSegue(platform::Segue& segue, platform::Object* sender) override;
 
   void WebServiceGetCompleted(WebService& request) override;
-  void WebServiceGetError(WebService& request, const std::string& error) override;
 
   int numberOfRows(platform::TableView& table, int section) override;
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table,
@@ -125,7 +125,6 @@ class DeviceOBDViewController : public platform::ViewController,
   const std::array<std::shared_ptr<platform::Label>, 5>& values() const { return values_; }
 
  private:
-  std::shared_ptr<WebServiceProtocol> self();
   void stopScoreTimer();
   void showSummary(const platform::Json& reply);
   void showTrips(const platform::Json& reply, bool ok);

@@ -61,10 +61,6 @@ void MessageViewController::declareBindings(Bindings& table) {
   table.action("doRefresh:", this, &MessageViewController::doRefresh);
 }
 
-std::shared_ptr<WebServiceProtocol> MessageViewController::self() {
-  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
-}
-
 std::string MessageViewController::listId() const {
   return parameter::accountId();
 }
@@ -79,11 +75,7 @@ std::string MessageViewController::deleteId() const {
 
 void MessageViewController::viewDidLoad() {
   ViewController::viewDidLoad();
-  if (uiTableView_) {
-    uiTableView_->setSeparatorInset(EdgeInsets{});
-    uiTableView_->setDataSource(this);
-    uiTableView_->setTableDelegate(this);
-  }
+  setUpTable(uiTableView_.get(), *this);
   alarms_.clear();
   paging_ = ListPaging(kPageSize);
   if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
@@ -145,10 +137,6 @@ void MessageViewController::WebServiceGetCompleted(WebService& request) {
     log(logName() + ": " + std::to_string(arr.size() - page.size()) + " entries are not alarms");
   appendRecords(alarms_, std::move(page));
   if (uiTableView_) uiTableView_->reloadData();
-}
-
-void MessageViewController::WebServiceGetError(WebService&, const std::string&) {
-  LoadingView::sharedInstance().hidden();
 }
 
 int MessageViewController::numberOfRows(TableView&, int) {

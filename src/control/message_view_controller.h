@@ -14,6 +14,7 @@
 #include "platform/ui/view_controller.h"
 #include "service/web_service.h"
 #include "store/records.h"
+#include "widgets/request_screen.h"
 
 namespace tracker {
 
@@ -55,7 +56,7 @@ class MessageViewController : public platform::ViewController,
                               public platform::TableViewDataSource,
                               public platform::TableViewDelegate,
                               public platform::AlertViewDelegate,
-                              public WebServiceProtocol {
+                              public RequestScreen {
  public:
   static constexpr int kPageSize = 30;
 
@@ -73,7 +74,6 @@ class MessageViewController : public platform::ViewController,
 
   void alertViewClickedButton(platform::AlertView& alert, int buttonIndex) override;
   void WebServiceGetCompleted(WebService& request) override;
-  void WebServiceGetError(WebService& request, const std::string& error) override;
 
   int numberOfRows(platform::TableView& table, int section) override;
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table,
@@ -95,7 +95,6 @@ class MessageViewController : public platform::ViewController,
   virtual std::string logName() const { return "alarm list"; }
 
  private:
-  std::shared_ptr<WebServiceProtocol> self();
   void loadFirstPage();
   void deleteAlarm(int row, const std::string& alarmId);
 

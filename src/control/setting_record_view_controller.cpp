@@ -112,17 +112,9 @@ void SettingRecordViewController::declareBindings(Bindings& table) {
   table.action("doRefresh:", this, &SettingRecordViewController::doRefresh);
 }
 
-std::shared_ptr<WebServiceProtocol> SettingRecordViewController::self() {
-  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
-}
-
 void SettingRecordViewController::viewDidLoad() {
   ViewController::viewDidLoad();
-  if (uiTableView_) {
-    uiTableView_->setSeparatorInset(EdgeInsets{});
-    uiTableView_->setDataSource(this);
-    uiTableView_->setTableDelegate(this);
-  }
+  setUpTable(uiTableView_.get(), *this);
   list_.clear();
   paging_ = ListPaging(kPageSize);
   if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;

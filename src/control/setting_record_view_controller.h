@@ -14,6 +14,7 @@
 #include "platform/ui/view_controller.h"
 #include "service/web_service.h"
 #include "store/records.h"
+#include "widgets/request_screen.h"
 
 namespace tracker {
 
@@ -60,7 +61,7 @@ class SettingRecordViewController : public platform::ViewController,
                                     public platform::TableViewDataSource,
                                     public platform::TableViewDelegate,
                                     public platform::AlertViewDelegate,
-                                    public WebServiceProtocol {
+                                    public RequestScreen {
  public:
   static constexpr int kPageSize = 30;
   static constexpr double kPollInterval = 5.0;
@@ -102,7 +103,6 @@ class SettingRecordViewController : public platform::ViewController,
   platform::Button* uiButton_DisARM() const { return uiButton_DisARM_.get(); }
 
  private:
-  std::shared_ptr<WebServiceProtocol> self();
   void loadFromFirstPage();
   void confirm(int tag);
   void sendCommand(const std::string& commandType);

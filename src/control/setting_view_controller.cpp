@@ -62,10 +62,6 @@ SettingViewController::SettingViewController() {
                       [this](CommandPoll::Outcome outcome) { presentPollOutcome(outcome); }});
 }
 
-std::shared_ptr<WebServiceProtocol> SettingViewController::self() {
-  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
-}
-
 void SettingViewController::declareBindings(Bindings& table) {
   ViewController::declareBindings(table);
   table.outlet("uiTableView", uiTableView);
@@ -79,11 +75,7 @@ void SettingViewController::declareBindings(Bindings& table) {
 void SettingViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
-  if (uiTableView) {
-    uiTableView->setSeparatorInset(EdgeInsets{});
-    uiTableView->setDataSource(this);
-    uiTableView->setTableDelegate(this);
-  }
+  setUpTable(uiTableView.get(), *this);
   list.clear();
   model = prefs::readNumber(keys::kModel);
 
@@ -185,10 +177,6 @@ void SettingViewController::WebServiceGetCompleted(WebService& request) {
     default:
       return;
   }
-}
-
-void SettingViewController::WebServiceGetError(WebService&, const std::string&) {
-  LoadingView::sharedInstance().hidden();
 }
 
 void SettingViewController::handleSendResult(WebService& request) {

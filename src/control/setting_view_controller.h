@@ -14,6 +14,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 #include "service/web_service.h"
+#include "widgets/request_screen.h"
 
 namespace tracker {
 
@@ -48,7 +49,7 @@ class SettingViewController : public platform::ViewController,
                               public platform::TableAlertDataSource,
                               public platform::TableAlertDelegate,
                               public platform::TextFieldDelegate,
-                              public WebServiceProtocol {
+                              public RequestScreen {
  public:
   static constexpr int kSendTag = 1;
   static constexpr int kShutdownTag = 10;
@@ -77,7 +78,6 @@ class SettingViewController : public platform::ViewController,
   void doSelectTime(platform::Control* sender);
 
   void WebServiceGetCompleted(WebService& request) override;
-  void WebServiceGetError(WebService& request, const std::string& error) override;
 
   int numberOfRows(platform::TableView& table, int section) override;
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table,
@@ -118,7 +118,6 @@ class SettingViewController : public platform::ViewController,
   const std::vector<std::string>& entryKeys() const { return entryKeys_; }
 
  private:
-  std::shared_ptr<WebServiceProtocol> self();
   void handleSendResult(WebService& request);
   void handleDetail(const std::string& text);
   void handleSetInfo(const std::string& text);

@@ -34,10 +34,6 @@ void setTitleColor(const std::shared_ptr<Button>& button, const Color& colour) {
 }
 }  // namespace
 
-std::shared_ptr<WebServiceProtocol> DeviceHistoryViewController::self() {
-  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
-}
-
 void DeviceHistoryViewController::declareBindings(Bindings& table) {
   ViewController::declareBindings(table);
   table.outlet("uiButton_Today", uiButton_Today);
@@ -195,10 +191,6 @@ void DeviceHistoryViewController::WebServiceGetCompleted(WebService& request) {
   performSegue(prefs::readInteger(keys::kMapType) == 1 ? "identifier_History_IMap"
                                                        : "identifier_History_BMap",
                this);
-}
-
-void DeviceHistoryViewController::WebServiceGetError(WebService&, const std::string&) {
-  LoadingView::sharedInstance().hidden();
 }
 
 void DeviceHistoryViewController::prepareForSegue(Segue& segue, Object*) {

@@ -10,6 +10,7 @@
 #include "platform/ui/view_controller.h"
 #include "service/web_service.h"
 #include "store/config.h"
+#include "widgets/request_screen.h"
 
 namespace tracker {
 
@@ -17,7 +18,7 @@ namespace tracker {
 // without the points found by cell towers; "GetDevicesHistory" for the selected device, then the
 // playback of the map back-end the settings name. Main thread only.
 class DeviceHistoryViewController : public platform::ViewController,
-                                    public WebServiceProtocol,
+                                    public RequestScreen,
                                     public platform::AlertViewDelegate {
  public:
   static constexpr const char* kDateFormat = "yyyy/MM/dd HH:mm";
@@ -35,7 +36,6 @@ class DeviceHistoryViewController : public platform::ViewController,
   void gotoBack();
 
   void WebServiceGetCompleted(WebService& request) override;
-  void WebServiceGetError(WebService& request, const std::string& error) override;
   void alertViewClickedButton(platform::AlertView& alert, int buttonIndex) override;
 
   const std::vector<HistoryPoint>& listHistory() const { return *listHistory_; }
@@ -43,7 +43,6 @@ class DeviceHistoryViewController : public platform::ViewController,
   platform::AlertView* pickerAlert() const { return picker_.get(); }
 
  private:
-  std::shared_ptr<WebServiceProtocol> self();
   // A system alert with no title, `message` and one cancel button titled `button`.
   void alertMsg(const std::string& message, const std::string& button);
   void openPicker(int tag, const std::shared_ptr<platform::Button>& target);

@@ -43,10 +43,6 @@ std::shared_ptr<DeviceZoneTableViewCell> DeviceZoneTableViewCell::makeWithLabels
 
 // ---- List ----
 
-std::shared_ptr<WebServiceProtocol> DeviceZoneViewController::self() {
-  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
-}
-
 void DeviceZoneViewController::declareBindings(Bindings& table) {
   ViewController::declareBindings(table);
   table.outlet("uiTableView", uiTableView);
@@ -54,7 +50,6 @@ void DeviceZoneViewController::declareBindings(Bindings& table) {
 
 void DeviceZoneViewController::viewDidLoad() {
   ViewController::viewDidLoad();
-  if (uiTableView) uiTableView->setSeparatorInset(EdgeInsets{});
   if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
   list.clear();
   chrome::setNavigationBackground(*this);
@@ -63,9 +58,8 @@ void DeviceZoneViewController::viewDidLoad() {
   chrome::setBackButton(*this, &DeviceZoneViewController::gotoBack);
   chrome::setImageBarButton(*this, chrome::BarSide::Right, "add.png", "add",
                             &DeviceZoneViewController::doAdd);
+  setUpTable(uiTableView.get(), *this);
   if (uiTableView) {
-    uiTableView->setDataSource(this);
-    uiTableView->setTableDelegate(this);
     auto press = std::make_shared<LongPressGestureRecognizer>();
     press->minimumPressDuration = 1.0;
     press->addTarget(this, &DeviceZoneViewController::handleLongPress);
@@ -186,10 +180,6 @@ void DeviceZoneViewController::WebServiceGetCompleted(WebService& request) {
   }
   list = readRecords<GeofenceEntry>(reply.json["geofences"]);
   if (uiTableView) uiTableView->reloadData();
-}
-
-void DeviceZoneViewController::WebServiceGetError(WebService&, const std::string&) {
-  LoadingView::sharedInstance().hidden();
 }
 
 }  // namespace tracker

@@ -11,6 +11,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 #include "service/web_service.h"
+#include "widgets/request_screen.h"
 
 namespace tracker {
 
@@ -31,7 +32,7 @@ class DeviceZoneTableViewCell : public platform::TableViewCell {
 // The selected device's geofences: loaded on every appearance, deleted after a long press and a
 // confirmation, opened in the edit form on a tap. Main thread only.
 class DeviceZoneViewController : public platform::ViewController,
-                                 public WebServiceProtocol,
+                                 public RequestScreen,
                                  public platform::TableViewDataSource,
                                  public platform::TableViewDelegate,
                                  public platform::AlertViewDelegate {
@@ -57,15 +58,12 @@ class DeviceZoneViewController : public platform::ViewController,
   void didSelectRow(platform::TableView& table, const platform::IndexPath& path) override;
 
   void WebServiceGetCompleted(WebService& request) override;
-  void WebServiceGetError(WebService& request, const std::string& error) override;
 
   const std::vector<GeofenceEntry>& entries() const { return list; }
   bool firstLoad() const { return firstLoad_; }
   platform::AlertView* question() const { return alertDialog.get(); }
 
  private:
-  std::shared_ptr<WebServiceProtocol> self();
-
   std::vector<GeofenceEntry> list;
   bool firstLoad_ = true;
   std::shared_ptr<platform::AlertView> alertDialog;

@@ -53,10 +53,6 @@ MonitorScreen::MonitorScreen(MapBackend backend)
 
 MonitorScreen::~MonitorScreen() = default;
 
-std::shared_ptr<WebServiceProtocol> MonitorScreen::self() {
-  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
-}
-
 void MonitorScreen::declareBindings(Bindings& table) {
   ViewController::declareBindings(table);
   table.outlet("uiLabel_Timeout", uiLabel_Timeout);
@@ -180,10 +176,6 @@ void MonitorScreen::handleMonitorReply(const std::string& text) {
     if (moved) loadAddress();
   }
   fistLoad_ = false;
-}
-
-void MonitorScreen::WebServiceGetError(WebService&, const std::string&) {
-  LoadingView::sharedInstance().hidden();
 }
 
 std::optional<long long> MonitorScreen::followedId() const {

@@ -14,6 +14,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/view_controller.h"
 #include "service/web_service.h"
+#include "widgets/request_screen.h"
 
 namespace tracker {
 
@@ -49,7 +50,7 @@ std::ostream& operator<<(std::ostream& out, const MonitorEntry& entry);
 // type. Each back-end places its own markers and bubble or pop-up (the hooks below). Main thread
 // only.
 class MonitorScreen : public platform::ViewController,
-                      public WebServiceProtocol,
+                      public RequestScreen,
                       public platform::MapViewDelegate,
                       public MapControls {
  public:
@@ -62,7 +63,6 @@ class MonitorScreen : public platform::ViewController,
   void viewDidDisappear(bool animated) override;
 
   void WebServiceGetCompleted(WebService& request) override;
-  void WebServiceGetError(WebService& request, const std::string& error) override;
   // A reply text of the monitor request: markers, the followed device, show-all on the first
   // load. An empty text changes nothing; any other that fails ends only the first load.
   void handleMonitorReply(const std::string& text);
@@ -95,7 +95,6 @@ class MonitorScreen : public platform::ViewController,
 
  protected:
   explicit MonitorScreen(MapBackend backend);
-  std::shared_ptr<WebServiceProtocol> self();
 
   // Sends "GetMonitorByUserID", with the busy indicator until the first reply.
   void sendMonitor();

@@ -7,6 +7,7 @@
 #include "platform/foundation/log.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/graphics.h"
+#include "widgets/request_screen.h"
 #include "widgets/screen_chrome.h"
 
 namespace tracker {
@@ -93,12 +94,7 @@ void OfflineMapViewController::declareBindings(Bindings& table) {
 void OfflineMapViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
-  for (auto* table : {uiTableView_city.get(), uiTableView_Manage.get()}) {
-    if (!table) continue;
-    table->setSeparatorInset(EdgeInsets{});
-    table->setDataSource(this);
-    table->setTableDelegate(this);
-  }
+  for (auto* table : {uiTableView_city.get(), uiTableView_Manage.get()}) setUpTable(table, *this);
   chrome::setNavigationBackground(*this);
   chrome::setTitleLabel(*this, 100, "离线地图");
   chrome::setBackButton(*this, &OfflineMapViewController::gotoBack);

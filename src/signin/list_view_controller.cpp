@@ -42,18 +42,10 @@ void ListViewController::declareBindings(Bindings& table) {
   table.action("doRefresh:", this, &ListViewController::doRefresh);
 }
 
-std::shared_ptr<WebServiceProtocol> ListViewController::self() {
-  return std::dynamic_pointer_cast<WebServiceProtocol>(shared_from_this());
-}
-
 void ListViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   // The table starts empty, with the content under the bars from OS 7 on.
-  if (uiTableView_) {
-    uiTableView_->setSeparatorInset(EdgeInsets{});
-    uiTableView_->setDataSource(this);
-    uiTableView_->setTableDelegate(this);
-  }
+  setUpTable(uiTableView_.get(), *this);
   rows_.clear();
   if (DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
 
@@ -142,10 +134,6 @@ void ListViewController::WebServiceGetCompleted(WebService& request) {
   keepOrSelectFirstDevice(Config::sharedInstance().deviceList());
   synchronize();
   doSelected(selectType_.get());
-}
-
-void ListViewController::WebServiceGetError(WebService&, const std::string&) {
-  LoadingView::sharedInstance().hidden();
 }
 
 int ListViewController::numberOfRows(TableView&, int) {

@@ -10,6 +10,7 @@
 #include "platform/ui/view_controller.h"
 #include "service/web_service.h"
 #include "store/config.h"
+#include "widgets/request_screen.h"
 
 namespace tracker {
 
@@ -23,7 +24,7 @@ platform::Color selectedRowColor();
 class ListViewController : public platform::ViewController,
                            public platform::TableViewDataSource,
                            public platform::TableViewDelegate,
-                           public WebServiceProtocol {
+                           public RequestScreen {
  public:
   std::string className() const override { return "ListViewController"; }
   void declareBindings(platform::Bindings& table) override;
@@ -40,7 +41,6 @@ class ListViewController : public platform::ViewController,
   void doSelected(platform::Control* sender);
 
   void WebServiceGetCompleted(WebService& request) override;
-  void WebServiceGetError(WebService& request, const std::string& error) override;
 
   int numberOfRows(platform::TableView& table, int section) override;
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table,
@@ -54,7 +54,6 @@ class ListViewController : public platform::ViewController,
   const std::shared_ptr<platform::TableView>& uiTableView() const { return uiTableView_; }
 
  private:
-  std::shared_ptr<WebServiceProtocol> self();
   void reloadTable();
 
   // The list the filter last ran over, and the places in it of the devices it let through.

@@ -109,10 +109,6 @@ LoginByViewController::~LoginByViewController() {
   NotificationCenter::shared().removeObserver(this);
 }
 
-std::shared_ptr<LoginByViewController> LoginByViewController::self() {
-  return std::static_pointer_cast<LoginByViewController>(sharedController());
-}
-
 void LoginByViewController::declareBindings(Bindings& b) {
   ViewController::declareBindings(b);
   b.outlet("uiTextField_Server", uiTextField_Server)
@@ -304,7 +300,8 @@ void LoginByViewController::startDiscovery() {
   request.timeout = kDiscoveryTimeOut;
   request.bodyCap = kDiscoveryBodyCap;
   request.maxRedirects = kDiscoveryRedirects;
-  auto discovery = std::make_shared<Discovery>(self(), host, foreground);
+  auto discovery = std::make_shared<Discovery>(
+      std::static_pointer_cast<LoginByViewController>(sharedController()), host, foreground);
   auto connection = HttpTransport::shared().open(request, discovery);
   if (!connection) {
     log("discovery: no connection could be made");
@@ -342,8 +339,7 @@ void LoginByViewController::startSignIn() {
               {uiTextFileld_UserName->text(), uiTextField_Password->text(),
                std::string(twin_.loginType), prefs::readText(keys::kPToken).value_or(""), kProject,
                prefs::readText(keys::kSysGMT).value_or("")},
-              std::shared_ptr<WebServiceProtocol>(self(), static_cast<WebServiceProtocol*>(this)),
-              kTagSignIn);
+              self(), kTagSignIn);
 }
 
 void LoginByViewController::WebServiceGetCompleted(WebService& request) {
@@ -354,10 +350,6 @@ void LoginByViewController::WebServiceGetCompleted(WebService& request) {
   } else if (request.tag() == kTagDeviceList && twin_.loadsDeviceList) {
     deviceListReplied(text);
   }
-}
-
-void LoginByViewController::WebServiceGetError(WebService&, const std::string&) {
-  LoadingView::sharedInstance().hidden();
 }
 
 void LoginByViewController::signInReplied(std::string_view text) {
@@ -398,9 +390,7 @@ void LoginByViewController::signInReplied(std::string_view text) {
     return;
   }
   LoadingView::sharedInstance().show();
-  sendRequest(Action::GetDeviceList, deviceListParameters(),
-              std::shared_ptr<WebServiceProtocol>(self(), static_cast<WebServiceProtocol*>(this)),
-              kTagDeviceList);
+  sendRequest(Action::GetDeviceList, deviceListParameters(), self(), kTagDeviceList);
 }
 
 void LoginByViewController::deviceListReplied(std::string_view text) {

@@ -13,6 +13,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 #include "service/web_service.h"
+#include "widgets/request_screen.h"
 #include "widgets/sms_device_command_two_text.h"
 
 namespace tracker {
@@ -42,7 +43,7 @@ extern const SignInTwin kSignInByUserName;
 // the clearing of the fields after a sign-out. The password is shown only as bullets, kept only in
 // the credential store and never logged. Main thread only.
 class LoginByViewController : public platform::ViewController,
-                              public WebServiceProtocol,
+                              public RequestScreen,
                               public platform::TableViewDataSource,
                               public platform::TableViewDelegate,
                               public platform::AlertViewDelegate,
@@ -101,7 +102,6 @@ class LoginByViewController : public platform::ViewController,
 
   // Service replies: "LoginByIphone" (tag 0) and "GetDeviceList" (tag 1).
   void WebServiceGetCompleted(WebService& request) override;
-  void WebServiceGetError(WebService& request, const std::string& error) override;
 
   // The map back-end list.
   int numberOfRows(platform::TableView& table, int section) override;
@@ -125,7 +125,6 @@ class LoginByViewController : public platform::ViewController,
   void signInReplied(std::string_view text);
   void deviceListReplied(std::string_view text);
   void setMapTitle(long long mapType);
-  std::shared_ptr<LoginByViewController> self();
 
   const SignInTwin& twin_;
 };

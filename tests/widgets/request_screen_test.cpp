@@ -1,3 +1,5 @@
+#include "widgets/request_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +12,6 @@
 #include "platform/ui/window.h"
 #include "service/web_service.h"
 #include "widgets/loading_view.h"
-#include "widgets/request_screen.h"
 
 namespace tracker {
 namespace {
@@ -73,10 +74,8 @@ TEST_F(RequestScreens, AListTableHasNoSeparatorInsetAndAsksItsScreen) {
     std::function<void(TableView*)> setUp;
   };
   const Case cases[] = {
-      {"source and delegate", list.get(), list.get(),
-       [&](TableView* t) { setUpTable(t, *list); }},
-      {"source only", sourceOnly.get(), nullptr,
-       [&](TableView* t) { setUpTable(t, *sourceOnly); }},
+      {"source and delegate", list.get(), list.get(), [&](TableView* t) { setUpTable(t, *list); }},
+      {"source only", sourceOnly.get(), nullptr, [&](TableView* t) { setUpTable(t, *sourceOnly); }},
   };
   for (const Case& c : cases) {
     auto table = std::make_shared<TableView>(Rect(0, 0, 320, 200));
