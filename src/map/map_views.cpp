@@ -1,7 +1,5 @@
 #include "map/map_views.h"
 
-#include <algorithm>
-
 #include "map/marker_rules.h"
 #include "platform/ui/render.h"
 
@@ -92,7 +90,10 @@ void CustomAnnotationView::showPOP(Control*) {
 }
 
 Rect CustomAnnotationView::openedRect() const {
-  return isPopShown() ? uiButton_pop->frame() : Rect();
+  // The pop-up with the marker and its name box: none of them is left cut at the map's edge.
+  if (!isPopShown()) return {};
+  const Rect pop = uiButton_pop->frame().united(bounds());
+  return viewForLabel ? pop.united(viewForLabel->frame()) : pop;
 }
 
 void CustomAnnotationView::hidePOP() {

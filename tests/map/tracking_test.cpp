@@ -271,6 +271,23 @@ TEST_F(TrackingTest, APopUpOrBubbleOpensWholeBelowTheAddressLine) {
     // Just enough: it touches the map's top and left.
     EXPECT_NEAR(opened.minY(), 0, 0.5) << opened;
     EXPECT_NEAR(opened.minX(), 0, 0.5) << opened;
+    // On the system map, where the pop-up fits, the marker's name box right of the icon is brought
+    // in whole too. (The map kit's marker is one fixed picture wider than the map's half: the
+    // device stays at the centre of a following map and of the picker's fence.)
+    if (c.mapType != 1) continue;
+    const platform::Point now = map->pointForCoordinate(s->locationCar());
+    const platform::Coordinate left = platform::geo::fromScreen(
+        map->camera(), {now.x - (b.width() - 70) + b.width() / 2, b.height() / 2});
+    run("map pan " + std::to_string(left.latitude) + " " + std::to_string(left.longitude));
+    wait(15);
+    auto* marker =
+        dynamic_cast<CustomAnnotationView*>(map->viewForAnnotation(map->annotations().front().get()));
+    ASSERT_NE(marker, nullptr);
+    marker->layoutIfNeeded();
+    ASSERT_NE(marker->viewForLabel, nullptr);
+    const platform::Rect box =
+        marker->viewForLabel->frame().offsetBy(marker->frame().x(), marker->frame().y());
+    EXPECT_LE(box.maxX(), b.width() + 0.01) << box;
   }
 }
 

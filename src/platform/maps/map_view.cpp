@@ -47,6 +47,8 @@ void AnnotationView::setSelected(bool selected, bool animated) {
 }
 
 void AnnotationView::showOpenedRect() {
+  // What opens is measured as it will be drawn.
+  layoutIfNeeded();
   const Rect opened = openedRect();
   if (opened.width() <= 0 || opened.height() <= 0) return;
   if (auto* map = dynamic_cast<MapView*>(superview()); map && map->bounds().intersects(frame()))

@@ -15,6 +15,11 @@ Rect Rect::intersection(const Rect& r) const {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+Rect Rect::united(const Rect& r) const {
+  const double left = std::min(minX(), r.minX()), top = std::min(minY(), r.minY());
+  return {left, top, std::max(maxX(), r.maxX()) - left, std::max(maxY(), r.maxY()) - top};
+}
+
 std::ostream& operator<<(std::ostream& os, const Point& p) {
   return os << "(" << formatNumber(p.x) << ", " << formatNumber(p.y) << ")";
 }

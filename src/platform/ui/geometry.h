@@ -46,6 +46,8 @@ struct Rect {
            r.minY() < maxY() && minY() < r.maxY();
   }
   Rect intersection(const Rect& r) const;
+  // The smallest rectangle holding both.
+  Rect united(const Rect& r) const;
   Rect offsetBy(double dx, double dy) const {
     return {origin.x + dx, origin.y + dy, width(), height()};
   }
