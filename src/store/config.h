@@ -29,8 +29,8 @@ struct DeviceListEntry {
 };
 std::ostream& operator<<(std::ostream& out, const DeviceListEntry& entry);
 
-// One point of the "GetDevicesHistory" reply, as the playback reads it; a missing number reads as
-// 0.
+// One point of the "GetDevicesHistory" reply, as the playback reads it; a missing number reads
+// as zero.
 struct HistoryPoint {
   float lat = 0;                // "lat", single precision
   float lng = 0;                // "lng", single precision
