@@ -17,15 +17,25 @@ inline std::string_view text(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
-// A folder of this process for the files a loader reads, made once; the log is silenced with it.
+// A folder of this process for the files a loader reads, made once and removed at exit; the log
+// is silenced with it.
 inline const std::filesystem::path& folder() {
-  static const std::filesystem::path made = [] {
-    platform::setLogSink([](std::string_view) {});
-    std::string pattern = (std::filesystem::temp_directory_path() / "tracker-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    return std::filesystem::path(pattern);
-  }();
-  return made;
+  struct Made {
+    std::filesystem::path path;
+    Made() {
+      platform::setLogSink([](std::string_view) {});
+      std::string pattern =
+          (std::filesystem::temp_directory_path() / "tracker-fuzz-XXXXXX").string();
+      if (!::mkdtemp(pattern.data())) std::abort();
+      path = pattern;
+    }
+    ~Made() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Made made;
+  return made.path;
 }
 
 // A fresh folder holding the input as the file `name`, as a loader finds it on disk.
