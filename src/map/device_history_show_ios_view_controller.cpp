@@ -6,36 +6,17 @@ namespace tracker {
 
 using namespace platform;
 
-void DeviceHistoryShowIOSViewController::declareBindings(Bindings& table) {
-  DeviceHistoryShowScreen::declareBindings(table);
-  table.outlet("mapView", mapView);
-}
-
-void DeviceHistoryShowIOSViewController::attachMap() {
-  systemmap::attach(mapView.get(), this);
-}
-
 void DeviceHistoryShowIOSViewController::afterTrackLine() {
-  if (mapView) mapView->setRegion({mapView->centerCoordinate(), {0.01, 0.01}}, false);
-}
-
-void DeviceHistoryShowIOSViewController::detachMap() {
-  systemmap::detach(mapView.get());
+  if (mapView_) mapView_->setRegion({mapView_->centerCoordinate(), {0.01, 0.01}}, false);
 }
 
 void DeviceHistoryShowIOSViewController::placeMarker(const Coordinate& at, bool first) {
-  if (!mapView) return;
-  if (first)
-    mapView->setCenterCoordinate(at, false);
-  else
-    mapView->removeAnnotation(annotation_.get());
-  annotation_ = CustomAnnotation::initWithCoordinate(at);
-  annotation_->annotationId = index_;
-  mapView->addAnnotation(annotation_);
+  if (first && mapView_) mapView_->setCenterCoordinate(at, false);
+  replaceDeviceMarker(at, index_);
 }
 
 void DeviceHistoryShowIOSViewController::afterMarker(const Coordinate& at) {
-  if (mapView) mapView->setCenterCoordinate(at, false);
+  if (mapView_) mapView_->setCenterCoordinate(at, false);
 }
 
 std::shared_ptr<AnnotationView> DeviceHistoryShowIOSViewController::viewForAnnotation(
@@ -55,18 +36,6 @@ std::shared_ptr<AnnotationView> DeviceHistoryShowIOSViewController::viewForAnnot
 std::shared_ptr<OverlayView> DeviceHistoryShowIOSViewController::viewForOverlay(
     MapView&, const std::shared_ptr<Overlay>& overlay) {
   return systemmap::trackLineView(overlay);
-}
-
-void DeviceHistoryShowIOSViewController::setSatellite(bool on) {
-  systemmap::setSatellite(mapView.get(), on);
-}
-
-void DeviceHistoryShowIOSViewController::doZoomIn(Control*) {
-  systemmap::zoomIn(mapView.get());
-}
-
-void DeviceHistoryShowIOSViewController::doZoomOut(Control*) {
-  systemmap::zoomOut(mapView.get());
 }
 
 }  // namespace tracker

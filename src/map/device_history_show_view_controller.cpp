@@ -10,17 +10,7 @@ namespace tracker {
 using namespace platform;
 
 void DeviceHistoryShowViewController::setUpMap() {
-  mapView_ = kitmap::createScreenMap(uiView_Map.get(), *view(), 5, "history");
-  bubbleView_ = kitmap::makeBubble();
-}
-
-void DeviceHistoryShowViewController::attachMap() {
-  kitmap::appear(mapView_.get(), this);
-  kitmap::showUserAfresh(mapView_.get());
-}
-
-void DeviceHistoryShowViewController::detachMap() {
-  kitmap::detach(mapView_.get(), nullptr);
+  makeKitMap(uiView_Map.get(), 5, "history", false);
 }
 
 void DeviceHistoryShowViewController::placeMarker(const Coordinate& at, bool first) {
@@ -95,14 +85,6 @@ std::shared_ptr<OverlayView> DeviceHistoryShowViewController::viewForOverlay(
   return line;
 }
 
-void DeviceHistoryShowViewController::regionDidChange(MapView&, bool) {
-  changeBubblePosition();
-}
-
-void DeviceHistoryShowViewController::mapStatusDidChange(MapView&) {
-  changeBubblePosition();
-}
-
 void DeviceHistoryShowViewController::didSelectAnnotationView(MapView&, AnnotationView& view) {
   auto marker = std::dynamic_pointer_cast<NBMKPointAnnotation>(view.annotation());
   if (!marker || !dynamic_cast<PinAnnotationView*>(&view)) {
@@ -111,18 +93,6 @@ void DeviceHistoryShowViewController::didSelectAnnotationView(MapView&, Annotati
   }
   selectedAV_ = std::static_pointer_cast<AnnotationView>(view.shared_from_this());
   showCallout(view, marker->tag);
-}
-
-void DeviceHistoryShowViewController::setSatellite(bool on) {
-  if (mapView_) mapView_->setMapType(on ? KitMapView::kSatellite : KitMapView::kStandard);
-}
-
-void DeviceHistoryShowViewController::doZoomIn(Control*) {
-  if (mapView_) mapView_->zoomIn();
-}
-
-void DeviceHistoryShowViewController::doZoomOut(Control*) {
-  if (mapView_) mapView_->zoomOut();
 }
 
 }  // namespace tracker

@@ -1,9 +1,5 @@
 #include "map/device_tracking_ios_view_controller.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "map/system_map.h"
 #include "store/keys.h"
 #include "store/prefs.h"
 
@@ -12,56 +8,35 @@ namespace tracker {
 using namespace platform;
 
 DeviceTrackingIOSViewController::DeviceTrackingIOSViewController()
-    : DeviceTrackingScreen(MapBackend::SystemMap) {}
-
-void DeviceTrackingIOSViewController::declareBindings(Bindings& table) {
-  DeviceTrackingScreen::declareBindings(table);
-  table.outlet("mapVIew", mapVIew);
-}
+    : SystemMapHost("mapVIew", MapBackend::SystemMap) {}
 
 void DeviceTrackingIOSViewController::setUpMap() {
   firstZoom_ = true;
-  if (!mapVIew) return;
-  mapVIew->setZoomEnabled(true);
-  mapVIew->setScrollEnabled(true);
+  if (!mapView_) return;
+  mapView_->setZoomEnabled(true);
+  mapView_->setScrollEnabled(true);
 }
 
-void DeviceTrackingIOSViewController::viewWillAppear(bool animated) {
-  DeviceTrackingScreen::viewWillAppear(animated);
-  systemmap::attach(mapVIew.get(), this);
-}
-
-void DeviceTrackingIOSViewController::viewWillDisappear(bool animated) {
-  DeviceTrackingScreen::viewWillDisappear(animated);
-  if (mapVIew) mapVIew->setShowsUserLocation(false);
-}
-
-void DeviceTrackingIOSViewController::centreOn(const Coordinate& at) {
-  mapVIew->setRegion({at, mapVIew->region().span}, false);
+void DeviceTrackingIOSViewController::detachMap() {
+  if (mapView_) mapView_->setShowsUserLocation(false);
 }
 
 void DeviceTrackingIOSViewController::showDevice() {
-  if (mapVIew) {
-    if (fistLoad_ || trackingType_ == 2) {
-      centreOn(locationCar_);
-      if (firstZoom_ && isLocationPerson_) {
-        firstZoom_ = false;
-        showAll();
-      }
+  if (mapView_ && (fistLoad_ || trackingType_ == 2)) {
+    centreOn(locationCar_);
+    if (firstZoom_ && isLocationPerson_) {
+      firstZoom_ = false;
+      showAll();
     }
-    if (annotation_) mapVIew->removeAnnotation(annotation_.get());
-    annotation_ = CustomAnnotation::initWithCoordinate(locationCar_);
-    mapVIew->addAnnotation(annotation_);
   }
+  replaceDeviceMarker(locationCar_);
   refresh_.loadAddress(locationCar_, MapBackend::SystemMap, self());
 }
 
 std::shared_ptr<AnnotationView> DeviceTrackingIOSViewController::viewForAnnotation(
     MapView& map, const std::shared_ptr<Annotation>& annotation) {
-  auto custom = std::dynamic_pointer_cast<CustomAnnotation>(annotation);
-  if (!custom) return nullptr;
-  return systemmap::openMarkerView(
-      map, custom,
+  return systemmap::customMarkerView(
+      map, annotation,
       {prefs::readText(keys::kSelectedDeviceName).value_or(""),
        locationSourceText(device_["isGPS"].integer()) + " " + status().text + "\n" +
            positionDetailsText(device_, RecordForm::Tracking),
@@ -82,37 +57,10 @@ void DeviceTrackingIOSViewController::didUpdateUserLocation(MapView&, const Coor
 }
 
 void DeviceTrackingIOSViewController::regionDidChange(MapView&, bool) {
-  if (!mapVIew) return;
-  if (auto back = heldCentre(mapVIew->centerCoordinate(), trackingType_, locationCar_,
+  if (!mapView_) return;
+  if (auto back = heldCentre(mapView_->centerCoordinate(), trackingType_, locationCar_,
                              isLocationPerson_, locationPerson_))
     centreOn(*back);
-}
-
-void DeviceTrackingIOSViewController::followDevice() {
-  if (!mapVIew) return;
-  centreOn(locationCar_);
-  if (annotation_)
-    if (AnnotationView* view = mapVIew->viewForAnnotation(annotation_.get()))
-      view->setSelected(true);
-}
-
-void DeviceTrackingIOSViewController::showAll() {
-  if (!mapVIew) return;
-  if (auto region = systemmap::regionShowingBoth(locationCar_, isLocationCar_, locationPerson_,
-                                                 isLocationPerson_))
-    mapVIew->setRegion(*region, true);
-}
-
-void DeviceTrackingIOSViewController::doZoomIn(Control*) {
-  systemmap::zoomIn(mapVIew.get());
-}
-
-void DeviceTrackingIOSViewController::doZoomOut(Control*) {
-  systemmap::zoomOut(mapVIew.get());
-}
-
-void DeviceTrackingIOSViewController::setSatellite(bool on) {
-  systemmap::setSatellite(mapVIew.get(), on);
 }
 
 }  // namespace tracker

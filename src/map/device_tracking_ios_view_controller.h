@@ -3,25 +3,20 @@
 #include <memory>
 
 #include "map/device_tracking_screen.h"
-#include "map/map_views.h"
-#include "platform/maps/system_map_view.h"
+#include "map/system_map_host.h"
 
 namespace tracker {
 
 // Live tracking on the system map: the marker view with its pop-up, the map's own user location
-// and the show-all fit of user and device.
-class DeviceTrackingIOSViewController : public DeviceTrackingScreen {
+// and the show-all fit of user and device. The map keeps this screen as its delegate while the
+// screen is hidden.
+class DeviceTrackingIOSViewController : public SystemMapHost<DeviceTrackingScreen> {
  public:
   DeviceTrackingIOSViewController();
   std::string className() const override { return "DeviceTrackingIOSViewController"; }
-  void declareBindings(platform::Bindings& table) override;
-  void viewWillAppear(bool animated) override;
-  void viewWillDisappear(bool animated) override;
 
-  void doZoomIn(platform::Control* sender) override;
-  void doZoomOut(platform::Control* sender) override;
   // The region of both positions; nothing while either is unknown.
-  void showAll();
+  void showAll() { showDeviceAndUser(); }
 
   std::shared_ptr<platform::AnnotationView> viewForAnnotation(
       platform::MapView& map, const std::shared_ptr<platform::Annotation>& annotation) override;
@@ -30,22 +25,17 @@ class DeviceTrackingIOSViewController : public DeviceTrackingScreen {
   void regionDidChange(platform::MapView& map, bool animated) override;
   void didUpdateUserLocation(platform::MapView& map, const platform::Coordinate& location) override;
 
-  platform::MapView* map() const override { return mapVIew.get(); }
   bool firstZoom() const { return firstZoom_; }
-  const std::shared_ptr<CustomAnnotation>& annotation() const { return annotation_; }
 
  protected:
   void setUpMap() override;
+  void detachMap() override;
   void showDevice() override;
   void followUser() override {}
-  void followDevice() override;
+  void followDevice() override { centreOnDevice(); }
   void freeMap() override { showAll(); }
-  void setSatellite(bool on) override;
 
  private:
-  void centreOn(const platform::Coordinate& at);
-  std::shared_ptr<platform::SystemMapView> mapVIew;
-  std::shared_ptr<CustomAnnotation> annotation_;
   bool firstZoom_ = true;
 };
 

@@ -7,21 +7,14 @@
 #include "map/map_controls.h"
 #include "map/marker_rules.h"
 #include "platform/foundation/json.h"
-#include "platform/maps/map_view.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/view_controller.h"
-#include "service/web_service.h"
-#include "widgets/request_screen.h"
 
 namespace tracker {
 
 // The live tracking screen as both map back-ends share it: the countdown and "GetTracking", the
 // reply, the address line, the user-to-device line and distance, the follow cycle, zoom, map
 // type and refresh. Each back-end's screen moves its own map (the hooks below). Main thread only.
-class DeviceTrackingScreen : public platform::ViewController,
-                             public RequestScreen,
-                             public platform::MapViewDelegate,
-                             public MapControls {
+class DeviceTrackingScreen : public MapScreen {
  public:
   static constexpr int kPositionTag = 0;
   static constexpr int kRefreshCommandTag = 33;

@@ -7,11 +7,7 @@
 #include "map/map_controls.h"
 #include "map/marker_rules.h"
 #include "platform/foundation/json.h"
-#include "platform/maps/map_view.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/view_controller.h"
-#include "service/web_service.h"
-#include "widgets/request_screen.h"
 
 namespace platform {
 class Timer;
@@ -34,10 +30,7 @@ class DeviceZonePointDelegate {
 // slider in steps of 100 m; the device's position is asked for at once and every
 // kLiveRefreshSeconds. Each back-end's screen moves its own map and says when the scale changed
 // (the hooks below). Main thread only.
-class DeviceZonePointScreen : public platform::ViewController,
-                              public RequestScreen,
-                              public platform::MapViewDelegate,
-                              public MapControls {
+class DeviceZonePointScreen : public MapScreen {
  public:
   static constexpr int kPositionTag = 0;
 

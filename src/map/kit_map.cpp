@@ -62,13 +62,6 @@ void showUserAfresh(KitMapView* map) {
   map->setShowsUserLocation(true);
 }
 
-void attach(KitMapView* map, MapViewDelegate* delegate, KitLocationService& service,
-            KitLocationServiceDelegate* serviceDelegate) {
-  appear(map, delegate);
-  startLocation(service, serviceDelegate);
-  showUserAfresh(map);
-}
-
 void showBoth(KitMapView* map, const Coordinate& car, bool hasCar, const Coordinate& person,
               bool hasPerson) {
   if (!map) return;

@@ -38,19 +38,15 @@ void startLocation(platform::KitLocationService& service,
 // The user's dot shown afresh, without following it (nothing without a map).
 void showUserAfresh(platform::KitMapView* map);
 
-// appear, startLocation, then showUserAfresh: a map screen coming on screen.
-void attach(platform::KitMapView* map, platform::MapViewDelegate* delegate,
-            platform::KitLocationService& service,
-            platform::KitLocationServiceDelegate* serviceDelegate);
-
 // The map moved, animated, to show the device `car` and the user `person`, those that are known:
 // both in the fitting region centred between them with 1.5 times their distance as its span, or
 // centred on the one known (nothing without a map or a position).
 void showBoth(platform::KitMapView* map, const platform::Coordinate& car, bool hasCar,
               const platform::Coordinate& person, bool hasPerson);
 
-// The reverse of attach: the user's dot hidden, the map off screen and without its delegate; the
-// location service (when given) stopped and without its delegate.
+// The reverse of appear, startLocation and showUserAfresh: the user's dot hidden, the map off
+// screen and without its delegate; the location service (when given) stopped and without its
+// delegate.
 void detach(platform::KitMapView* map, platform::KitLocationService* service);
 
 // The one device marker of a screen moved to `at`: made the first time, otherwise taken off the

@@ -58,4 +58,14 @@ void MapControls::setPerson(const Coordinate& at) {
   isLocationPerson_ = true;
 }
 
+void MapScreen::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  attachMap();
+}
+
+void MapScreen::viewWillDisappear(bool animated) {
+  ViewController::viewWillDisappear(animated);
+  detachMap();
+}
+
 }  // namespace tracker

@@ -5,16 +5,18 @@
 #include "platform/maps/map_view.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/view_controller.h"
+#include "widgets/request_screen.h"
 
 namespace tracker {
 
-// The live map screens (tracking, monitor, geofence picker) each come in two back-ends over one
-// shared base:
-// - the map kit (class names without "IOS"): a KitMapView, a kit location service for the
-//   user's position, the bubble (KYBubbleView) over the selected marker, zoom by kit levels,
-//   "Baidu" as the map type sent;
-// - the system map (class names with "IOS"): a SystemMapView reporting the user's position
-//   itself, the marker view's own pop-up, zoom by halving or doubling the region, "Google".
+// The map screens (tracking, monitor, geofence picker, history playback) each come in two
+// back-ends over one shared base:
+// - the map kit (class names without "IOS", over KitMapHost): a KitMapView, a kit location
+//   service for the user's position, the bubble (KYBubbleView) over the selected marker, zoom by
+//   kit levels, "Baidu" as the map type sent;
+// - the system map (class names with "IOS", over SystemMapHost): a SystemMapView reporting the
+//   user's position itself, the marker view's own pop-up, zoom by halving or doubling the
+//   region, "Google".
 // Everything else (requests, replies, follow mode, map type, address line) is the base's.
 
 // The follow modes of the map screens' follow button.
@@ -76,6 +78,23 @@ class MapControls {
   std::shared_ptr<platform::Button> uiButton_ZoomIn;
   std::shared_ptr<platform::Button> uiButton_ZoomOut;
   std::shared_ptr<platform::Button> uiButton_Tracking;
+};
+
+// The base of the live map screens: a view controller that sends requests, is its map's delegate
+// and has the shared controls. The back-end attaches its map before the screen appears and
+// detaches it before the screen disappears.
+class MapScreen : public platform::ViewController,
+                  public RequestScreen,
+                  public platform::MapViewDelegate,
+                  public MapControls {
+ public:
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+
+ protected:
+  // The map's delegate and the user's location display.
+  virtual void attachMap() = 0;
+  virtual void detachMap() = 0;
 };
 
 }  // namespace tracker

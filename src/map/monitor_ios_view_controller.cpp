@@ -2,56 +2,36 @@
 
 #include <algorithm>
 
-#include "map/system_map.h"
 #include "platform/foundation/text_values.h"
 
 namespace tracker {
 
 using namespace platform;
 
-MonitorIOSViewController::MonitorIOSViewController() : MonitorScreen(MapBackend::SystemMap) {}
-
-void MonitorIOSViewController::declareBindings(Bindings& table) {
-  MonitorScreen::declareBindings(table);
-  table.outlet("mapVIew", mapVIew);
-}
+MonitorIOSViewController::MonitorIOSViewController()
+    : SystemMapHost("mapVIew", MapBackend::SystemMap) {}
 
 void MonitorIOSViewController::setUpMap() {
-  if (!mapVIew) return;
-  mapVIew->setZoomEnabled(true);
-  mapVIew->setScrollEnabled(true);
+  if (!mapView_) return;
+  mapView_->setZoomEnabled(true);
+  mapView_->setScrollEnabled(true);
 }
 
-void MonitorIOSViewController::viewWillAppear(bool animated) {
-  MonitorScreen::viewWillAppear(animated);
-  if (mapVIew) mapVIew->setDelegate(this);
-}
-
-void MonitorIOSViewController::viewWillDisappear(bool animated) {
-  MonitorScreen::viewWillDisappear(animated);
+void MonitorIOSViewController::attachMap() {
+  if (mapView_) mapView_->setDelegate(this);
 }
 
 CustomAnnotation* MonitorIOSViewController::annotationOf(const std::string& id) const {
   return static_cast<CustomAnnotation*>(markerOf(id));
 }
 
-void MonitorIOSViewController::centreOn(const Coordinate& at, bool animated) {
-  mapVIew->setRegion({at, mapVIew->region().span}, animated);
-}
-
-void MonitorIOSViewController::replaceMarkers(const std::vector<Device*>& devices) {
-  if (!mapVIew) return;
-  std::vector<const Annotation*> taken;
-  taken.reserve(devices.size());
-  for (const Device* device : devices)
-    if (device->marker) taken.push_back(device->marker.get());
-  mapVIew->removeAnnotations(taken);
+void MonitorIOSViewController::placeMarkers(const std::vector<Device*>& devices) {
   for (Device* device : devices) {
     auto annotation = CustomAnnotation::initWithCoordinate(device->entry.position());
     annotation->annotationId = static_cast<int>(integerValue(device->entry.id));
     device->marker = annotation;
     adding_ = &device->entry;
-    mapVIew->addAnnotation(annotation);
+    mapView_->addAnnotation(annotation);
     adding_ = nullptr;
   }
 }
@@ -63,7 +43,7 @@ std::shared_ptr<AnnotationView> MonitorIOSViewController::viewForAnnotation(
   // A marker view that left the map serves again as a new one would: its pop-up shown until the
   // redraw below hides it, unless the device is followed.
   auto view = std::dynamic_pointer_cast<CustomAnnotationView>(
-      mapVIew->dequeueReusableAnnotationView("CustomAnnotation"));
+      mapView_->dequeueReusableAnnotationView("CustomAnnotation"));
   if (view) {
     view->setAnnotation(annotation);
     view->isShowPOP = false;
@@ -97,17 +77,17 @@ std::shared_ptr<AnnotationView> MonitorIOSViewController::viewForAnnotation(
 
 AnnotationView* MonitorIOSViewController::followedView() const {
   if (CustomAnnotationView* open = viewAnnotation()) return open;
-  if (!viewDeviceId_ || !mapVIew) return nullptr;
+  if (!viewDeviceId_ || !mapView_) return nullptr;
   CustomAnnotation* annotation = annotationOf(*viewDeviceId_);
-  return annotation ? mapVIew->viewForAnnotation(annotation) : nullptr;
+  return annotation ? mapView_->viewForAnnotation(annotation) : nullptr;
 }
 
 void MonitorIOSViewController::afterMarkers(bool moved) {
   // The followed device keeps its marker and pop-up, however many markers crowd the map.
-  if (viewDeviceId_ && mapVIew)
+  if (viewDeviceId_ && mapView_)
     if (CustomAnnotation* annotation = annotationOf(*viewDeviceId_))
-      mapVIew->ensureViewForAnnotation(annotation);
-  if (moved && mapVIew) {
+      mapView_->ensureViewForAnnotation(annotation);
+  if (moved && mapView_) {
     if (const MonitorEntry* entry = entryOf(*viewDeviceId_)) {
       locationCar_ = entry->position();
       centreOn(locationCar_);
@@ -127,11 +107,11 @@ void MonitorIOSViewController::closePop(CustomAnnotationView& view) {
 
 void MonitorIOSViewController::showStep() {
   CustomAnnotation* annotation = annotationOf(*viewDeviceId_);
-  if (!annotation || !mapVIew) return;
+  if (!annotation || !mapView_) return;
   const auto open = viewAnnotation_.lock();
   locationCar_ = annotation->coordinate();
   centreOn(locationCar_);
-  auto* made = dynamic_cast<CustomAnnotationView*>(mapVIew->ensureViewForAnnotation(annotation));
+  auto* made = dynamic_cast<CustomAnnotationView*>(mapView_->ensureViewForAnnotation(annotation));
   if (!made) return;
   auto view = std::static_pointer_cast<CustomAnnotationView>(made->shared());
   if (open) closePop(*open);
@@ -158,9 +138,9 @@ void MonitorIOSViewController::didSelectAnnotation(CustomAnnotationView& view) {
   setFollowPicture("location_car.png");
   writeSelectedDevice();
   locationCar_ = view.coordinate;
-  if (mapVIew) centreOn(locationCar_);
+  if (mapView_) centreOn(locationCar_);
   refresh_.addressTargetChanged();
-  if (mapVIew) mapVIew->setScrollEnabled(false);
+  if (mapView_) mapView_->setScrollEnabled(false);
   loadAddress();
   showAddress();
 }
@@ -172,15 +152,15 @@ void MonitorIOSViewController::didClickAnnotationPop(CustomAnnotationView&) {
   deselectFollowed(true);
   viewDeviceId_.reset();
   viewAnnotation_.reset();
-  if (mapVIew) mapVIew->setScrollEnabled(true);
+  if (mapView_) mapView_->setScrollEnabled(true);
   hideAddress();
 }
 
 void MonitorIOSViewController::regionDidChange(MapView&, bool) {
-  if (!mapVIew) return;
+  if (!mapView_) return;
   // The device holds the map only while its pop-up is open.
   const int holding = trackingType_ == 2 && !viewAnnotation() ? 0 : trackingType_;
-  if (auto back = heldCentre(mapVIew->centerCoordinate(), holding, locationCar_, isLocationPerson_,
+  if (auto back = heldCentre(mapView_->centerCoordinate(), holding, locationCar_, isLocationPerson_,
                              locationPerson_))
     centreOn(*back);
 }
@@ -190,23 +170,11 @@ void MonitorIOSViewController::didUpdateUserLocation(MapView&, const Coordinate&
 }
 
 void MonitorIOSViewController::fitRegion(const CoordinateRegion& region) {
-  if (!mapVIew) return;
+  if (!mapView_) return;
   CoordinateRegion capped = region;
   capped.span.latitudeDelta = std::min(capped.span.latitudeDelta, 30.0);
   capped.span.longitudeDelta = std::min(capped.span.longitudeDelta, 180.0);
-  mapVIew->setRegion(capped, true);
-}
-
-void MonitorIOSViewController::setSatellite(bool on) {
-  systemmap::setSatellite(mapVIew.get(), on);
-}
-
-void MonitorIOSViewController::doZoomIn(Control*) {
-  systemmap::zoomIn(mapVIew.get());
-}
-
-void MonitorIOSViewController::doZoomOut(Control*) {
-  systemmap::zoomOut(mapVIew.get());
+  mapView_->setRegion(capped, true);
 }
 
 }  // namespace tracker

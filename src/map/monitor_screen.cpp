@@ -159,6 +159,17 @@ void MonitorScreen::WebServiceGetCompleted(WebService& request) {
   handleMonitorReply(text);
 }
 
+void MonitorScreen::replaceMarkers(const std::vector<Device*>& devices) {
+  MapView* m = map();
+  if (!m) return;
+  std::vector<const Annotation*> taken;
+  taken.reserve(devices.size());
+  for (const Device* device : devices)
+    if (device->marker) taken.push_back(device->marker.get());
+  m->removeAnnotations(taken);
+  placeMarkers(devices);
+}
+
 void MonitorScreen::handleMonitorReply(const std::string& text) {
   if (text.empty()) return;
   std::vector<Device*> listed;

@@ -10,11 +10,7 @@
 #include "map/map_controls.h"
 #include "map/marker_rules.h"
 #include "platform/foundation/json.h"
-#include "platform/maps/map_view.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/view_controller.h"
-#include "service/web_service.h"
-#include "widgets/request_screen.h"
 
 namespace tracker {
 
@@ -49,10 +45,7 @@ std::ostream& operator<<(std::ostream& out, const MonitorEntry& entry);
 // device written to the settings, the address line and its frame change, show-all, zoom and map
 // type. Each back-end places its own markers and bubble or pop-up (the hooks below). Main thread
 // only.
-class MonitorScreen : public platform::ViewController,
-                      public RequestScreen,
-                      public platform::MapViewDelegate,
-                      public MapControls {
+class MonitorScreen : public MapScreen {
  public:
   static constexpr int kMonitorTag = 0;
 
@@ -117,9 +110,9 @@ class MonitorScreen : public platform::ViewController,
 
   // Back-end hooks.
   virtual void setUpMap() = 0;
-  // Takes the markers of these devices off the map and puts them back at their entries'
-  // positions, in order (making the marker of a device new to the map).
-  virtual void replaceMarkers(const std::vector<Device*>& devices) = 0;
+  // Puts the markers of these devices, just taken off the map, back at their entries' positions,
+  // in order (making the marker of a device new to the map).
+  virtual void placeMarkers(const std::vector<Device*>& devices) = 0;
   // After the markers of a successful reply; `moved` tells whether the followed device moved.
   virtual void afterMarkers(bool moved) = 0;
   // The part of "leave the device" that closes the bubble or pop-up.
@@ -149,6 +142,8 @@ class MonitorScreen : public platform::ViewController,
  private:
   // Reads a reply of tag 0; false when it is not an object with "state" 0.
   bool readDevices(const std::string& text, std::vector<Device*>& listed);
+  // Takes the markers of these devices off the map and lets the back-end put them back.
+  void replaceMarkers(const std::vector<Device*>& devices);
   MapBackend backend_;
 };
 

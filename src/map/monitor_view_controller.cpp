@@ -38,51 +38,23 @@ class MonitorMarkerView : public PinAnnotationView {
 
 }  // namespace
 
-MonitorViewController::MonitorViewController() : MonitorScreen(MapBackend::MapKit) {}
-
-MonitorViewController::~MonitorViewController() {
-  if (timerMove_) timerMove_->invalidate();
-}
+MonitorViewController::MonitorViewController() : KitMapHost(MapBackend::MapKit) {}
 
 void MonitorViewController::declareBindings(Bindings& table) {
-  MonitorScreen::declareBindings(table);
+  KitMapHost::declareBindings(table);
   table.outlet("uiView_Map", uiView_Map);
 }
 
 void MonitorViewController::setUpMap() {
-  mapView_ = kitmap::createScreenMap(uiView_Map.get(), *view(), 5, "monitor");
-  locService_ = std::make_unique<KitLocationService>();
-  bubbleView_ = kitmap::makeBubble();
+  makeKitMap(uiView_Map.get(), 5, "monitor", true);
   bubbleView_->button->addTarget(this, &MonitorViewController::tochPop, TouchUpInside);
-}
-
-void MonitorViewController::viewWillAppear(bool animated) {
-  MonitorScreen::viewWillAppear(animated);
-  kitmap::attach(mapView_.get(), this, *locService_, this);
-}
-
-void MonitorViewController::viewWillDisappear(bool animated) {
-  MonitorScreen::viewWillDisappear(animated);
-  kitmap::detach(mapView_.get(), locService_.get());
-}
-
-void MonitorViewController::viewDidDisappear(bool animated) {
-  MonitorScreen::viewDidDisappear(animated);
-  if (timerMove_) timerMove_->invalidate();
-  timerMove_.reset();
 }
 
 PointAnnotation* MonitorViewController::annotationOf(const std::string& id) const {
   return static_cast<PointAnnotation*>(markerOf(id));
 }
 
-void MonitorViewController::replaceMarkers(const std::vector<Device*>& devices) {
-  if (!mapView_) return;
-  std::vector<const Annotation*> taken;
-  taken.reserve(devices.size());
-  for (const Device* device : devices)
-    if (device->marker) taken.push_back(device->marker.get());
-  mapView_->removeAnnotations(taken);
+void MonitorViewController::placeMarkers(const std::vector<Device*>& devices) {
   for (Device* device : devices) {
     if (!device->marker) device->marker = std::make_shared<PointAnnotation>();
     auto& point = static_cast<PointAnnotation&>(*device->marker);
@@ -127,39 +99,17 @@ void MonitorViewController::showDevicePop() {
   // The followed device keeps its marker, however many markers crowd the map.
   if (PointAnnotation* annotation = annotationOf(*viewDeviceId_); annotation && mapView_)
     mapView_->ensureViewForAnnotation(annotation);
-  kitmap::raiseBubble(*bubbleView_, followedView());
   locationCar_ = entry->position();
   if (trackingType_ == 2 && mapView_) mapView_->setCenterCoordinate(locationCar_, true);
-  bubbleView_->titleLabel->setText(entry->name + "  " + locationSourceText(entry->isGPS) + " " +
-                                   mapStatusText(entry->status).text);
-  bubbleView_->contentLabel->setText(positionDetailsText(entry->details(), RecordForm::Monitor));
-  showBubble(true);
-  changeBubblePosition();
-  kitmap::showBubbleWhole(mapView_.get(), *bubbleView_, followedView());
-}
-
-void MonitorViewController::showBubble(bool show) {
-  if (show) {
-    AnnotationView* marker = followedView();
-    bubbleView_->showFromRect(marker ? marker->frame() : Rect());
-    bubbleView_->setHidden(false);
-  } else {
-    View::animate(0.15, [this] { bubbleView_->setHidden(true); });
-  }
+  openBubble(entry->name + "  " + locationSourceText(entry->isGPS) + " " +
+                 mapStatusText(entry->status).text,
+             positionDetailsText(entry->details(), RecordForm::Monitor));
 }
 
 void MonitorViewController::changeBubblePosition() {
   const auto id = followedId();
   if (!id || *id < 0) return;
   kitmap::placeBubble(*bubbleView_, followedView(), offsetY_);
-}
-
-void MonitorViewController::afterMarkers(bool) {
-  showDevicePop();
-}
-
-void MonitorViewController::closeDevicePop() {
-  showBubble(false);
 }
 
 void MonitorViewController::showStep() {
@@ -183,18 +133,6 @@ void MonitorViewController::tochPop() {
   leaveDevice();
 }
 
-void MonitorViewController::regionDidChange(MapView&, bool) {
-  changeBubblePosition();
-}
-
-void MonitorViewController::mapStatusDidChange(MapView&) {
-  if (mapView_)
-    if (auto back = heldCentre(mapView_->centerCoordinate(), trackingType_, locationCar_,
-                               isLocationPerson_, locationPerson_))
-      mapView_->setCenterCoordinate(*back, false);
-  changeBubblePosition();
-}
-
 void MonitorViewController::didUpdateUserLocation(const Coordinate& location) {
   userMoved(location);
   if (mapView_) mapView_->updateLocationData(location);
@@ -209,22 +147,6 @@ void MonitorViewController::startTimerMove() {
     log("timerMoveDo");
     changeBubblePosition();
   });
-}
-
-void MonitorViewController::afterFollowTap() {
-  startTimerMove();
-}
-
-void MonitorViewController::setSatellite(bool on) {
-  if (mapView_) mapView_->setMapType(on ? KitMapView::kSatellite : KitMapView::kStandard);
-}
-
-void MonitorViewController::doZoomIn(Control*) {
-  if (mapView_) mapView_->zoomIn();
-}
-
-void MonitorViewController::doZoomOut(Control*) {
-  if (mapView_) mapView_->zoomOut();
 }
 
 }  // namespace tracker

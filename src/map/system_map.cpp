@@ -20,15 +20,6 @@ std::optional<CoordinateRegion> zoomedOut(const CoordinateRegion& region) {
   return CoordinateRegion{region.center, *span};
 }
 
-void zoomIn(SystemMapView* map) {
-  if (map) map->setRegion(zoomedIn(map->region()), false);
-}
-
-void zoomOut(SystemMapView* map) {
-  if (!map) return;
-  if (auto region = zoomedOut(map->region())) map->setRegion(*region, false);
-}
-
 void setSatellite(SystemMapView* map, bool on) {
   if (map) map->setMapType(on ? SystemMapType::Satellite : SystemMapType::Standard);
 }
@@ -73,6 +64,14 @@ std::shared_ptr<CustomAnnotationView> openMarkerView(
   view->setNeedsDisplay();
   annotation->annotationView = view;
   return view;
+}
+
+std::shared_ptr<AnnotationView> customMarkerView(MapView& map,
+                                                 const std::shared_ptr<Annotation>& annotation,
+                                                 MarkerTexts texts) {
+  auto custom = std::dynamic_pointer_cast<CustomAnnotation>(annotation);
+  if (!custom) return nullptr;
+  return openMarkerView(map, custom, std::move(texts));
 }
 
 std::shared_ptr<PolylineView> trackLineView(const std::shared_ptr<Overlay>& overlay) {

@@ -14,11 +14,6 @@ namespace tracker::systemmap {
 platform::CoordinateRegion zoomedIn(const platform::CoordinateRegion& region);
 std::optional<platform::CoordinateRegion> zoomedOut(const platform::CoordinateRegion& region);
 
-// The zoom buttons of a system map screen: the map's region stepped in or out, not animated
-// (nothing without a map, or when it cannot zoom out further).
-void zoomIn(platform::SystemMapView* map);
-void zoomOut(platform::SystemMapView* map);
-
 // The map-type switch: satellite when on, else standard (nothing without a map).
 void setSatellite(platform::SystemMapView* map, bool on);
 
@@ -48,6 +43,11 @@ struct MarkerTexts {
 // pop-up open, showing `texts`, redrawn, and kept as the annotation's view.
 std::shared_ptr<CustomAnnotationView> openMarkerView(
     platform::MapView& map, const std::shared_ptr<CustomAnnotation>& annotation, MarkerTexts texts);
+
+// openMarkerView for `annotation` when it is a CustomAnnotation; null for any other.
+std::shared_ptr<platform::AnnotationView> customMarkerView(
+    platform::MapView& map, const std::shared_ptr<platform::Annotation>& annotation,
+    MarkerTexts texts);
 
 // The track line's view: green, 3 points wide.
 std::shared_ptr<platform::PolylineView> trackLineView(
