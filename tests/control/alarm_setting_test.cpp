@@ -5,6 +5,7 @@
 #include "control/alarm_setting_table_view_controller.h"
 #include "platform/ui/alerts.h"
 #include "signin/home_fixture.h"
+#include "support/shown_ui.h"
 #include "widgets/loading_view.h"
 
 namespace tracker::test {
@@ -16,11 +17,6 @@ AlarmSettingTableViewController* alarmScreen() {
   auto* nav = main ? dynamic_cast<platform::NavigationController*>(main->presentedViewController())
                    : nullptr;
   return nav ? dynamic_cast<AlarmSettingTableViewController*>(nav->topViewController()) : nullptr;
-}
-
-std::string toastText() {
-  auto* toast = platform::Toast::current();
-  return toast ? toast->text() : "";
 }
 
 // The switches as a `WarnString`, with the enabled state of sound and vibration.

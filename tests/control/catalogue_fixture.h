@@ -18,6 +18,7 @@
 #include "store/prefs.h"
 #include "support/harness.h"
 #include "support/scripted_service.h"
+#include "support/shown_ui.h"
 #include "widgets/loading_view.h"
 
 namespace tracker::test {
@@ -82,8 +83,7 @@ class CatalogueTest : public ::testing::Test {
   platform::NavigationController& nav() { return *nav_; }
   ScriptedService& service() { return *service_; }
 
-  // The shown alert's message ("" when none), and the toast's text.
-  // The busy indicator is not counted.
+  // The shown alert and its message ("" when none); the busy indicator is not counted.
   static platform::AlertView* topAlert() {
     const auto& shown = platform::Application::shared().shownAlerts();
     for (auto it = shown.rbegin(); it != shown.rend(); ++it)
@@ -93,10 +93,6 @@ class CatalogueTest : public ::testing::Test {
   static std::string alertMessage() {
     auto* alert = topAlert();
     return alert ? alert->message() : "";
-  }
-  static std::string toastText() {
-    auto* toast = platform::Toast::current();
-    return toast ? toast->text() : "";
   }
   static std::string busyText() { return LoadingView::sharedInstance().shownMessage(); }
   // Taps button `index` of the shown alert.

@@ -17,6 +17,7 @@
 #include "platform/ui/window.h"
 #include "signin/home_fixture.h"
 #include "support/service_peer.h"
+#include "support/shown_ui.h"
 
 namespace tracker::test {
 
@@ -61,15 +62,6 @@ class CommandScreenTest : public HomeTest {
            "<CommandType>" + type + "</CommandType>";
   }
 
-  // The message of the alert shown on top ("" without one), and the toast's text.
-  static std::string alertMessage() {
-    auto* alert = platform::Application::shared().topAlert();
-    return alert ? alert->message() : std::string();
-  }
-  static std::string toastText() {
-    auto* toast = platform::Toast::current();
-    return toast ? toast->text() : std::string();
-  }
   static std::string text(const char* key) { return platform::localizedString(key); }
 
   ServicePeer peer_;

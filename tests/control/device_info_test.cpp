@@ -5,6 +5,7 @@
 #include "platform/ui/alerts.h"
 #include "signin/home_fixture.h"
 #include "support/service_peer.h"
+#include "support/shown_ui.h"
 #include "widgets/loading_view.h"
 
 namespace tracker::test {
@@ -21,11 +22,6 @@ DeviceInfoViewController* detailsScreen() {
 bool editing() {
   auto* screen = detailsScreen();
   return screen && screen->isEdit();
-}
-
-std::string toastText() {
-  auto* toast = platform::Toast::current();
-  return toast ? toast->text() : "";
 }
 
 std::vector<std::string> values() {
@@ -100,12 +96,12 @@ class DeviceInfoOnPeerTest : public HomeTest {
   ServicePeer peer_;
 };
 
-constexpr const char* kDetail =
+constexpr const char* kInfoDetail =
     R"({"state":0,"id":"101","name":"N","sn":"S","hireExpireTime":"2027/01/01","carNum":"C",)"
     R"("type":"T","phone":"P","userName":"U","cellPhone":"M","model":"71"})";
 
 TEST_F(DeviceInfoOnPeerTest, TheRequestNamesTheDeviceAndEveryTextIsShown) {
-  open(kDetail);
+  open(kInfoDetail);
   EXPECT_EQ(peer_.requestsAfter(1),
             (std::vector<std::string>{
                 "GetDeviceDetail: <DeviceID>101</DeviceID><TimeZones>8</TimeZones>"}));
@@ -142,7 +138,7 @@ TEST_F(DeviceInfoOnPeerTest, RepliesThatAreNotARecordLeaveTheLabels) {
 }
 
 TEST_F(DeviceInfoOnPeerTest, SavingTwiceWithoutChangesSendsTheReplysValuesBack) {
-  open(kDetail);
+  open(kInfoDetail);
   size_t before = peer_.requests().size();
   run("tap nav.right");
   EXPECT_EQ(fields(), (std::vector<std::string>{"N (shown)", "C (shown)", "P (shown)", "U (shown)",
@@ -199,7 +195,7 @@ TEST_F(DeviceInfoOnPeerTest, RefusedSavesKeepEditModeAndTheTypedTexts) {
       {"not JSON", soapReply("UpdateDevice", "2005"), ""},
       {"no reply", "", ""},
   };
-  open(kDetail);
+  open(kInfoDetail);
   run("tap nav.right\ntype uiTextField_DeviceCarNo X1\ntype uiTextField_Contact Wang");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -220,7 +216,7 @@ TEST_F(DeviceInfoOnPeerTest, RefusedSavesKeepEditModeAndTheTypedTexts) {
 }
 
 TEST_F(DeviceInfoOnPeerTest, AnEmptyContactIsSentEmptyAndShownEmpty) {
-  open(kDetail);
+  open(kInfoDetail);
   size_t before = peer_.requests().size();
   peer_.answer(soapReply("UpdateDevice", R"({"state":"2005"})"));
   run("tap nav.right\ntype uiTextField_Contact \ntap nav.right\nwait 1");

@@ -7,18 +7,14 @@
 #include "platform/ui/user_actions.h"
 #include "signin/home_fixture.h"
 #include "support/service_peer.h"
+#include "support/shown_ui.h"
 #include "widgets/loading_view.h"
 
 namespace tracker::test {
 namespace {
 
-std::string toastText() {
-  auto* toast = platform::Toast::current();
-  return toast ? toast->text() : "";
-}
-
 // A "GetWarnList" reply of `count` alarms with ids from `firstId` and "resSize" `size`.
-std::string page(int firstId, int count, int size) {
+std::string alarmPage(int firstId, int count, int size) {
   std::string arr;
   for (int i = 0; i < count; ++i) {
     if (i) arr += ",";
@@ -95,12 +91,12 @@ TEST_F(MessageListTest, PagesFollowResSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     size_t before = peer_.requests().size();
-    peer_.answer(page(1, c.rows, c.size));
+    peer_.answer(alarmPage(1, c.rows, c.size));
     run("tab 3\nwait 1");
     ASSERT_NE(tab(), nullptr);
     EXPECT_EQ(tab()->pageCout(), c.pages);
     EXPECT_EQ(ids(tab()), range(1, c.rows));
-    if (c.asksPage2) peer_.answer(page(31, 1, c.size));
+    if (c.asksPage2) peer_.answer(alarmPage(31, 1, c.size));
     if (c.rows > 0) run("scroll " + std::to_string(c.rows - 1) + "\nwait 1");
     std::vector<std::string> expected{warnList("1001", 1, "0")};
     if (c.asksPage2) expected.push_back(warnList("1001", 2, "0"));
@@ -132,7 +128,7 @@ TEST_F(MessageListTest, FailedRepliesShowANoticeAndKeepTheList) {
       {"not JSON", soapReply("GetWarnList", "oops"), ""},
   };
   signInOnPeer();
-  peer_.answer(page(1, 3, 3));
+  peer_.answer(alarmPage(1, 3, 3));
   run("tab 3\nwait 1");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,25 +174,25 @@ TEST_F(MessageListTest, MistypedRepliesShowOnlyAlarmObjects) {
 // dropped, so no row shows twice.
 TEST_F(MessageListTest, ReturningToTheTabShowsTheFirstPageOnce) {
   signInOnPeer();
-  peer_.answer(page(1, 30, 40));
+  peer_.answer(alarmPage(1, 30, 40));
   run("tab 3\nwait 1");
-  peer_.answer(page(31, 10, 40));
+  peer_.answer(alarmPage(31, 10, 40));
   run("scroll 29\nwait 1");
   EXPECT_EQ(ids(tab()), range(1, 40));
   peer_.answer(statusReply());
   run("tab 0\nwait 1");
-  peer_.answer(page(1, 30, 40));
+  peer_.answer(alarmPage(1, 30, 40));
   run("tab 3\nwait 1");
   EXPECT_EQ(ids(tab()), range(1, 30));
   EXPECT_EQ(tab()->pageIndex(), 1);
 
   // A load started again while a page is still on its way: only the later load is shown.
   size_t sentBefore = peer_.requests().size();
-  peer_.answerWhenReleased(page(1, 30, 40));
+  peer_.answerWhenReleased(alarmPage(1, 30, 40));
   tab()->doRefresh(nullptr);
   run("wait 0.1");
   ASSERT_TRUE(peer_.waitForRequests(sentBefore + 1));
-  peer_.answer(page(1, 30, 40));
+  peer_.answer(alarmPage(1, 30, 40));
   tab()->doRefresh(nullptr);
   run("wait 0.1");
   ASSERT_TRUE(peer_.waitForRequests(sentBefore + 2));
@@ -209,7 +205,7 @@ TEST_F(MessageListTest, ReturningToTheTabShowsTheFirstPageOnce) {
 // A long hold asks once; "cancel" deletes nothing; "confirm" deletes the alarm asked about.
 TEST_F(MessageListTest, ALongPressAsksOnceAndDeletesTheAlarmAskedAbout) {
   signInOnPeer();
-  peer_.answer(page(1, 3, 3));
+  peer_.answer(alarmPage(1, 3, 3));
   run("tab 3\nwait 1");
   size_t before = peer_.requests().size();
 
@@ -240,12 +236,12 @@ TEST_F(MessageListTest, ALongPressAsksOnceAndDeletesTheAlarmAskedAbout) {
 // The question keeps the alarm it is about: a list that changes under it never deletes another.
 TEST_F(MessageListTest, AListReloadedUnderTheQuestionDeletesOnlyTheAlarmAskedAbout) {
   signInOnPeer();
-  peer_.answer(page(1, 3, 3));
+  peer_.answer(alarmPage(1, 3, 3));
   run("tab 3\nwait 1");
   run("longpress 0");
   ASSERT_NE(tab()->alertDialog(), nullptr);
   // A load that arrives while the question shows puts other alarms first.
-  peer_.answer(page(7, 2, 2));
+  peer_.answer(alarmPage(7, 2, 2));
   tab()->doRefresh(nullptr);
   run("wait 1");
   EXPECT_EQ(ids(tab()), (std::vector<std::string>{"7", "8"}));
@@ -296,7 +292,7 @@ TEST_F(MessageListTest, TheConfirmedQuestionDeletesThePressedRow) {
 
 TEST_F(MessageListTest, DeletingTheOnlyAlarmLeavesAnEmptyListUntilTheNextLoad) {
   signInOnPeer();
-  peer_.answer(page(5, 1, 1));
+  peer_.answer(alarmPage(5, 1, 1));
   run("tab 3\nwait 1");
   peer_.answer(soapReply("ClearExceptionMessageByID", ""));
   run("longpress 0\nalert 0\nwait 1");
@@ -306,7 +302,7 @@ TEST_F(MessageListTest, DeletingTheOnlyAlarmLeavesAnEmptyListUntilTheNextLoad) {
   // The next appearance asks the platform again.
   peer_.answer(statusReply());
   run("tab 0\nwait 1");
-  peer_.answer(page(5, 1, 1));
+  peer_.answer(alarmPage(5, 1, 1));
   run("tab 3\nwait 1");
   EXPECT_EQ(ids(tab()), (std::vector<std::string>{"5"}));
 }
@@ -324,7 +320,7 @@ TEST_F(MessageListTest, TheDeviceListAsksForTheSelectedDevice) {
     start();
     signInOnPeer(c.loginType);
     size_t before = peer_.requests().size();
-    peer_.answer(page(1, 2, 2));
+    peer_.answer(alarmPage(1, 2, 2));
     std::string dump = run("tap uiButton_Message\nwait 1\nshow");
     ASSERT_NE(deviceScreen(), nullptr) << dump;
     EXPECT_NE(dump.find("nav bar  title \"Messages\"  nav.left:  image \"back.png\""),

@@ -22,13 +22,13 @@ namespace {
 using platform::Application;
 
 // The demo platform's clock follows the client's virtual time, so its devices move.
-std::atomic<double> gDemoNow{kDemoNow};
+std::atomic<double> gTrackingDemoNow{kDemoNow};
 
 class TrackingTest : public HomeTest {
  protected:
   void SetUp() override {
-    gDemoNow = kDemoNow;
-    startDemo([] { return gDemoNow.load(); });
+    gTrackingDemoNow = kDemoNow;
+    startDemo([] { return gTrackingDemoNow.load(); });
     platform::NavigationLauncher::reset();
   }
   void TearDown() override {
@@ -68,7 +68,7 @@ class TrackingTest : public HomeTest {
   // Moves virtual time (and the demo platform's clock) by whole seconds.
   void wait(int seconds) {
     for (int i = 0; i < seconds; ++i) {
-      gDemoNow = gDemoNow + 1;
+      gTrackingDemoNow = gTrackingDemoNow + 1;
       run("wait 1");
     }
   }
@@ -280,8 +280,8 @@ TEST_F(TrackingTest, APopUpOrBubbleOpensWholeBelowTheAddressLine) {
         map->camera(), {now.x - (b.width() - 70) + b.width() / 2, b.height() / 2});
     run("map pan " + std::to_string(left.latitude) + " " + std::to_string(left.longitude));
     wait(15);
-    auto* marker =
-        dynamic_cast<CustomAnnotationView*>(map->viewForAnnotation(map->annotations().front().get()));
+    auto* marker = dynamic_cast<CustomAnnotationView*>(
+        map->viewForAnnotation(map->annotations().front().get()));
     ASSERT_NE(marker, nullptr);
     marker->layoutIfNeeded();
     ASSERT_NE(marker->viewForLabel, nullptr);

@@ -16,7 +16,7 @@ using platform::Json;
 using platform::Rect;
 using platform::Size;
 
-const Localize kKeys = [](const std::string& key) { return "<" + key + ">"; };
+const Localize kKeyNames = [](const std::string& key) { return "<" + key + ">"; };
 
 TEST(ZoneRules, SliderStepsOfOneHundredMetres) {
   struct Case {
@@ -75,11 +75,11 @@ TEST(ZoneRules, RowLineAndHandBackTexts) {
       R"([{"geofenceID":7,"fenceName":"Home","lat":"22.5431","lng":114.0579,"radius":"500"},)"
       R"({"lat":"1"},[1]])");
   const GeofenceEntry entry = GeofenceEntry::read(reply[0]);
-  EXPECT_EQ(geofenceDescription(entry, kKeys), "<lng>:114.0579  <lat>:22.5431  <radius>:500");
+  EXPECT_EQ(geofenceDescription(entry, kKeyNames), "<lng>:114.0579  <lat>:22.5431  <radius>:500");
   EXPECT_EQ(entry.geofenceId(), "7");
   EXPECT_EQ(entry.id, 7);
   // Fields missing, or an entry that is not an object: empty texts, never a crash.
-  EXPECT_EQ(geofenceDescription(GeofenceEntry::read(reply[1]), kKeys),
+  EXPECT_EQ(geofenceDescription(GeofenceEntry::read(reply[1]), kKeyNames),
             "<lng>:  <lat>:1  <radius>:");
   EXPECT_EQ(GeofenceEntry::read(reply[2]).lat(), "");
   EXPECT_EQ(sixDecimals(114.0579), "114.057900");

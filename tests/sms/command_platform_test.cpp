@@ -28,7 +28,8 @@ const CommandDevice kSaved{"106", "Standby 06", "2", "868120145678906", "1371234
 const CommandDevice kUnknown{"999", "Gone", "2", "", "13700000000", "71"};
 
 using Rows = std::vector<std::vector<std::string>>;
-Rows logged() {
+// The log rows as (serialnumber, commandtype, command, description).
+Rows loggedWithSerial() {
   Rows out;
   for (const auto& row : tableRows("log")) out.push_back({row[1], row[3], row[4], row[5]});
   return out;
@@ -113,9 +114,9 @@ TEST_F(PlatformCommands, ResultCodesShowTheirAlertsAndOnlyACommandIdIsLogged) {
         << c.reply;
     EXPECT_EQ(notice(), c.message) << c.reply;
     if (c.logged) ++rows;
-    ASSERT_EQ(logged().size(), rows) << c.reply;
+    ASSERT_EQ(loggedWithSerial().size(), rows) << c.reply;
     if (c.logged) {
-      EXPECT_EQ(logged().front(),
+      EXPECT_EQ(loggedWithSerial().front(),
                 (std::vector<std::string>{"868120145678901", "HTTP", "adm", "adm"}));
     }
     if (Application::shared().topAlert()) run("alert 0");
@@ -142,8 +143,8 @@ TEST_F(PlatformCommands, EachReplyIsLoggedUnderTheCommandItAnswers) {
     EXPECT_EQ(notice(), "Command_send_ok") << reply;
     run("alert 0");
   }
-  EXPECT_EQ(logged(), (Rows{{"868120145678901", "HTTP", "adm", "adm"},
-                            {"868120145678901", "HTTP", "sos,,", "sos,,"}}));
+  EXPECT_EQ(loggedWithSerial(), (Rows{{"868120145678901", "HTTP", "adm", "adm"},
+                                      {"868120145678901", "HTTP", "sos,,", "sos,,"}}));
 }
 
 TEST_F(PlatformCommands, TheWireCarriesTheSplitCommandAndTheTextAsTyped) {
@@ -214,7 +215,7 @@ TEST_F(PlatformCommands, TheDemoPlatformAnswersCommandIdsAndFailures) {
     EXPECT_EQ(notice(), c.message) << c.device[0];
     run("alert 0\nback");
   }
-  EXPECT_EQ(logged(), (Rows{{"868120145678901", "HTTP", "sos,,", "sos,,"}}));
+  EXPECT_EQ(loggedWithSerial(), (Rows{{"868120145678901", "HTTP", "sos,,", "sos,,"}}));
 }
 
 TEST_F(PlatformCommands, TheScreensSendTheirOwnCodesAndTheLogListsThemUntitled) {
@@ -237,9 +238,9 @@ TEST_F(PlatformCommands, TheScreensSendTheirOwnCodesAndTheLogListsThemUntitled) 
   auto* vib = push<SMSDeviceCommandVIBViewController>("SMSDeviceCommandVIBViewController", kObd);
   ASSERT_NE(vib, nullptr);
   run("tap uiButton_Model\nalert-row 3\ntype uiTextField_Time 5\ntap uiButton_OK\nwait 0\nalert 0");
-  EXPECT_EQ(logged(), (Rows{{"868120145678903", "HTTP", "S21", "S21"},
-                            {"868120145678903", "HTTP", "S7116", "S7116"},
-                            {"868120145678903", "HTTP", "S7109", "S7109"}}));
+  EXPECT_EQ(loggedWithSerial(), (Rows{{"868120145678903", "HTTP", "S21", "S21"},
+                                      {"868120145678903", "HTTP", "S7116", "S7116"},
+                                      {"868120145678903", "HTTP", "S7109", "S7109"}}));
 
   auto* log = push<SMSDeviceLogViewController>("SMSDeviceLogViewController", kObd);
   ASSERT_NE(log, nullptr);
@@ -286,7 +287,7 @@ TEST_F(PlatformCommands, TheScreensPutTheirFieldsIntoTheParameter) {
     EXPECT_EQ(notice(), "The_device_is_off_line");
     run("alert 0");
   }
-  EXPECT_TRUE(logged().empty());
+  EXPECT_TRUE(loggedWithSerial().empty());
 }
 
 }  // namespace

@@ -16,25 +16,10 @@ using platform::Application;
 using platform::MessageComposeViewController;
 using test::Harness;
 
-constexpr const char* kSim = "13900000002";
-
-MessageComposeViewController* shownComposer() {
-  for (auto* vc : Application::shared().window()->screenChain())
-    if (auto* m = dynamic_cast<MessageComposeViewController*>(vc)) return m;
-  return nullptr;
-}
-
-std::string menuScript(int typeRow, bool general) {
-  return openHomeScript() + addTrackerScript("Van", "861299", kSim, typeRow) + "row 0\ntap " +
-         (general ? "uiButton_OrdinaryCommands" : "uiButton_CommonCommands") + "\n";
-}
+constexpr const char* kScreensSerial = "861299";
+constexpr const char* kScreensSim = "13900000002";
 
 using Rows = std::vector<std::vector<std::string>>;
-Rows logged() {
-  Rows out;
-  for (const auto& row : tableRows("log")) out.push_back({row[3], row[4], row[5]});
-  return out;
-}
 
 struct ScreenCase {
   const char* what;
@@ -116,14 +101,17 @@ TEST(CommandScreens, EachScreenComposesItsTextAndLogsWhatItMay) {
   };
   for (const auto& c : cases) {
     Harness h({.language = "keys"});
-    ASSERT_TRUE(h.run(menuScript(c.typeRow, c.general) + "row \"" + c.row + "\"").ok) << c.what;
+    ASSERT_TRUE(h.run(menuScript(c.typeRow, c.general, kScreensSerial, kScreensSim) + "row \"" +
+                      c.row + "\"")
+                    .ok)
+        << c.what;
     auto* screen = shown<SMSDeviceCommandScreen>();
     ASSERT_NE(screen, nullptr) << c.what << "\n" << h.dump();
     EXPECT_EQ(screen->device.size(), 5u);
     ASSERT_TRUE(h.run(c.script + "tap uiButton_OK").ok) << c.what;
     ASSERT_NE(shownComposer(), nullptr) << c.what;
     EXPECT_EQ(shownComposer()->body(), c.body) << c.what;
-    EXPECT_EQ(shownComposer()->recipients(), std::vector<std::string>{kSim});
+    EXPECT_EQ(shownComposer()->recipients(), std::vector<std::string>{kScreensSim});
     ASSERT_TRUE(h.run("sms send\nwait 0").ok);
     EXPECT_EQ(logged(), c.rows) << c.what;
     // Back on the menu once the composer has closed.
@@ -134,8 +122,8 @@ TEST(CommandScreens, EachScreenComposesItsTextAndLogsWhatItMay) {
 TEST(CommandScreens, ACancelledOrFailedMessageWritesNothingAndStillReturnsToTheMenu) {
   for (std::string how : {"cancel", "fail"}) {
     Harness h({.language = "keys"});
-    ASSERT_TRUE(h.run(menuScript(1, false) + "row \"Shake_alarm\"\ntap uiButton_OK\nsms " + how +
-                      "\nwait 0")
+    ASSERT_TRUE(h.run(menuScript(1, false, kScreensSerial, kScreensSim) +
+                      "row \"Shake_alarm\"\ntap uiButton_OK\nsms " + how + "\nwait 0")
                     .ok)
         << how;
     EXPECT_EQ(shownComposer(), nullptr);
@@ -146,7 +134,8 @@ TEST(CommandScreens, ACancelledOrFailedMessageWritesNothingAndStillReturnsToTheM
 
 TEST(CommandScreens, FieldsPickersAndTexts) {
   Harness h({.language = "keys"});
-  ASSERT_TRUE(h.run(menuScript(0, false) + "row \"Set_Sleep_mode\"").ok);
+  ASSERT_TRUE(
+      h.run(menuScript(0, false, kScreensSerial, kScreensSim) + "row \"Set_Sleep_mode\"").ok);
   auto* sleep = shown<SMSDeviceCommandSLPViewController>();
   ASSERT_NE(sleep, nullptr);
   EXPECT_TRUE(h.dumpContains("nav bar  title \"Set_Sleep_mode\"")) << h.dump();
@@ -185,7 +174,7 @@ TEST(CommandScreens, FieldsPickersAndTexts) {
 
 TEST(CommandScreens, TheVibrationAndFenceScreensShowTheirModesAndCorners) {
   Harness h({.language = "keys"});
-  ASSERT_TRUE(h.run(menuScript(2, false) + "row \"Shake_alarm\"").ok);
+  ASSERT_TRUE(h.run(menuScript(2, false, kScreensSerial, kScreensSim) + "row \"Shake_alarm\"").ok);
   auto* vib = shown<SMSDeviceCommandVIBViewController>();
   ASSERT_NE(vib, nullptr);
   EXPECT_TRUE(h.dumpContains("nav bar  title \"Shake_alarm\""));

@@ -21,12 +21,6 @@ using test::Harness;
 constexpr const char* kSerial = "861234";
 constexpr const char* kSim = "13900000001";
 
-MessageComposeViewController* shownComposer() {
-  for (auto* vc : Application::shared().window()->screenChain())
-    if (auto* m = dynamic_cast<MessageComposeViewController*>(vc)) return m;
-  return nullptr;
-}
-
 std::vector<std::string> placeholders() {
   std::vector<std::string> out;
   if (auto* alert = Application::shared().topAlert())
@@ -34,23 +28,12 @@ std::vector<std::string> placeholders() {
   return out;
 }
 
-// From the sign-in screen: the menu of a new tracker of picker row `typeRow` ("keys" texts).
-std::string menuScript(int typeRow, bool general) {
-  return openHomeScript() + addTrackerScript("Van", kSerial, kSim, typeRow) + "row 0\ntap " +
-         (general ? "uiButton_OrdinaryCommands" : "uiButton_CommonCommands") + "\n";
-}
-
-// The log rows as (commandtype, command, description).
-std::vector<std::vector<std::string>> logged() {
-  std::vector<std::vector<std::string>> out;
-  for (const auto& row : tableRows("log")) out.push_back({row[3], row[4], row[5]});
-  return out;
-}
 using Rows = std::vector<std::vector<std::string>>;
 
 TEST(CommandSend, ADialogCommandComposesItsTextToTheTrackersSim) {
   Harness h({.language = "keys"});
-  ASSERT_TRUE(h.run(menuScript(1, false) + "row \"Set_Master_number\"").ok) << h.dump();
+  ASSERT_TRUE(h.run(menuScript(1, false, kSerial, kSim) + "row \"Set_Master_number\"").ok)
+      << h.dump();
   auto* alert = Application::shared().topAlert();
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(alert->className(), "SMSDeviceCommandTwoText");
@@ -84,7 +67,7 @@ TEST(CommandSend, ADialogCommandComposesItsTextToTheTrackersSim) {
 
 TEST(CommandSend, TheRowHoldsTheBodyAsSentAndOnlyASentMessageWritesOne) {
   Harness h({.language = "keys"});
-  ASSERT_TRUE(h.run(menuScript(1, true) + "row \"Shake_alarm_timespan\"").ok);
+  ASSERT_TRUE(h.run(menuScript(1, true, kSerial, kSim) + "row \"Shake_alarm_timespan\"").ok);
   EXPECT_EQ(placeholders(), std::vector<std::string>{"Time_1_30_minute"});
   EXPECT_EQ(Application::shared().topAlert()->className(), "SMSDeviceCommandText");
   ASSERT_TRUE(h.run("alert 1").ok);
@@ -105,9 +88,12 @@ TEST(CommandSend, TheRowHoldsTheBodyAsSentAndOnlyASentMessageWritesOne) {
 
 TEST(CommandSend, ABodyEditedIntoBytesThatAreNotTextIsRefusedAndTheComposerStays) {
   Harness h({.language = "keys"});
-  ASSERT_TRUE(
-      h.run(menuScript(1, true) + "row \"Shake_alarm_timespan\"\nalert-type 0 15\nalert 0").ok);
-  const auto refused = h.run("sms send tim\xff\xfe" "20");
+  ASSERT_TRUE(h.run(menuScript(1, true, kSerial, kSim) +
+                    "row \"Shake_alarm_timespan\"\nalert-type 0 15\nalert 0")
+                  .ok);
+  const auto refused = h.run(
+      "sms send tim\xff\xfe"
+      "20");
   EXPECT_FALSE(refused.ok);
   EXPECT_NE(refused.error.find("not UTF-8"), std::string::npos) << refused.error;
   ASSERT_NE(shownComposer(), nullptr);
@@ -119,7 +105,7 @@ TEST(CommandSend, ABodyEditedIntoBytesThatAreNotTextIsRefusedAndTheComposerStays
 
 TEST(CommandSend, AKeySentAtOnceOpensTheComposerWithItself) {
   Harness h({.language = "keys"});
-  ASSERT_TRUE(h.run(menuScript(1, false) + "row \"Search_SOS_number\"").ok);
+  ASSERT_TRUE(h.run(menuScript(1, false, kSerial, kSim) + "row \"Search_SOS_number\"").ok);
   ASSERT_NE(shownComposer(), nullptr);
   EXPECT_EQ(shownComposer()->body(), "SOS");
   ASSERT_TRUE(h.run("sms send\nwait 0").ok);
@@ -128,7 +114,7 @@ TEST(CommandSend, AKeySentAtOnceOpensTheComposerWithItself) {
 
 TEST(CommandSend, APhoneWithoutTextMessagesShowsNoComposerAndWritesNothing) {
   Harness h({.language = "keys", .canSendText = false});
-  ASSERT_TRUE(h.run(menuScript(1, false) + "row \"Search_SOS_number\"").ok);
+  ASSERT_TRUE(h.run(menuScript(1, false, kSerial, kSim) + "row \"Search_SOS_number\"").ok);
   EXPECT_EQ(shownComposer(), nullptr);
   ASSERT_TRUE(h.run("row \"Set_Master_number\"\nalert-type 0 1\nalert-type 1 2\nalert 0").ok);
   EXPECT_EQ(shownComposer(), nullptr);
@@ -151,9 +137,9 @@ TEST(CommandSend, EmptyInputBringsTheDialogBackEmpty) {
     Harness h({.language = "keys"});
     // A car's Common menu, or a person's for "pwd".
     bool person = std::string(c.row) == "Revise_password";
-    ASSERT_TRUE(
-        h.run(menuScript(person ? 0 : 1, person) + "row \"" + c.row + "\"\n" + c.typed + "alert 0")
-            .ok)
+    ASSERT_TRUE(h.run(menuScript(person ? 0 : 1, person, kSerial, kSim) + "row \"" + c.row +
+                      "\"\n" + c.typed + "alert 0")
+                    .ok)
         << c.row;
     ASSERT_EQ(Application::shared().shownAlerts().size(), 1u) << c.row;
     EXPECT_EQ(Application::shared().topAlert()->title(), c.row);
@@ -164,7 +150,7 @@ TEST(CommandSend, EmptyInputBringsTheDialogBackEmpty) {
 
 TEST(CommandSend, TheSOSNumbersMayBeEmpty) {
   Harness h({.language = "keys"});
-  ASSERT_TRUE(h.run(menuScript(1, false) + "row \"Set_SOS_number\"").ok);
+  ASSERT_TRUE(h.run(menuScript(1, false, kSerial, kSim) + "row \"Set_SOS_number\"").ok);
   EXPECT_EQ(placeholders(), (std::vector<std::string>{"Phone_Number1", "Phone_Number2"}));
   ASSERT_TRUE(h.run("alert 0").ok);
   ASSERT_NE(shownComposer(), nullptr);
@@ -173,7 +159,7 @@ TEST(CommandSend, TheSOSNumbersMayBeEmpty) {
 
 TEST(CommandSend, OilCommandsNeedTheSMSModePassword) {
   Harness h({.language = "keys"});
-  ASSERT_TRUE(h.run(menuScript(1, false) + "row \"Oil_off\"").ok);
+  ASSERT_TRUE(h.run(menuScript(1, false, kSerial, kSim) + "row \"Oil_off\"").ok);
   auto* field = Application::shared().topAlert()->textFields().at(0);
   EXPECT_EQ(field->placeholder(), "Login_Password");
   EXPECT_TRUE(field->isSecureTextEntry());
@@ -199,7 +185,7 @@ TEST(CommandSend, OilCommandsNeedTheSMSModePassword) {
 
 TEST(CommandSend, PickersSendTheChosenRow) {
   Harness h({.language = "keys"});
-  ASSERT_TRUE(h.run(menuScript(1, true) + "row \"Timezone\"").ok);
+  ASSERT_TRUE(h.run(menuScript(1, true, kSerial, kSim) + "row \"Timezone\"").ok);
   auto* picker = dynamic_cast<platform::TableAlert*>(Application::shared().topAlert());
   ASSERT_NE(picker, nullptr);
   EXPECT_EQ(picker->title(), "Timezone");
@@ -227,7 +213,8 @@ TEST(CommandSend, CancellingADialogOrAPickerSendsNothing) {
   };
   for (const auto& c : cases) {
     Harness h({.language = "keys"});
-    ASSERT_TRUE(h.run(menuScript(c.typeRow, c.general) + "row \"" + c.row + "\"").ok) << c.row;
+    ASSERT_TRUE(h.run(menuScript(c.typeRow, c.general, kSerial, kSim) + "row \"" + c.row + "\"").ok)
+        << c.row;
     const bool picker = dynamic_cast<platform::TableAlert*>(Application::shared().topAlert());
     // A picker's cancel button is index 0; a dialog's is index 1.
     ASSERT_TRUE(h.run(std::string("alert ") + (picker ? "0" : "1") + "\nwait 0").ok) << c.row;
@@ -240,7 +227,8 @@ TEST(CommandSend, CancellingADialogOrAPickerSendsNothing) {
 
 TEST(CommandSend, NXTimeZoneKeepsTheDevicePasswordInTheCredentialStoreOnly) {
   Harness h({.language = "keys"});
-  ASSERT_TRUE(h.run(menuScript(4, true) + "row \"set_device_timezone\"\nalert 0").ok);
+  ASSERT_TRUE(
+      h.run(menuScript(4, true, kSerial, kSim) + "row \"set_device_timezone\"\nalert 0").ok);
   // An empty device password: the dialog again.
   ASSERT_EQ(Application::shared().shownAlerts().size(), 1u);
   EXPECT_EQ(placeholders(), std::vector<std::string>{"Device_Password"});

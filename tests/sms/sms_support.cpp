@@ -49,4 +49,22 @@ std::string fileText(const std::filesystem::path& file) {
   return out.str();
 }
 
+platform::MessageComposeViewController* shownComposer() {
+  for (auto* vc : platform::Application::shared().window()->screenChain())
+    if (auto* m = dynamic_cast<platform::MessageComposeViewController*>(vc)) return m;
+  return nullptr;
+}
+
+std::string menuScript(int typeRow, bool general, const std::string& serial,
+                       const std::string& sim) {
+  return openHomeScript() + addTrackerScript("Van", serial, sim, typeRow) + "row 0\ntap " +
+         (general ? "uiButton_OrdinaryCommands" : "uiButton_CommonCommands") + "\n";
+}
+
+std::vector<std::vector<std::string>> logged() {
+  std::vector<std::vector<std::string>> out;
+  for (const auto& row : tableRows("log")) out.push_back({row[3], row[4], row[5]});
+  return out;
+}
+
 }  // namespace tracker::sms_test

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/message_compose.h"
 #include "platform/ui/window.h"
 #include "store/db_helper.h"
 #include "support/harness.h"
@@ -35,6 +36,17 @@ std::vector<DBRow> tableRows(const std::string& table);
 // Adds a log row (serialnumber, time, commandtype, command, description).
 void addLogRow(const std::string& serial, const std::string& time, const std::string& type,
                const std::string& command);
+
+// The SMS composer in the screen chain, else nullptr.
+platform::MessageComposeViewController* shownComposer();
+
+// From the sign-in screen: the command menu (general or common) of a new tracker of picker row
+// `typeRow`.
+std::string menuScript(int typeRow, bool general, const std::string& serial,
+                       const std::string& sim);
+
+// The log rows as (commandtype, command, description).
+std::vector<std::vector<std::string>> logged();
 
 // The whole text of a file ("" when it cannot be read).
 std::string fileText(const std::filesystem::path& file);

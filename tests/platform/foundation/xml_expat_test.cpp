@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 
 // Writes every event as one line: "<name a=v>", "text:...", "</name>".
-struct Recorder : XmlParserDelegate {
+struct EventRecorder : XmlParserDelegate {
   std::vector<std::string> events;
   std::string text;
   size_t pieces = 0;
@@ -39,7 +39,7 @@ struct Recorder : XmlParserDelegate {
 };
 
 TEST(XmlParser, ReportsNamesAsWrittenAttributesAndResolvedText) {
-  Recorder r;
+  EventRecorder r;
   ASSERT_TRUE(parseXml(
       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
       "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
@@ -69,7 +69,7 @@ TEST(XmlParser, MalformedDocumentEndsQuietlyAfterTheEventsBeforeTheError) {
       {"undefined entity", "<a>&nope;</a>", {"<a>"}},
   };
   for (const auto& c : cases) {
-    Recorder r;
+    EventRecorder r;
     EXPECT_FALSE(parseXml(c.document, r)) << c.name;
     EXPECT_EQ(r.events, c.events) << c.name;
   }
@@ -93,7 +93,7 @@ TEST(XmlParser, ExternalEntitiesAreNeverRead) {
       "<!DOCTYPE r SYSTEM \"file://" + dtd.string() + "\"><r>before&e;after</r>",
   };
   for (const auto& document : documents) {
-    Recorder r;
+    EventRecorder r;
     (void)parseXml(document, r);
     EXPECT_EQ(r.text.find("TOP-SECRET"), std::string::npos) << document;
   }
@@ -109,7 +109,7 @@ TEST(XmlParser, EntityExpansionIsRefusedWithBoundedOutput) {
     document += "\">";
   }
   document += "]><lolz>&lol9;</lolz>";
-  Recorder r;
+  EventRecorder r;
   EXPECT_FALSE(parseXml(document, r));
   EXPECT_LT(r.text.size(), 1024u);
   EXPECT_TRUE(r.events.empty());
