@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the scripts need, where they are missing.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config ccache python3
+  cmake ninja-build g++ lld pkg-config ccache python3
   libcurl4-openssl-dev libexpat1-dev nlohmann-json3-dev libsqlite3-dev libicu-dev
   libcairo2-dev libpango1.0-dev libsodium-dev libcpp-httplib-dev libsimdjson-dev
   libgeographiclib-dev libxml2-dev libsecret-1-dev

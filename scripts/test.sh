@@ -24,8 +24,15 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRACKER_SANITIZ
   -DTRACKER_BENCH=OFF -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher"
 cmake --build build-sanitize -j "$jobs"
 # Leaks are errors; the suppressions cover only the font libraries' process-wide caches. glib
-# allocates its objects with plain malloc here, so that a leaked one is seen.
-G_SLICE=always-malloc ASAN_OPTIONS=detect_leaks=1 \
-  LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
-  UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+# allocates its objects with plain malloc here, so that a leaked one is seen. Stack traces stay
+# unsymbolised in this run (symbolising the suppressed font-cache reports costs each test process
+# about half a second); a test that fails runs again with them symbolised, for a readable report.
+san_env=(G_SLICE=always-malloc
+  LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+  UBSAN_OPTIONS=print_stacktrace=1)
+if ! env "${san_env[@]}" ASAN_OPTIONS=detect_leaks=1:symbolize=0 \
+    ctest --test-dir build-sanitize --output-on-failure -j "$jobs"; then
+  env "${san_env[@]}" ASAN_OPTIONS=detect_leaks=1 \
+    ctest --test-dir build-sanitize --rerun-failed --output-on-failure -j "$jobs" || true
+  exit 1
+fi
