@@ -1,5 +1,6 @@
 #include "shell/tracker_main.h"
 
+#include <csignal>
 #include <fstream>
 #include <iostream>
 
@@ -32,6 +33,9 @@ platform::Status openLog(const Options& o) {
 }  // namespace
 
 int trackerMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  // A write past a file-size limit (ulimit -f) then fails with EFBIG, as on a full disk, instead
+  // of ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   auto parsed = parseOptions(args, processEnvironment(), Deployment::defaultFile());
   if (!parsed.ok()) {
     err << "tracker: " << parsed.message() << "\n" << usage();

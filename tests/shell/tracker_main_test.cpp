@@ -1,7 +1,12 @@
 #include "shell/tracker_main.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -128,6 +133,62 @@ TEST_F(Tracker, AConfigThatIsNoFileSaysWhatItIs) {
   }
   // A whole file starts the client.
   EXPECT_EQ(run({"--config", write("whole.json", whole), "--script", script}), 0) << err;
+}
+
+// Runs the `tracker` program with `args` in a child process whose files may grow to `limit` bytes
+// at most; its standard error and how it ended.
+struct Ended {
+  std::string err;
+  int status = 0;
+};
+Ended runProgramWithFileSizeLimit(std::vector<std::string> args, rlim_t limit) {
+  args.insert(args.begin(), TRACKER_PROGRAM);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int err[2];
+  if (::pipe(err) != 0) return {"no pipe", -1};
+  int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit fsize{};
+    ::getrlimit(RLIMIT_FSIZE, &fsize);
+    fsize.rlim_cur = limit;
+    ::setrlimit(RLIMIT_FSIZE, &fsize);
+    ::dup2(devNull, 1);
+    ::dup2(err[1], 2);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(err[1]);
+  ::close(devNull);
+  Ended ended;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) ended.err.append(buffer, n);
+  ::close(err[0]);
+  ::waitpid(child, &ended.status, 0);
+  return ended;
+}
+
+// Under a file-size limit (ulimit -f) a write fails as on a full disk: the client goes on, keeps
+// the old file and says so, instead of being ended by SIGXFSZ.
+TEST_F(Tracker, AFileSizeLimitFailsAWriteAsAFullDiskDoes) {
+  const auto data = dir.path() / "data";
+  std::filesystem::create_directories(data);
+  const std::string old = "{\n  \"server\": \"old.example\"\n}\n";
+  test::writeFile(data / "settings.json", old);
+  auto ended = runProgramWithFileSizeLimit({"--data-dir", data.string(), "--virtual-time", "--log",
+                                            "-", "--script", write("s.txt", "show\nquit\n")},
+                                           64);
+  ASSERT_FALSE(WIFSIGNALED(ended.status))
+      << "ended by signal " << WTERMSIG(ended.status) << "\n" << ended.err;
+  ASSERT_TRUE(WIFEXITED(ended.status));
+  EXPECT_EQ(WEXITSTATUS(ended.status), 0) << ended.err;
+  EXPECT_NE(ended.err.find("settings: could not write " + (data / "settings.json").string()),
+            std::string::npos)
+      << ended.err;
+  EXPECT_EQ(test::readFile(data / "settings.json"), old);
 }
 
 TEST_F(Tracker, TheLogGoesToTheDataFolderUnlessToldOtherwise) {
