@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ lld pkg-config ccache python3
   libcurl4-openssl-dev libexpat1-dev nlohmann-json3-dev libsqlite3-dev libicu-dev
   libcairo2-dev libpango1.0-dev libsodium-dev libcpp-httplib-dev libsimdjson-dev
-  libgeographiclib-dev libxml2-dev libsecret-1-dev
+  libgeographiclib-dev libxml2-dev libsecret-1-dev dbus-daemon
   fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -6,11 +6,18 @@
 
 namespace tracker {
 
-bool smsPasswordPasses(const std::string& typed) {
-  if (typed.empty()) return false;
+SmsPasswordCheck checkSmsPassword(const std::string& typed) {
+  if (typed.empty()) return SmsPasswordCheck::kFails;
   auto stored = prefs::readText(keys::kSmsPassword);
-  if (stored && !stored->empty()) return typed == *stored;
-  return typed == Deployment::current().smsModePassword;
+  if (stored && !stored->empty())
+    return typed == *stored ? SmsPasswordCheck::kPasses : SmsPasswordCheck::kFails;
+  if (!prefs::secureKeysUnreadable().empty()) return SmsPasswordCheck::kStoredUnreadable;
+  return typed == Deployment::current().smsModePassword ? SmsPasswordCheck::kPasses
+                                                        : SmsPasswordCheck::kFails;
+}
+
+bool smsPasswordPasses(const std::string& typed) {
+  return checkSmsPassword(typed) == SmsPasswordCheck::kPasses;
 }
 
 bool storeSmsPassword(const std::string& password) {

@@ -52,12 +52,20 @@ void SMSLoginViewController::viewDidLoad() {
 void SMSLoginViewController::loginAction() {
   const std::string& typed = uiTextField_Password->text();
   if (typed.empty()) return showAlert(1);
-  if (!smsPasswordPasses(typed)) return showAlert(2);
-  performSegue("identifier_Login", this);
+  switch (checkSmsPassword(typed)) {
+    case SmsPasswordCheck::kPasses:
+      performSegue("identifier_Login", this);
+      return;
+    case SmsPasswordCheck::kFails:
+      return showAlert(2);
+    case SmsPasswordCheck::kStoredUnreadable:
+      return showAlert(3);
+  }
 }
 
 void SMSLoginViewController::showAlert(int kind) {
-  sms::showNotice(messageKey(kind, {"Password_cannot_be_empty", "Password_error"}));
+  sms::showNotice(messageKey(
+      kind, {"Password_cannot_be_empty", "Password_error", "Stored_password_cannot_be_read"}));
 }
 
 void SMSLoginViewController::gotoBack() {
@@ -103,7 +111,14 @@ void SMSPasswordViewController::doConfirm(Control*) {
   if (current.empty()) return showAlert(1);
   if (fresh.empty()) return showAlert(3);
   if (fresh != uiTextField_ConfirmPassword->text()) return showAlert(4);
-  if (!smsPasswordPasses(current)) return showAlert(2);
+  switch (checkSmsPassword(current)) {
+    case SmsPasswordCheck::kPasses:
+      break;
+    case SmsPasswordCheck::kFails:
+      return showAlert(2);
+    case SmsPasswordCheck::kStoredUnreadable:
+      return showAlert(6);
+  }
   if (!storeSmsPassword(fresh)) {
     // The store has logged why; the old password stays in force.
     log("SMS mode: the new password could not be kept");
@@ -115,7 +130,8 @@ void SMSPasswordViewController::doConfirm(Control*) {
 void SMSPasswordViewController::showAlert(int kind) {
   sms::showNotice(messageKey(
       kind, {"Password_cannot_be_empty", "Incorrect_password", "New_password_cannot_be_empty",
-             "Both_passwords_do_not_match_Try_again", "New_password_cannot_be_saved"}));
+             "Both_passwords_do_not_match_Try_again", "New_password_cannot_be_saved",
+             "Stored_password_cannot_be_read"}));
 }
 
 void SMSPasswordViewController::back() {

@@ -24,7 +24,8 @@ class SMSLoginViewController : public platform::ViewController, public platform:
   std::shared_ptr<platform::Button> uiButton_Password;  // to the change form (screen graph)
 
   void loginAction();
-  // 1 "Password_cannot_be_empty", 2 "Password_error", any other kind no message.
+  // 1 "Password_cannot_be_empty", 2 "Password_error", 3 "Stored_password_cannot_be_read" (a
+  // password may be stored that cannot be read in this run), any other kind no message.
   void showAlert(int kind);
   void gotoBack();
   // Every text field among the view's direct subviews resigns first responder.
@@ -35,7 +36,7 @@ std::ostream& operator<<(std::ostream& out, const SMSLoginViewController& contro
 // The form that changes the SMS-mode password, pushed from the gate. Checks, in order: current
 // field empty, new field empty, new and repeat differ, current fails the check; otherwise keeps
 // the new password in the credential store and pops back to the gate; a password the store cannot
-// keep is reported and the form stays.
+// keep, or a stored one it cannot read now, is reported and the form stays.
 class SMSPasswordViewController : public platform::ViewController {
  public:
   std::string className() const override { return "SMSPasswordViewController"; }
@@ -49,8 +50,8 @@ class SMSPasswordViewController : public platform::ViewController {
 
   void doConfirm(platform::Control* sender);
   // 1 "Password_cannot_be_empty", 2 "Incorrect_password", 3 "New_password_cannot_be_empty",
-  // 4 "Both_passwords_do_not_match_Try_again", 5 "New_password_cannot_be_saved", any other kind
-  // no message.
+  // 4 "Both_passwords_do_not_match_Try_again", 5 "New_password_cannot_be_saved",
+  // 6 "Stored_password_cannot_be_read", any other kind no message.
   void showAlert(int kind);
   void back();
 };

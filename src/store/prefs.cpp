@@ -56,6 +56,10 @@ void removeText(TextKey key) {
     platform::log("settings: could not clear \"" + name(key.name) + "\": " + s.message());
 }
 
+std::string secureKeysUnreadable() {
+  return CredentialStore::shared().unreadable();
+}
+
 long long readInteger(IntegerKey key) {
   return SettingsStore::shared().integer(name(key.name));
 }

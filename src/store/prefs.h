@@ -22,6 +22,9 @@ void writeText(TextKey key, const std::string& value);
 void writeOptionalText(TextKey key, std::optional<std::string_view> text);
 void writeText(TextKey key, platform::JsonView value);
 void removeText(TextKey key);
+// Why the secure keys stored earlier cannot be read in this run (empty when they can): each then
+// reads as absent, whatever it holds, and none can be written.
+std::string secureKeysUnreadable();
 
 long long readInteger(IntegerKey key);
 void writeInteger(IntegerKey key, long long value);

@@ -10,6 +10,7 @@
 #include "sms/sms_support.h"
 #include "store/keys.h"
 #include "store/prefs.h"
+#include "support/temp_dir.h"
 
 namespace tracker::sms_test {
 namespace {
@@ -184,6 +185,62 @@ TEST(SMSPasswordForm, ANewPasswordThatCannotBeKeptIsReportedAndTheOldOneStays) {
   EXPECT_TRUE(h.dumpContains("> SMSPasswordViewController")) << h.dump();
   EXPECT_TRUE(smsPasswordPasses(defaultPassword()));
   EXPECT_FALSE(smsPasswordPasses("abc"));
+}
+
+// Where the stored secrets cannot be read in this run (their key cannot be fetched now), the gate
+// opens neither with the stored password nor with the default, and says why; the form changes
+// nothing. A run that fetches the key again finds the password as it was.
+TEST(SMSGate, AStoredPasswordThatCannotBeReadNowOpensNothingUntilItCanBe) {
+  const std::string stored = "Secret-7";
+  test::TempDir folder;
+  {
+    auto earlier = platform::makeSodiumCredentialStore(folder.path());
+    ASSERT_TRUE(earlier->write("SMSPassword", stored).ok());
+  }
+  const std::string unreadable = "Stored_password_cannot_be_read";
+  Harness h(keysOptions());
+  ASSERT_TRUE(h.started().ok());
+  {
+    platform::ScopedCredentials locked(platform::makeSodiumCredentialStore(
+        folder.path(), platform::makeUnreachableCredentialKey("the keyring", "it is locked")));
+    ASSERT_TRUE(h.run("tap uiButton_SMS").ok);
+    for (const std::string& typed : {defaultPassword(), stored}) {
+      ASSERT_TRUE(h.run("type uiTextField_Password " + typed + "\ntap uiButton_Login").ok);
+      EXPECT_TRUE(h.dumpContains("alert \"Notice\": \"" + unreadable + "\"")) << h.dump();
+      EXPECT_FALSE(h.dumpContains(kHome));
+      ASSERT_TRUE(h.run("alert 0").ok);
+    }
+    EXPECT_EQ(checkSmsPassword(defaultPassword()), SmsPasswordCheck::kStoredUnreadable);
+    EXPECT_FALSE(smsPasswordPasses(stored));
+
+    ASSERT_TRUE(h.run(changeScript({stored, "abc", "abc"})).ok);
+    EXPECT_TRUE(h.dumpContains("alert \"Notice\": \"" + unreadable + "\"")) << h.dump();
+    EXPECT_TRUE(h.dumpContains("> SMSPasswordViewController"));
+    ASSERT_TRUE(h.run("alert 0\nback\nback").ok);
+  }
+  platform::ScopedCredentials again(platform::makeSodiumCredentialStore(folder.path()));
+  ASSERT_TRUE(h.run(openHomeScript(stored)).ok);
+  EXPECT_TRUE(h.dumpContains(kHome)) << h.dump();
+}
+
+// With nothing stored the default still opens the gate, but a new password cannot be kept in a
+// run whose key cannot be fetched: the form says so and keeps what was typed.
+TEST(SMSPasswordForm, ANewPasswordWhoseKeyCannotBeFetchedIsReportedAndTheFormKeepsIt) {
+  test::TempDir folder;
+  Harness h(keysOptions());
+  ASSERT_TRUE(h.started().ok());
+  platform::ScopedCredentials locked(platform::makeSodiumCredentialStore(
+      folder.path(), platform::makeUnreachableCredentialKey("the keyring", "it is locked")));
+  ASSERT_TRUE(h.run(openHomeScript()).ok);
+  EXPECT_TRUE(h.dumpContains(kHome)) << h.dump();
+  ASSERT_TRUE(h.run("back\n" + changeScript({defaultPassword(), "abc", "abc"})).ok);
+  EXPECT_TRUE(h.dumpContains("alert \"Notice\": \"New_password_cannot_be_saved\"")) << h.dump();
+  auto* form = shown<SMSPasswordViewController>();
+  ASSERT_NE(form, nullptr) << h.dump();
+  EXPECT_EQ(form->uiTextField_Password->text(), defaultPassword());
+  EXPECT_EQ(form->uiTextField_NewPassword->text(), "abc");
+  EXPECT_EQ(form->uiTextField_ConfirmPassword->text(), "abc");
+  EXPECT_TRUE(smsPasswordPasses(defaultPassword()));
 }
 
 }  // namespace

@@ -15,15 +15,15 @@ class CredentialKeyFile final : public CredentialKeeper {
 
   std::string where() const override { return file_.string(); }
 
-  std::optional<std::string> load() override {
+  Result<std::optional<std::string>> load() override {
     std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return std::nullopt;
+    if (!std::filesystem::exists(file_, ec)) return std::optional<std::string>();
     auto bytes = readWholeFile(file_);
     if (!bytes) {
       log("credentials: " + bytes.message());
-      return std::string();
+      return std::optional<std::string>(std::string());
     }
-    return std::move(*bytes);
+    return std::optional<std::string>(std::move(*bytes));
   }
 
   bool save(const std::string& key) override {

@@ -23,6 +23,10 @@ class CredentialStore {
   virtual Status write(const std::string& name, const std::string& secret) = 0;
   // Removes the text under `name`; removing an absent name succeeds.
   virtual Status clear(const std::string& name) = 0;
+  // Why texts stored earlier cannot be read in this run (their key cannot be fetched now); empty
+  // when every stored text can be read. While it is not empty every name reads as absent,
+  // whatever it holds, and every write and clear fails.
+  virtual std::string unreadable() const { return {}; }
 
   // The process-wide store; an in-memory one until install() gives another.
   static CredentialStore& shared();
@@ -37,7 +41,9 @@ std::shared_ptr<CredentialStore> makeMemoryCredentialStore();
 // encrypted and authenticated with a secret key that `keeper` keeps (the key file
 // "credentials.key" in the folder when none is given). A store file that cannot be read, decrypted
 // or parsed (or whose key is missing or broken) is moved aside as "*.corrupt", named in the log,
-// and the store starts empty; a broken key is put away.
+// and the store starts empty; a broken key is put away. Where the keeper cannot be asked now, the
+// file is left as it is (the log says why), its texts are unreadable() in this run and no text
+// can be written.
 std::shared_ptr<CredentialStore> makeSodiumCredentialStore(
     const std::filesystem::path& folder, std::shared_ptr<CredentialKeeper> keeper = nullptr);
 

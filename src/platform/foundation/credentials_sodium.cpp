@@ -81,7 +81,7 @@ class SodiumCredentialStore final : public CredentialStore {
   }
 
   Status clear(const std::string& name) override {
-    if (!texts_.count(name)) return Status::success();
+    if (!texts_.count(name) && !unreadable_) return Status::success();
     auto next = texts_;
     next.erase(name);
     Status s = save(next);
@@ -90,11 +90,20 @@ class SodiumCredentialStore final : public CredentialStore {
     return s;
   }
 
+  std::string unreadable() const override { return unreadable_ ? unreachable_ : std::string(); }
+
  private:
   void load() {
     std::error_code ec;
     bool haveKey = loadKey();
     if (!fs::exists(file_, ec)) return;
+    // A key that cannot be fetched now says nothing about the file: it is left for a later run.
+    if (!unreachable_.empty()) {
+      unreadable_ = true;
+      log("credentials: the stored secrets cannot be read now, so " + file_.string() +
+          " is left as it is: " + unreachable_);
+      return;
+    }
     if (!haveKey) {
       moveAsideCorrupt(file_, "credentials");
       return;
@@ -106,11 +115,16 @@ class SodiumCredentialStore final : public CredentialStore {
     }
   }
 
-  // True when a usable key is loaded; a key of the wrong size is put away.
+  // True when a usable key is loaded; a key of the wrong size is put away. A keeper that cannot
+  // be asked now leaves the reason in `unreachable_`.
   bool loadKey() {
     auto kept = keeper_->load();
-    if (!kept) return false;
-    Wiped raw{std::move(*kept)};
+    if (!kept) {
+      unreachable_ = kept.message();
+      return false;
+    }
+    if (!*kept) return false;
+    Wiped raw{std::move(**kept)};
     if (raw.bytes.size() != key_.size()) {
       keeper_->discard();
       return false;
@@ -143,6 +157,9 @@ class SodiumCredentialStore final : public CredentialStore {
 
   Status ensureKey() {
     if (haveKey_) return Status::success();
+    // A new key would make the texts kept under the one that cannot be fetched unreadable.
+    if (!unreachable_.empty())
+      return Status::failure("the key cannot be fetched now: " + unreachable_);
     randombytes_buf(key_.data(), key_.size());
     Wiped raw{std::string(reinterpret_cast<const char*>(key_.data()), key_.size())};
     if (!keeper_->save(raw.bytes))
@@ -180,6 +197,8 @@ class SodiumCredentialStore final : public CredentialStore {
   std::shared_ptr<CredentialKeeper> keeper_;
   bool ready_ = false;
   bool haveKey_ = false;
+  std::string unreachable_;  // why the keeper cannot be asked in this run
+  bool unreadable_ = false;  // the file holds texts that cannot be read in this run
   std::array<unsigned char, crypto_secretbox_KEYBYTES> key_{};
   std::map<std::string, std::string> texts_;
 };

@@ -1,7 +1,14 @@
 #include "platform/foundation/credentials.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -178,12 +185,9 @@ TEST_F(SodiumCredentials, WithoutASessionBusTheKeyIsKeptInTheFolderAndTheLogSays
 // moves into the service, and the folder then holds only what the key encrypts.
 TEST_F(SodiumCredentials, WithASecretServiceTheKeyIsNotInTheFolder) {
   LogCapture log;
-  auto service = makeSecretServiceCredentialKey(dir.path());
-  if (!service) {
-    GTEST_SKIP() << (std::getenv("DBUS_SESSION_BUS_ADDRESS")
-                         ? "no Secret Service answers on this session's bus"
-                         : "no session bus (DBUS_SESSION_BUS_ADDRESS is not set)");
-  }
+  auto found = makeSecretServiceCredentialKey(dir.path());
+  if (!found) GTEST_SKIP() << found.message();
+  auto service = *found;
   {
     auto earlier = makeSodiumCredentialStore(dir.path());
     ASSERT_TRUE(earlier->write("password", kSecret).ok());
@@ -203,7 +207,198 @@ TEST_F(SodiumCredentials, WithASecretServiceTheKeyIsNotInTheFolder) {
   EXPECT_EQ(everything(dir.path()).find("482913"), std::string::npos);
   for (const auto& line : log.lines()) EXPECT_EQ(line.find("482913"), std::string::npos) << line;
   service->discard();  // the session's keyring as it was
-  EXPECT_FALSE(service->load());
+  EXPECT_EQ(service->load().valueOr(std::string("failed")), std::nullopt);
+}
+
+// A key that cannot be fetched now is no damage: the file stays as it is, nothing of it is read
+// and nothing written in that run, and a later run that fetches the key reads every secret.
+TEST_F(SodiumCredentials, AKeyThatCannotBeFetchedNowLeavesTheSecretsForALaterRun) {
+  const std::string why = "the keyring that keeps the key is locked";
+  {
+    auto store = makeSodiumCredentialStore(dir.path());
+    ASSERT_TRUE(store->write("password", kSecret).ok());
+    ASSERT_TRUE(store->write("SMSPassword", "482913").ok());
+  }
+  const std::string before = readFile(file), keyBefore = readFile(key);
+  {
+    LogCapture log;
+    auto locked =
+        makeSodiumCredentialStore(dir.path(), makeUnreachableCredentialKey("the keyring", why));
+    EXPECT_EQ(locked->unreadable(), why);
+    EXPECT_EQ(locked->read("password"), std::nullopt);
+    EXPECT_EQ(locked->read("SMSPassword"), std::nullopt);
+    EXPECT_TRUE(log.contains("credentials: the stored secrets cannot be read now, so " +
+                             file.string() + " is left as it is: " + why));
+    EXPECT_FALSE(log.contains("does not parse"));
+    // Writes fail as on a full disk; a clear too, since the name may be stored.
+    Status written = locked->write("SMSPassword", "new one");
+    EXPECT_FALSE(written.ok());
+    EXPECT_NE(written.message().find("the key cannot be fetched now: " + why), std::string::npos)
+        << written;
+    EXPECT_FALSE(locked->clear("password").ok());
+    EXPECT_FALSE(locked->clear("never-written").ok());
+    EXPECT_EQ(locked->read("SMSPassword"), std::nullopt);
+  }
+  EXPECT_EQ(readFile(file), before);
+  EXPECT_EQ(readFile(key), keyBefore);
+  EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
+
+  auto again = makeSodiumCredentialStore(dir.path());
+  EXPECT_EQ(again->unreadable(), "");
+  EXPECT_EQ(again->read("password"), kSecret);
+  EXPECT_EQ(again->read("SMSPassword"), "482913");
+}
+
+// With nothing stored there is nothing unreadable, but no key can be kept: a write fails and
+// leaves no file behind.
+TEST_F(SodiumCredentials, AKeyThatCannotBeKeptNowFailsEveryWrite) {
+  auto store = makeSodiumCredentialStore(dir.path(),
+                                         makeUnreachableCredentialKey("the keyring", "no bus"));
+  EXPECT_EQ(store->unreadable(), "");
+  EXPECT_EQ(store->read("password"), std::nullopt);
+  EXPECT_FALSE(store->write("password", kSecret).ok());
+  EXPECT_TRUE(store->clear("password").ok());
+  EXPECT_EQ(store->read("password"), std::nullopt);
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// Sets an environment variable for the scope (unsets it for nothing) and puts it back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* was = std::getenv(name)) previous_ = was;
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (previous_)
+      ::setenv(name_, previous_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> previous_;
+};
+
+// A session bus of its own on which the Secret Service can be started but never starts: the
+// program it starts for the service takes no name and ends only with the bus.
+class BusWhereTheSecretServiceNeverStarts {
+ public:
+  explicit BusWhereTheSecretServiceNeverStarts(const fs::path& dir) {
+    fs::create_directories(dir / "services");
+    const fs::path program = dir / "never-starts";
+    writeFile(program, "#!/bin/sh\nexec dbus-monitor --address \"$DBUS_STARTER_ADDRESS\" "
+                       ">/dev/null 2>&1\n");
+    ::chmod(program.c_str(), 0700);
+    writeFile(dir / "services" / "org.freedesktop.secrets.service",
+              "[D-BUS Service]\nName=org.freedesktop.secrets\nExec=" + program.string() + "\n");
+    writeFile(dir / "bus.conf",
+              "<busconfig><type>session</type><listen>unix:path=" + (dir / "socket").string() +
+                  "</listen><servicedir>" + (dir / "services").string() +
+                  "</servicedir><policy context=\"default\"><allow send_destination=\"*\"/>"
+                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+    int out[2];
+    if (::pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string config = "--config-file=" + (dir / "bus.conf").string();
+    char* argv[] = {const_cast<char*>("dbus-daemon"), config.data(),
+                    const_cast<char*>("--nofork"), const_cast<char*>("--print-address=1"),
+                    nullptr};
+    if (::posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, argv, environ) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    // The daemon prints its address once it listens.
+    char c;
+    while (pid_ && ::read(out[0], &c, 1) == 1 && c != '\n') address_ += c;
+    ::close(out[0]);
+  }
+  ~BusWhereTheSecretServiceNeverStarts() {
+    if (!pid_) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  BusWhereTheSecretServiceNeverStarts(const BusWhereTheSecretServiceNeverStarts&) = delete;
+  BusWhereTheSecretServiceNeverStarts& operator=(const BusWhereTheSecretServiceNeverStarts&) =
+      delete;
+
+  // Empty when no bus could be started.
+  const std::string& address() const { return address_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string address_;
+};
+
+// Where the Secret Service cannot be asked (no session bus, or a bus on which it never starts),
+// a start gives up on it soon. The key is then in the key file where the file is there or the
+// service never kept one; else the service keeps it, so the stored secrets wait for a later run.
+TEST_F(SodiumCredentials, ASecretServiceThatCannotBeAskedIsGivenUpOnSoon) {
+  tracker::test::TempDir busDir;
+  BusWhereTheSecretServiceNeverStarts bus(busDir.path());
+  ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start (scripts/setup.sh installs it)";
+  const fs::path marker = dir.path() / "credentials.keyring";
+  struct Case {
+    const char* name;
+    bool bus;
+    bool keptInTheServiceBefore;
+    bool keyFileThere;
+    const char* why;
+  } cases[] = {
+      {"no bus, no key kept in the service", false, false, true, "no session bus"},
+      {"no bus, the key kept in the service", false, true, false, "no session bus"},
+      {"no bus, the key still in its file", false, true, true, "no session bus"},
+      {"a bus, no key kept in the service", true, false, true, "did not answer within 200 ms"},
+      {"a bus, the key kept in the service", true, true, false, "did not answer within 200 ms"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(dir.path())) fs::remove(e.path());
+    {
+      auto store = makeSodiumCredentialStore(dir.path());
+      ASSERT_TRUE(store->write("password", kSecret).ok());
+    }
+    // The key as the service would keep it: out of the folder.
+    const std::string keyBytes = readFile(key);
+    if (c.keptInTheServiceBefore) writeFile(marker, "kept there\n");
+    if (!c.keyFileThere) fs::remove(key);
+    const std::string before = readFile(file);
+
+    ScopedEnv env("DBUS_SESSION_BUS_ADDRESS",
+                  c.bus ? std::optional<std::string>(bus.address()) : std::nullopt);
+    LogCapture log;
+    auto started = std::chrono::steady_clock::now();
+    auto keeper = makeCredentialKeeper(dir.path(), std::chrono::milliseconds(200));
+    // D-Bus's own time-out is 25 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_TRUE(log.contains(c.why)) << "the log says why";
+    auto store = makeSodiumCredentialStore(dir.path(), keeper);
+    if (c.keyFileThere) {
+      EXPECT_EQ(keeper->where(), key.string());
+      EXPECT_EQ(store->read("password"), kSecret);
+      continue;
+    }
+    EXPECT_EQ(keeper->where(), "the Secret Service");
+    EXPECT_TRUE(log.contains("the stored secrets cannot be read in this run"));
+    EXPECT_NE(store->unreadable().find(c.why), std::string::npos) << store->unreadable();
+    EXPECT_EQ(store->read("password"), std::nullopt);
+    EXPECT_FALSE(store->write("password", "other").ok());
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_FALSE(fs::exists(key)) << "no key of its own is made";
+    // A later run that fetches the key reads the secrets again.
+    writeFile(key, keyBytes);
+    EXPECT_EQ(makeSodiumCredentialStore(dir.path())->read("password"), kSecret);
+  }
 }
 
 TEST(SodiumCredentialsWithoutAFolder, RefusesToWriteAnywhere) {
