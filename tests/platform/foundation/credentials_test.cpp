@@ -1,17 +1,22 @@
 #include "platform/foundation/credentials.h"
 
 #include <fcntl.h>
+#include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <libsecret/secret.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <thread>
 
 #include "platform/foundation/log.h"
 #include "support/temp_dir.h"
@@ -396,6 +401,200 @@ TEST_F(SodiumCredentials, ASecretServiceThatCannotBeAskedIsGivenUpOnSoon) {
     EXPECT_EQ(readFile(file), before);
     EXPECT_FALSE(fs::exists(key)) << "no key of its own is made";
     // A later run that fetches the key reads the secrets again.
+    writeFile(key, keyBytes);
+    EXPECT_EQ(makeSodiumCredentialStore(dir.path())->read("password"), kSecret);
+  }
+}
+
+// A Secret Service on a bus of the test's own, on a thread of its own, that keeps the folder's key
+// in an item that stays locked (a keyring the user has not unlocked: an unlock changes nothing),
+// or that fails every search.
+class SecretServiceStandIn {
+ public:
+  enum class Mode { kLocked, kFailing };
+
+  SecretServiceStandIn(const std::string& address, Mode mode) : mode_(mode) {
+    std::promise<bool> ready;
+    auto started = ready.get_future();
+    thread_ = std::thread([this, address, &ready] { run(address, ready); });
+    ok_ = started.get();
+  }
+  ~SecretServiceStandIn() {
+    stop_ = true;
+    g_main_context_wakeup(context_);
+    thread_.join();
+    g_main_context_unref(context_);
+  }
+  SecretServiceStandIn(const SecretServiceStandIn&) = delete;
+  SecretServiceStandIn& operator=(const SecretServiceStandIn&) = delete;
+
+  bool ok() const { return ok_; }
+
+ private:
+  static constexpr const char* kItem = "/org/freedesktop/secrets/collection/login/1";
+
+  void run(const std::string& address, std::promise<bool>& ready) {
+    g_main_context_push_thread_default(context_);
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        address.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(R"(<node>
+      <interface name="org.freedesktop.Secret.Service">
+        <method name="OpenSession"><arg type="s" direction="in"/><arg type="v" direction="in"/>
+          <arg type="v" direction="out"/><arg type="o" direction="out"/></method>
+        <method name="SearchItems"><arg type="a{ss}" direction="in"/>
+          <arg type="ao" direction="out"/><arg type="ao" direction="out"/></method>
+        <method name="Unlock"><arg type="ao" direction="in"/>
+          <arg type="ao" direction="out"/><arg type="o" direction="out"/></method>
+        <property name="Collections" type="ao" access="read"/>
+      </interface>
+      <interface name="org.freedesktop.Secret.Item">
+        <property name="Locked" type="b" access="read"/>
+        <property name="Attributes" type="a{ss}" access="read"/>
+        <property name="Label" type="s" access="read"/>
+        <property name="Created" type="t" access="read"/>
+        <property name="Modified" type="t" access="read"/>
+      </interface></node>)",
+                                                       nullptr);
+    static const GDBusInterfaceVTable calls = {&SecretServiceStandIn::call,
+                                               &SecretServiceStandIn::property, nullptr, {}};
+    guint service = 0, item = 0;
+    GVariant* owned = nullptr;
+    if (bus && node) {
+      service = g_dbus_connection_register_object(bus, "/org/freedesktop/secrets",
+                                                  node->interfaces[0], &calls, this, nullptr,
+                                                  nullptr);
+      item = g_dbus_connection_register_object(bus, kItem, node->interfaces[1], &calls, this,
+                                               nullptr, nullptr);
+      owned = g_dbus_connection_call_sync(
+          bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+          "RequestName", g_variant_new("(su)", "org.freedesktop.secrets", 0u), nullptr,
+          G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    }
+    ready.set_value(owned != nullptr);
+    if (owned) g_variant_unref(owned);
+    while (!stop_) g_main_context_iteration(context_, TRUE);
+    if (service) g_dbus_connection_unregister_object(bus, service);
+    if (item) g_dbus_connection_unregister_object(bus, item);
+    if (node) g_dbus_node_info_unref(node);
+    if (bus) {
+      g_dbus_connection_close_sync(bus, nullptr, nullptr);
+      g_object_unref(bus);
+    }
+    g_main_context_pop_thread_default(context_);
+  }
+
+  static void call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                   const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation,
+                   gpointer self) {
+    auto* standIn = static_cast<SecretServiceStandIn*>(self);
+    std::string name = method;
+    if (name == "OpenSession") {
+      const gchar* algorithm = nullptr;
+      g_variant_get_child(parameters, 0, "&s", &algorithm);
+      if (std::string(algorithm) != "plain")
+        return g_dbus_method_invocation_return_dbus_error(
+            invocation, "org.freedesktop.DBus.Error.NotSupported", "plain only");
+      return g_dbus_method_invocation_return_value(
+          invocation, g_variant_new("(vo)", g_variant_new_string(""),
+                                    "/org/freedesktop/secrets/session/1"));
+    }
+    if (name == "SearchItems" && standIn->mode_ == Mode::kFailing)
+      return g_dbus_method_invocation_return_dbus_error(
+          invocation, "org.freedesktop.DBus.Error.Failed", "the keyring daemon failed");
+    const gchar* locked[] = {kItem, nullptr};
+    if (name == "SearchItems")
+      return g_dbus_method_invocation_return_value(
+          invocation, g_variant_new("(^ao^ao)", locked + 1, locked));
+    // Unlock: nothing unlocked, no prompt.
+    g_dbus_method_invocation_return_value(
+        invocation, g_variant_new("(^aoo)", locked + 1, "/"));
+  }
+
+  static GVariant* property(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                            const gchar* name, GError**, gpointer) {
+    std::string which = name;
+    if (which == "Locked") return g_variant_new_boolean(TRUE);
+    if (which == "Label") return g_variant_new_string("key");
+    if (which == "Created" || which == "Modified") return g_variant_new_uint64(0);
+    if (which == "Attributes") {
+      GVariantBuilder attributes;
+      g_variant_builder_init(&attributes, G_VARIANT_TYPE("a{ss}"));
+      g_variant_builder_add(&attributes, "{ss}", "xdg:schema", "tracker.CredentialKey");
+      return g_variant_builder_end(&attributes);
+    }
+    return g_variant_new_objv(nullptr, 0);  // Collections
+  }
+
+  Mode mode_;
+  GMainContext* context_ = g_main_context_new();
+  std::atomic<bool> stop_{false};
+  bool ok_ = false;
+  std::thread thread_;
+};
+
+// A Secret Service that answers but cannot give the key (its keyring locked, or the service
+// failing) is no damage either: where it kept the key before, the stored secrets wait for a later
+// run; where it never did, the key is kept in the folder as without a Secret Service.
+TEST_F(SodiumCredentials, ASecretServiceThatCannotGiveTheKeyLeavesTheSecretsAsTheyAre) {
+  tracker::test::TempDir busDir;
+  BusWhereTheSecretServiceNeverStarts bus(busDir.path());
+  ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start (scripts/setup.sh installs it)";
+  ScopedEnv env("DBUS_SESSION_BUS_ADDRESS", bus.address());
+  // The client's connection to the session bus, made here so that the bus can go with the test
+  // without ending the process.
+  struct SessionConnection {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    ~SessionConnection() {
+      secret_service_disconnect();
+      if (bus) g_object_unref(bus);
+    }
+  } session;
+  ASSERT_NE(session.bus, nullptr);
+  g_dbus_connection_set_exit_on_close(session.bus, FALSE);
+  struct Case {
+    const char* name;
+    SecretServiceStandIn::Mode mode;
+    bool keptThereBefore;
+    const char* why;
+  } cases[] = {
+      {"locked, the key kept there", SecretServiceStandIn::Mode::kLocked, true,
+       "the keyring that keeps the key is locked"},
+      {"failing, the key kept there", SecretServiceStandIn::Mode::kFailing, true,
+       "the keyring daemon failed"},
+      {"failing, no key kept there", SecretServiceStandIn::Mode::kFailing, false,
+       "the keyring daemon failed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    secret_service_disconnect();  // the client asks each stand-in afresh
+    SecretServiceStandIn service(bus.address(), c.mode);
+    ASSERT_TRUE(service.ok());
+    for (const auto& e : fs::directory_iterator(dir.path())) fs::remove(e.path());
+    {
+      auto store = makeSodiumCredentialStore(dir.path());
+      ASSERT_TRUE(store->write("password", kSecret).ok());
+    }
+    const std::string keyBytes = readFile(key), before = readFile(file);
+    if (c.keptThereBefore) {
+      writeFile(dir.path() / "credentials.keyring", "kept there\n");
+      fs::remove(key);
+    }
+    LogCapture log;
+    auto store = makeSodiumCredentialStore(dir.path(), makeCredentialKeeper(dir.path()));
+    EXPECT_TRUE(log.contains(c.why)) << "the log says why";
+    EXPECT_FALSE(log.contains("does not parse"));
+    EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
+    if (!c.keptThereBefore) {
+      EXPECT_EQ(store->read("password"), kSecret);
+      continue;
+    }
+    EXPECT_NE(store->unreadable().find(c.why), std::string::npos) << store->unreadable();
+    EXPECT_EQ(store->read("password"), std::nullopt);
+    EXPECT_FALSE(store->write("password", "other").ok());
+    EXPECT_EQ(readFile(file), before);
     writeFile(key, keyBytes);
     EXPECT_EQ(makeSodiumCredentialStore(dir.path())->read("password"), kSecret);
   }
