@@ -128,10 +128,10 @@ void SMSPasswordViewController::doConfirm(Control*) {
 }
 
 void SMSPasswordViewController::showAlert(int kind) {
-  sms::showNotice(messageKey(
-      kind, {"Password_cannot_be_empty", "Incorrect_password", "New_password_cannot_be_empty",
-             "Both_passwords_do_not_match_Try_again", "New_password_cannot_be_saved",
-             "Stored_password_cannot_be_read"}));
+  sms::showNotice(
+      messageKey(kind, {"Password_cannot_be_empty", "Incorrect_password",
+                        "New_password_cannot_be_empty", "Both_passwords_do_not_match_Try_again",
+                        "New_password_cannot_be_saved", "Stored_password_cannot_be_read"}));
 }
 
 void SMSPasswordViewController::back() {

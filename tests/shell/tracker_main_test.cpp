@@ -181,8 +181,8 @@ TEST_F(Tracker, AFileSizeLimitFailsAWriteAsAFullDiskDoes) {
   auto ended = runProgramWithFileSizeLimit({"--data-dir", data.string(), "--virtual-time", "--log",
                                             "-", "--script", write("s.txt", "show\nquit\n")},
                                            64);
-  ASSERT_FALSE(WIFSIGNALED(ended.status))
-      << "ended by signal " << WTERMSIG(ended.status) << "\n" << ended.err;
+  ASSERT_FALSE(WIFSIGNALED(ended.status)) << "ended by signal " << WTERMSIG(ended.status) << "\n"
+                                          << ended.err;
   ASSERT_TRUE(WIFEXITED(ended.status));
   EXPECT_EQ(WEXITSTATUS(ended.status), 0) << ended.err;
   EXPECT_NE(ended.err.find("settings: could not write " + (data / "settings.json").string()),

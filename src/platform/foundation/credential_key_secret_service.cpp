@@ -119,7 +119,8 @@ struct Probe {
 
 // Whether something answers at the Secret Service's name on the bus at `address` within `wait`.
 // The bus starts the service for the call where it is not running; one on which it cannot start
-// would hold every call for D-Bus's 25 s.
+// would hold every call for D-Bus's 25 s. (Only a bus daemon that hangs itself can hold the
+// connection's own greeting longer: GDBus does not cancel it.)
 Status serviceAnswers(const std::string& address, std::chrono::milliseconds wait) {
   Probe probe(wait);
   g_dbus_connection_new_for_address(
@@ -150,8 +151,9 @@ Status serviceAnswers(const std::string& address, std::chrono::milliseconds wait
   }
   if (g_error_matches(probe.error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
     return Status::failure("the Secret Service did not answer within " + duration(wait));
-  return Status::failure("the Secret Service is not there: " +
-                         std::string(probe.error->message ? probe.error->message : "no reason given"));
+  return Status::failure(
+      "the Secret Service is not there: " +
+      std::string(probe.error->message ? probe.error->message : "no reason given"));
 }
 
 // The file that says the folder's key went into the Secret Service.
@@ -170,8 +172,9 @@ class SecretServiceKey final : public CredentialKeeper {
     GError* error = nullptr;
     gchar* hex =
         secret_password_lookup_sync(schema(), nullptr, &error, "folder", folder_.c_str(), nullptr);
-    if (error) return Result<std::optional<std::string>>::failure(
-        "the Secret Service did not give the key: " + reason(error));
+    if (error)
+      return Result<std::optional<std::string>>::failure(
+          "the Secret Service did not give the key: " + reason(error));
     if (!hex) {
       // An item that stays locked (its keyring not unlocked) is found by no lookup.
       if (auto locked = lockedItemKept(); !locked.ok() || *locked)

@@ -257,8 +257,8 @@ TEST_F(SodiumCredentials, AKeyThatCannotBeFetchedNowLeavesTheSecretsForALaterRun
 // With nothing stored there is nothing unreadable, but no key can be kept: a write fails and
 // leaves no file behind.
 TEST_F(SodiumCredentials, AKeyThatCannotBeKeptNowFailsEveryWrite) {
-  auto store = makeSodiumCredentialStore(dir.path(),
-                                         makeUnreachableCredentialKey("the keyring", "no bus"));
+  auto store =
+      makeSodiumCredentialStore(dir.path(), makeUnreachableCredentialKey("the keyring", "no bus"));
   EXPECT_EQ(store->unreadable(), "");
   EXPECT_EQ(store->read("password"), std::nullopt);
   EXPECT_FALSE(store->write("password", kSecret).ok());
@@ -298,8 +298,9 @@ class BusWhereTheSecretServiceNeverStarts {
   explicit BusWhereTheSecretServiceNeverStarts(const fs::path& dir) {
     fs::create_directories(dir / "services");
     const fs::path program = dir / "never-starts";
-    writeFile(program, "#!/bin/sh\nexec dbus-monitor --address \"$DBUS_STARTER_ADDRESS\" "
-                       ">/dev/null 2>&1\n");
+    writeFile(program,
+              "#!/bin/sh\nexec dbus-monitor --address \"$DBUS_STARTER_ADDRESS\" "
+              ">/dev/null 2>&1\n");
     ::chmod(program.c_str(), 0700);
     writeFile(dir / "services" / "org.freedesktop.secrets.service",
               "[D-BUS Service]\nName=org.freedesktop.secrets\nExec=" + program.string() + "\n");
@@ -316,9 +317,8 @@ class BusWhereTheSecretServiceNeverStarts {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::string config = "--config-file=" + (dir / "bus.conf").string();
-    char* argv[] = {const_cast<char*>("dbus-daemon"), config.data(),
-                    const_cast<char*>("--nofork"), const_cast<char*>("--print-address=1"),
-                    nullptr};
+    char* argv[] = {const_cast<char*>("dbus-daemon"), config.data(), const_cast<char*>("--nofork"),
+                    const_cast<char*>("--print-address=1"), nullptr};
     if (::posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, argv, environ) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
@@ -458,20 +458,19 @@ class SecretServiceStandIn {
         <property name="Modified" type="t" access="read"/>
       </interface></node>)",
                                                        nullptr);
-    static const GDBusInterfaceVTable calls = {&SecretServiceStandIn::call,
-                                               &SecretServiceStandIn::property, nullptr, {}};
+    static const GDBusInterfaceVTable calls = {
+        &SecretServiceStandIn::call, &SecretServiceStandIn::property, nullptr, {}};
     guint service = 0, item = 0;
     GVariant* owned = nullptr;
     if (bus && node) {
-      service = g_dbus_connection_register_object(bus, "/org/freedesktop/secrets",
-                                                  node->interfaces[0], &calls, this, nullptr,
-                                                  nullptr);
+      service = g_dbus_connection_register_object(
+          bus, "/org/freedesktop/secrets", node->interfaces[0], &calls, this, nullptr, nullptr);
       item = g_dbus_connection_register_object(bus, kItem, node->interfaces[1], &calls, this,
                                                nullptr, nullptr);
-      owned = g_dbus_connection_call_sync(
-          bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-          "RequestName", g_variant_new("(su)", "org.freedesktop.secrets", 0u), nullptr,
-          G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+      owned = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                          "org.freedesktop.DBus", "RequestName",
+                                          g_variant_new("(su)", "org.freedesktop.secrets", 0u),
+                                          nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
     }
     ready.set_value(owned != nullptr);
     if (owned) g_variant_unref(owned);
@@ -486,9 +485,8 @@ class SecretServiceStandIn {
     g_main_context_pop_thread_default(context_);
   }
 
-  static void call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                   const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation,
-                   gpointer self) {
+  static void call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                   GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self) {
     auto* standIn = static_cast<SecretServiceStandIn*>(self);
     std::string name = method;
     if (name == "OpenSession") {
@@ -498,19 +496,18 @@ class SecretServiceStandIn {
         return g_dbus_method_invocation_return_dbus_error(
             invocation, "org.freedesktop.DBus.Error.NotSupported", "plain only");
       return g_dbus_method_invocation_return_value(
-          invocation, g_variant_new("(vo)", g_variant_new_string(""),
-                                    "/org/freedesktop/secrets/session/1"));
+          invocation,
+          g_variant_new("(vo)", g_variant_new_string(""), "/org/freedesktop/secrets/session/1"));
     }
     if (name == "SearchItems" && standIn->mode_ == Mode::kFailing)
       return g_dbus_method_invocation_return_dbus_error(
           invocation, "org.freedesktop.DBus.Error.Failed", "the keyring daemon failed");
     const gchar* locked[] = {kItem, nullptr};
     if (name == "SearchItems")
-      return g_dbus_method_invocation_return_value(
-          invocation, g_variant_new("(^ao^ao)", locked + 1, locked));
+      return g_dbus_method_invocation_return_value(invocation,
+                                                   g_variant_new("(^ao^ao)", locked + 1, locked));
     // Unlock: nothing unlocked, no prompt.
-    g_dbus_method_invocation_return_value(
-        invocation, g_variant_new("(^aoo)", locked + 1, "/"));
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(^aoo)", locked + 1, "/"));
   }
 
   static GVariant* property(GDBusConnection*, const gchar*, const gchar*, const gchar*,
