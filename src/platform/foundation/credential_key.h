@@ -48,9 +48,10 @@ std::shared_ptr<CredentialKeeper> makeUnreachableCredentialKey(std::string where
 
 // The keeper a run uses: the Secret Service where the session offers one, else the file
 // "credentials.key" in `folder`. A key found only in that file is moved into the Secret Service.
-// Where the service cannot be asked now but kept the key before (the folder's
-// "credentials.keyring" says so and no key file is there), the keeper cannot be asked in this
-// run, so the texts it encrypts are left for a later one. The log says which one is used.
+// Where the service cannot be asked now but kept the key before (no key file is there, and the
+// folder's "credentials.keyring" says so or, where the service answers but cannot give the key,
+// the folder holds stored texts), the keeper cannot be asked in this run, so the texts it
+// encrypts are left for a later one. The log says which one is used.
 std::shared_ptr<CredentialKeeper> makeCredentialKeeper(
     const std::filesystem::path& folder, std::chrono::milliseconds wait = kSecretServiceWait);
 

@@ -555,13 +555,16 @@ TEST_F(SodiumCredentials, ASecretServiceThatCannotGiveTheKeyLeavesTheSecretsAsTh
     const char* name;
     SecretServiceStandIn::Mode mode;
     bool keptThereBefore;
+    bool folderSaysSo;  // a key kept there before the folder recorded it has no record
     const char* why;
   } cases[] = {
-      {"locked, the key kept there", SecretServiceStandIn::Mode::kLocked, true,
+      {"locked, the key kept there", SecretServiceStandIn::Mode::kLocked, true, true,
        "the keyring that keeps the key is locked"},
-      {"failing, the key kept there", SecretServiceStandIn::Mode::kFailing, true,
+      {"locked, the key kept there unrecorded", SecretServiceStandIn::Mode::kLocked, true, false,
+       "the keyring that keeps the key is locked"},
+      {"failing, the key kept there", SecretServiceStandIn::Mode::kFailing, true, true,
        "the keyring daemon failed"},
-      {"failing, no key kept there", SecretServiceStandIn::Mode::kFailing, false,
+      {"failing, no key kept there", SecretServiceStandIn::Mode::kFailing, false, false,
        "the keyring daemon failed"},
   };
   for (const auto& c : cases) {
@@ -575,10 +578,8 @@ TEST_F(SodiumCredentials, ASecretServiceThatCannotGiveTheKeyLeavesTheSecretsAsTh
       ASSERT_TRUE(store->write("password", kSecret).ok());
     }
     const std::string keyBytes = readFile(key), before = readFile(file);
-    if (c.keptThereBefore) {
-      writeFile(dir.path() / "credentials.keyring", "kept there\n");
-      fs::remove(key);
-    }
+    if (c.folderSaysSo) writeFile(dir.path() / "credentials.keyring", "kept there\n");
+    if (c.keptThereBefore) fs::remove(key);
     LogCapture log;
     auto store = makeSodiumCredentialStore(dir.path(), makeCredentialKeeper(dir.path()));
     EXPECT_TRUE(log.contains(c.why)) << "the log says why";
