@@ -413,7 +413,7 @@ class SecretServiceStandIn {
  public:
   enum class Mode { kLocked, kFailing };
 
-  SecretServiceStandIn(const std::string& address, Mode mode) : mode_(mode) {
+  explicit SecretServiceStandIn(const std::string& address) {
     std::promise<bool> ready;
     auto started = ready.get_future();
     thread_ = std::thread([this, address, &ready] { run(address, ready); });
@@ -429,6 +429,7 @@ class SecretServiceStandIn {
   SecretServiceStandIn& operator=(const SecretServiceStandIn&) = delete;
 
   bool ok() const { return ok_; }
+  void setMode(Mode mode) { mode_ = mode; }
 
  private:
   static constexpr const char* kItem = "/org/freedesktop/secrets/collection/login/1";
@@ -525,7 +526,7 @@ class SecretServiceStandIn {
     return g_variant_new_objv(nullptr, 0);  // Collections
   }
 
-  Mode mode_;
+  std::atomic<Mode> mode_{Mode::kLocked};
   GMainContext* context_ = g_main_context_new();
   std::atomic<bool> stop_{false};
   bool ok_ = false;
@@ -540,17 +541,41 @@ TEST_F(SodiumCredentials, ASecretServiceThatCannotGiveTheKeyLeavesTheSecretsAsTh
   BusWhereTheSecretServiceNeverStarts bus(busDir.path());
   ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start (scripts/setup.sh installs it)";
   ScopedEnv env("DBUS_SESSION_BUS_ADDRESS", bus.address());
-  // The client's connection to the session bus, made here so that the bus can go with the test
-  // without ending the process.
-  struct SessionConnection {
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    ~SessionConnection() {
+  SecretServiceStandIn standIn(bus.address());
+  ASSERT_TRUE(standIn.ok());
+  // The client's connection to the session bus and to the service, made here on a context of the
+  // test's own: the bus can then go with the test without ending the process, and what the
+  // client's connection leaves behind is handed back.
+  struct Client {
+    GMainContext* context = g_main_context_new();
+    GDBusConnection* bus = nullptr;
+    SecretService* service = nullptr;
+    bool answered = false;
+    Client() {
+      g_main_context_push_thread_default(context);
+      bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+      if (bus) g_dbus_connection_set_exit_on_close(bus, FALSE);
+      secret_service_get(
+          SECRET_SERVICE_NONE, nullptr,
+          +[](GObject*, GAsyncResult* result, gpointer self) {
+            auto* client = static_cast<Client*>(self);
+            client->service = secret_service_get_finish(result, nullptr);
+            client->answered = true;
+          },
+          this);
+      while (!answered) g_main_context_iteration(context, TRUE);
+    }
+    ~Client() {
+      if (service) g_object_unref(service);
       secret_service_disconnect();
       if (bus) g_object_unref(bus);
+      while (g_main_context_iteration(context, FALSE)) {
+      }
+      g_main_context_pop_thread_default(context);
+      g_main_context_unref(context);
     }
-  } session;
-  ASSERT_NE(session.bus, nullptr);
-  g_dbus_connection_set_exit_on_close(session.bus, FALSE);
+  } client;
+  ASSERT_NE(client.service, nullptr);
   struct Case {
     const char* name;
     SecretServiceStandIn::Mode mode;
@@ -569,9 +594,7 @@ TEST_F(SodiumCredentials, ASecretServiceThatCannotGiveTheKeyLeavesTheSecretsAsTh
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    secret_service_disconnect();  // the client asks each stand-in afresh
-    SecretServiceStandIn service(bus.address(), c.mode);
-    ASSERT_TRUE(service.ok());
+    standIn.setMode(c.mode);
     for (const auto& e : fs::directory_iterator(dir.path())) fs::remove(e.path());
     {
       auto store = makeSodiumCredentialStore(dir.path());
