@@ -82,6 +82,12 @@ bool isDamage(int rc) {
   return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
 }
 
+// A code of SQLite that says another connection holds the file.
+bool isLocked(int rc) {
+  rc &= 0xff;
+  return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
 // SQLite's quick check of the open database's structure (every page and index in place, without
 // reading every value): SQLITE_OK when it holds, SQLITE_CORRUPT when it reports damage, else the
 // code that kept it from running (a lock held elsewhere is no damage).
@@ -107,9 +113,14 @@ Opened connect(const fs::path& path, bool check, sqlite3*& out) {
     sqlite3_close_v2(db);  // a handle is made even when the open fails
     return isDamage(rc) ? Opened::Damaged : Opened::Failed;
   }
-  if (check && isDamage(quickCheck(db))) {
-    sqlite3_close_v2(db);
-    return Opened::Damaged;
+  if (check) {
+    const int checked = quickCheck(db);
+    if (isDamage(checked)) {
+      sqlite3_close_v2(db);
+      return Opened::Damaged;
+    }
+    if (isLocked(checked))
+      log("local database: " + path.string() + " is locked by another process; left as it is");
   }
   char* error = nullptr;
   rc = sqlite3_exec(db, DBHelper::kCreateTables, nullptr, nullptr, &error);

@@ -295,6 +295,9 @@ TEST_F(Database, ADamagedFileIsKeptAsideAndAFreshDatabaseTakesItsPlace) {
       EXPECT_TRUE(test::readFile(aside) == c.bytes) << c.what;
     }
     EXPECT_TRUE(log.contains("kept as " + aside.string())) << c.what;
+    // The log names what stood there.
+    const std::string because = c.bytes.empty() ? " is a folder; " : " does not parse; ";
+    EXPECT_TRUE(log.contains("local database: " + file().string() + because)) << c.what;
   }
 }
 
@@ -306,11 +309,17 @@ TEST_F(Database, ASoundFileLockedElsewhereIsNotTakenForDamage) {
   ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
   DBHelper later;
+  log.clear();
   later.openDatabase();
   later.closeDatabase();
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   EXPECT_FALSE(fs::exists(file().string() + ".corrupt"));
+  // The log says why it was left alone.
+  EXPECT_TRUE(log.contains("local database: " + file().string() +
+                           " is locked by another process; left as it is"))
+      << testing::PrintToString(log.lines());
+  EXPECT_FALSE(log.contains("does not parse"));
   later.openDatabase();
   EXPECT_EQ(later.selectFrom("device"), (Rows{{"1", "Kept", "2", "1", "13800000000"}}));
   later.closeDatabase();
