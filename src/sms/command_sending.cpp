@@ -24,8 +24,10 @@ void composerFinished(MessageComposeResult result, const CommandDevice& device,
                       const std::string& command, const std::string& description) {
   switch (result) {
     case MessageComposeResult::Sent:
-      local::addLogRow(commandDeviceEntry(device, kCommandDeviceSerial), "SMS", command,
-                       description);
+      // The message has gone whatever the table says; only its row can be missing.
+      if (!local::addLogRow(commandDeviceEntry(device, kCommandDeviceSerial), "SMS", command,
+                            description))
+        showNotice("Command_sent_not_recorded");
       log("Message sent");
       break;
     case MessageComposeResult::Cancelled:
@@ -50,8 +52,11 @@ class PlatformCommandReply : public WebServiceProtocol {
     const std::string text = request.soapResults().value_or("");
     if (text.empty()) return;
     CommandResult result = readCommandResult(text, CommandScreens::TrackerMenus);
-    if (result.accepted)
-      local::addLogRow(commandDeviceEntry(device_, kCommandDeviceSerial), "HTTP", logged_, logged_);
+    // An accepted command whose row cannot be written is reported once, in place of the
+    // success notice: it went out, only its row is missing.
+    if (result.accepted && !local::addLogRow(commandDeviceEntry(device_, kCommandDeviceSerial),
+                                             "HTTP", logged_, logged_))
+      return showNotice("Command_sent_not_recorded");
     showNotice(result.messageKey);
   }
   bool implementsWebServiceGetError() const override { return false; }

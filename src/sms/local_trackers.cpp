@@ -27,9 +27,9 @@ std::vector<DBRow> rowsOf(std::optional<std::vector<DBRow>> rows) {
 
 }  // namespace
 
-std::vector<DBRow> allTrackers() {
+std::optional<std::vector<DBRow>> allTrackers() {
   Use use;
-  return rowsOf(use.db().selectFrom(kDevice));
+  return use.db().selectFrom(kDevice);
 }
 
 std::vector<DBRow> trackersWithSerial(const std::string& serial) {
@@ -37,25 +37,29 @@ std::vector<DBRow> trackersWithSerial(const std::string& serial) {
   return rowsOf(use.db().selectFrom(kDevice, {kSerial, serial}));
 }
 
-bool addTracker(const std::string& name, const std::string& typeCode, const std::string& serial,
-                const std::string& phone) {
+AddResult addTracker(const std::string& name, const std::string& typeCode,
+                     const std::string& serial, const std::string& phone) {
   Use use;
-  if (!rowsOf(use.db().selectFrom(kDevice, {kSerial, serial})).empty()) return false;
-  use.db().insertInto(kDevice, {"name", "devicetype", kSerial, "phonenumber"},
-                      {name, typeCode, serial, phone});
-  return true;
+  // Without the look-up a second row of the serial could be added.
+  auto stored = use.db().selectFrom(kDevice, {kSerial, serial});
+  if (!stored) return AddResult::Failed;
+  if (!stored->empty()) return AddResult::Exists;
+  return use.db().insertInto(kDevice, {"name", "devicetype", kSerial, "phonenumber"},
+                             {name, typeCode, serial, phone})
+             ? AddResult::Added
+             : AddResult::Failed;
 }
 
-void updateTracker(const std::string& serial, const std::string& name, const std::string& typeCode,
+bool updateTracker(const std::string& serial, const std::string& name, const std::string& typeCode,
                    const std::string& phone) {
   Use use;
-  use.db().updateTo(kDevice, {"name", "devicetype", "phonenumber"}, {name, typeCode, phone},
-                    {kSerial, serial});
+  return use.db().updateTo(kDevice, {"name", "devicetype", "phonenumber"}, {name, typeCode, phone},
+                           {kSerial, serial});
 }
 
-void deleteTracker(const std::string& serial) {
+bool deleteTracker(const std::string& serial) {
   Use use;
-  use.db().deleteFrom(kDevice, {kSerial, serial});
+  return use.db().deleteFrom(kDevice, {kSerial, serial});
 }
 
 std::vector<DBRow> logRows(const std::string& serial) {
@@ -63,13 +67,13 @@ std::vector<DBRow> logRows(const std::string& serial) {
   return rowsOf(use.db().selectFrom(kLog, {kSerial, serial}));
 }
 
-void addLogRow(const std::string& serial, const std::string& commandType,
+bool addLogRow(const std::string& serial, const std::string& commandType,
                const std::string& command, const std::string& description) {
   const std::string time =
       platform::formatDate(platform::RunLoop::main().clock().wall(), "yyyy/MM/dd HH:mm:ss");
   Use use;
-  use.db().insertInto(kLog, {kSerial, "time", "commandtype", "command", "description"},
-                      {serial, time, commandType, command, description});
+  return use.db().insertInto(kLog, {kSerial, "time", "commandtype", "command", "description"},
+                             {serial, time, commandType, command, description});
 }
 
 }  // namespace tracker::local

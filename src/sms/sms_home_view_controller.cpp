@@ -72,8 +72,11 @@ void SMSHomeViewController::viewWillAppear(bool animated) {
 }
 
 void SMSHomeViewController::refresh() {
-  list = local::allTrackers();
+  auto rows = local::allTrackers();
+  list = rows ? std::move(*rows) : std::vector<DBRow>{};
   uiTableView_List->reloadData();
+  // A table that cannot be read is not an empty one.
+  if (!rows) sms::showNotice("Device_list_cannot_be_read");
 }
 
 void SMSHomeViewController::setEditItem(bool editing) {
@@ -126,6 +129,7 @@ void SMSHomeViewController::commitEditingStyle(TableView&, EditingStyle style,
                                                const IndexPath& path) {
   if (style != EditingStyle::Delete || path.row < 0 || path.row >= static_cast<int>(list.size()))
     return;
+  // A tracker that could not be deleted is listed again by the refresh.
   local::deleteTracker(entry(list[static_cast<size_t>(path.row)], 3));
   refresh();
 }
@@ -217,11 +221,17 @@ void SMSNewDeviceViewController::doSave(Control*) {
   if (typeTitle.empty() || typeTitle == localizedString("Device_Type") || deviceType == 0)
     return showAlert(4);
   const std::string code = std::to_string(deviceType);
+  bool saved = true;
   if (!device.empty()) {
-    local::updateTracker(commandDeviceEntry(device, kCommandDeviceSerial), name, code, phone);
-  } else if (!local::addTracker(name, code, serial, phone)) {
-    return showAlert(5);
+    saved =
+        local::updateTracker(commandDeviceEntry(device, kCommandDeviceSerial), name, code, phone);
+  } else {
+    const local::AddResult added = local::addTracker(name, code, serial, phone);
+    if (added == local::AddResult::Exists) return showAlert(5);
+    saved = added == local::AddResult::Added;
   }
+  // A write that failed keeps the form and its input, so nothing typed is lost.
+  if (!saved) return sms::showNotice("Device_cannot_be_saved");
   back();
 }
 

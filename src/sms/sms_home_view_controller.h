@@ -30,8 +30,9 @@ class SMSHomeCell : public platform::TableViewCell {
 };
 
 // The SMS home: the trackers of the local table "device" in the order added, re-read each time
-// it is about to appear; Edit mode deletes a tracker (its log rows stay). Its cells open the
-// tracker menu by "identifier_Device" with the row's serial number. Main thread only.
+// it is about to appear; a table that cannot be read shows no rows and the notice
+// "Device_list_cannot_be_read". Edit mode deletes a tracker (its log rows stay). Its cells open
+// the tracker menu by "identifier_Device" with the row's serial number. Main thread only.
 class SMSHomeViewController : public platform::ViewController,
                               public platform::TableViewDataSource,
                               public platform::TableViewDelegate {
@@ -65,7 +66,8 @@ std::ostream& operator<<(std::ostream& out, const SMSHomeViewController& control
 
 // The form that adds a tracker (no `device`) or edits one (`device` handed over by the key
 // "device"; the serial number is shown but never changed). Refuses, in order: empty name,
-// serial, SIM number, no type chosen; in add mode a serial number already stored.
+// serial, SIM number, no type chosen; in add mode a serial number already stored. A tracker that
+// cannot be written shows "Device_cannot_be_saved" and the form stays with its input.
 class SMSNewDeviceViewController : public platform::ViewController,
                                    public platform::TableAlertDataSource,
                                    public platform::TableAlertDelegate {

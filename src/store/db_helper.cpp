@@ -82,6 +82,12 @@ bool isDamage(int rc) {
   return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
 }
 
+// A code of SQLite that says another connection holds the file.
+bool isLocked(int rc) {
+  rc &= 0xff;
+  return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
 // SQLite's quick check of the open database's structure (every page and index in place, without
 // reading every value): SQLITE_OK when it holds, SQLITE_CORRUPT when it reports damage, else the
 // code that kept it from running (a lock held elsewhere is no damage).
@@ -107,9 +113,14 @@ Opened connect(const fs::path& path, bool check, sqlite3*& out) {
     sqlite3_close_v2(db);  // a handle is made even when the open fails
     return isDamage(rc) ? Opened::Damaged : Opened::Failed;
   }
-  if (check && isDamage(quickCheck(db))) {
-    sqlite3_close_v2(db);
-    return Opened::Damaged;
+  if (check) {
+    const int checked = quickCheck(db);
+    if (isDamage(checked)) {
+      sqlite3_close_v2(db);
+      return Opened::Damaged;
+    }
+    if (isLocked(checked))
+      log("local database: " + path.string() + " is locked by another process; left as it is");
   }
   char* error = nullptr;
   rc = sqlite3_exec(db, DBHelper::kCreateTables, nullptr, nullptr, &error);
@@ -183,11 +194,13 @@ sqlite3_stmt* DBHelper::prepare(const std::string& sql, const std::vector<std::s
   return stmt.release();
 }
 
-void DBHelper::run(const std::string& sql, const std::vector<std::string>& values,
+bool DBHelper::run(const std::string& sql, const std::vector<std::string>& values,
                    const char* failureLine) {
   Statement stmt(prepare(sql, values));
-  if (!stmt) return;
-  if (sqlite3_step(stmt.get()) != SQLITE_DONE) log(failureLine);
+  if (!stmt) return false;
+  if (sqlite3_step(stmt.get()) == SQLITE_DONE) return true;
+  log(failureLine);
+  return false;
 }
 
 std::optional<std::vector<DBRow>> DBHelper::select(const std::string& sql,
@@ -214,7 +227,7 @@ std::optional<std::vector<DBRow>> DBHelper::select(const std::string& sql,
   return rows;
 }
 
-void DBHelper::insertInto(const std::string& table, const std::vector<std::string>& fields,
+bool DBHelper::insertInto(const std::string& table, const std::vector<std::string>& fields,
                           const std::vector<std::string>& values) {
   size_t n = std::min(fields.size(), values.size());
   auto t = identifier(table);
@@ -231,14 +244,14 @@ void DBHelper::insertInto(const std::string& table, const std::vector<std::strin
   }
   if (!valid) {
     log(kPrepareFailed);
-    return;
+    return false;
   }
-  run("INSERT OR REPLACE INTO " + *t + " (" + columns + ") VALUES (" + params + ")",
-      std::vector<std::string>(values.begin(), values.begin() + static_cast<long>(n)),
-      "Error when inserting row into table.");
+  return run("INSERT OR REPLACE INTO " + *t + " (" + columns + ") VALUES (" + params + ")",
+             std::vector<std::string>(values.begin(), values.begin() + static_cast<long>(n)),
+             "Error when inserting row into table.");
 }
 
-void DBHelper::updateTo(const std::string& table, const std::vector<std::string>& fields,
+bool DBHelper::updateTo(const std::string& table, const std::vector<std::string>& fields,
                         const std::vector<std::string>& values, const DBCondition& where) {
   size_t n = std::min(fields.size(), values.size());
   auto t = identifier(table);
@@ -254,21 +267,23 @@ void DBHelper::updateTo(const std::string& table, const std::vector<std::string>
   }
   if (!valid) {
     log(kPrepareFailed);
-    return;
+    return false;
   }
   std::vector<std::string> bound(values.begin(), values.begin() + static_cast<long>(n));
   bound.push_back(where.value);
-  run("UPDATE " + *t + " SET " + sets + " WHERE " + *w + " = ?", bound, "Error when update table.");
+  return run("UPDATE " + *t + " SET " + sets + " WHERE " + *w + " = ?", bound,
+             "Error when update table.");
 }
 
-void DBHelper::deleteFrom(const std::string& table, const DBCondition& where) {
+bool DBHelper::deleteFrom(const std::string& table, const DBCondition& where) {
   auto t = identifier(table);
   auto w = identifier(where.column);
   if (!t || !w) {
     log(kPrepareFailed);
-    return;
+    return false;
   }
-  run("DELETE FROM " + *t + " WHERE " + *w + " = ?", {where.value}, "Error when Delete table Row.");
+  return run("DELETE FROM " + *t + " WHERE " + *w + " = ?", {where.value},
+             "Error when Delete table Row.");
 }
 
 std::optional<std::vector<DBRow>> DBHelper::selectFrom(const std::string& table) {

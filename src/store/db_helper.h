@@ -25,9 +25,11 @@ std::ostream& operator<<(std::ostream& out, const DBCondition& condition);
 // The local database of the SMS mode: the file "command.sqlite" in the data folder
 // (DeviceFacts::dataDir, read at each open), holding the tables "device" and "log". Callers
 // bracket each use with openDatabase()/closeDatabase(); the file stays open while any user holds
-// it. Failures are only logged: a failed insert adds no row, a failed select gives nothing. A
-// damaged file (not a database, cut short, or not a file at all) is moved aside as
-// "command.sqlite.corrupt" (logged) and a fresh database is started in its place.
+// it. Failures are logged and reported to the caller: a write that fails (a full disk, a file
+// locked by another process, no connection) returns false and changes nothing, a failed select
+// gives nothing. A damaged file (not a database, cut short, or not a file at all) is moved aside
+// as "command.sqlite.corrupt" (logged) and a fresh database is started in its place; a file
+// locked by another process is left as it is.
 // Table and column names must be plain identifiers (letters, digits, "_"); any other name is
 // refused and logged. Main thread only.
 class DBHelper {
@@ -45,13 +47,16 @@ class DBHelper {
   // Lowers the count (never below 0); at 0 closes the connection so the next open reopens it.
   void closeDatabase();
 
-  // Adds a row with the first n fields and values, n the shorter of the two lists.
-  void insertInto(const std::string& table, const std::vector<std::string>& fields,
-                  const std::vector<std::string>& values);
-  // Sets the first n fields to the first n values in the rows matching `where`.
-  void updateTo(const std::string& table, const std::vector<std::string>& fields,
-                const std::vector<std::string>& values, const DBCondition& where);
-  void deleteFrom(const std::string& table, const DBCondition& where);
+  // Adds a row with the first n fields and values, n the shorter of the two lists; false (logged)
+  // when no row was added.
+  [[nodiscard]] bool insertInto(const std::string& table, const std::vector<std::string>& fields,
+                                const std::vector<std::string>& values);
+  // Sets the first n fields to the first n values in the rows matching `where`; false (logged)
+  // when the statement did not run to its end, which leaves the rows unchanged.
+  [[nodiscard]] bool updateTo(const std::string& table, const std::vector<std::string>& fields,
+                              const std::vector<std::string>& values, const DBCondition& where);
+  // Deletes the rows matching `where`; false (logged) when they are left.
+  [[nodiscard]] bool deleteFrom(const std::string& table, const DBCondition& where);
   // All rows in the database's natural order; nothing when the statement cannot be prepared.
   std::optional<std::vector<DBRow>> selectFrom(const std::string& table);
   // The rows matching `where`, highest id first; nothing when the statement cannot be prepared.
@@ -70,7 +75,7 @@ class DBHelper {
   sqlite3_stmt* prepare(const std::string& sql, const std::vector<std::string>& values);
   std::optional<std::vector<DBRow>> select(const std::string& sql,
                                            const std::vector<std::string>& values);
-  void run(const std::string& sql, const std::vector<std::string>& values, const char* failureLine);
+  bool run(const std::string& sql, const std::vector<std::string>& values, const char* failureLine);
 
   sqlite3* database_ = nullptr;
   int openTimes_ = 0;

@@ -123,6 +123,32 @@ TEST_F(PlatformCommands, ResultCodesShowTheirAlertsAndOnlyACommandIdIsLogged) {
   }
 }
 
+// An accepted command whose log row cannot be written says so in one notice, in place of the
+// success notice; the command went out all the same.
+TEST_F(PlatformCommands, AnAcceptedCommandWhoseRowCannotBeWrittenSaysSoOnce) {
+  ASSERT_NE(menu(kCar, "0"), nullptr);
+  LoopbackPeer peer;
+  prefs::writeText(keys::kServerUrl, peer.url());
+  ASSERT_TRUE(loggedWithSerial().empty());  // the database is there, with its tables
+  const DatabaseFailure failures[] = {DatabaseFailure::Locked, DatabaseFailure::DiskFull};
+  for (size_t i = 0; i < std::size(failures); ++i) {
+    SCOPED_TRACE(describe(failures[i]));
+    peer.answer(LoopbackPeer::response(
+        200, test::soapEnvelope("<SendCommandByAPPResponse xmlns=\"x\"><SendCommandByAPPResult>1234"
+                                "</SendCommandByAPPResult></SendCommandByAPPResponse>")));
+    {
+      ScopedDatabaseFailure failing(failures[i], h().dataDir());
+      run("row \"Set_Master_number\"\nalert-type 0 139\nalert 0\nwait 0");
+      ASSERT_TRUE(peer.waitForRequests(i + 1));
+      run("wait 1");
+    }
+    EXPECT_EQ(notice(), "Command_sent_not_recorded");
+    run("alert 0");
+    EXPECT_EQ(notice(), "(none)");
+    EXPECT_TRUE(loggedWithSerial().empty());
+  }
+}
+
 TEST_F(PlatformCommands, EachReplyIsLoggedUnderTheCommandItAnswers) {
   ASSERT_NE(menu(kCar, "0"), nullptr);
   LoopbackPeer peer;

@@ -112,6 +112,42 @@ TEST(CommandSend, AKeySentAtOnceOpensTheComposerWithItself) {
   EXPECT_EQ(logged(), (Rows{{"SMS", "SOS", "SOS"}}));
 }
 
+// A message that went out but whose log row cannot be written says so, once, whether it was sent
+// from the menu or from a command screen; the message itself is sent.
+TEST(CommandSend, ASentMessageWhoseRowCannotBeWrittenSaysSoOnce) {
+  struct Case {
+    const char* what;
+    std::string opens;  // from the menu to the composer
+    std::string body;
+  } places[] = {
+      {"menu", "row \"Search_SOS_number\"", "SOS"},
+      {"command screen", "row \"Shake_alarm\"\ntap uiButton_OK", "vib0,"},
+  };
+  for (const auto& place : places)
+    for (DatabaseFailure failure : {DatabaseFailure::Locked, DatabaseFailure::DiskFull}) {
+      SCOPED_TRACE(std::string(place.what) + ", " + describe(failure));
+      Harness h({.language = "keys"});
+      ASSERT_TRUE(h.run(menuScript(1, false, kSerial, kSim) + place.opens).ok);
+      ASSERT_NE(shownComposer(), nullptr) << h.dump();
+      {
+        ScopedDatabaseFailure failing(failure, h.dataDir());
+        ASSERT_TRUE(h.run("sms send\nwait 0").ok);
+      }
+      EXPECT_EQ(shownComposer(), nullptr);
+      EXPECT_NE(shown<SMSDeviceCommandViewController>(), nullptr) << h.dump();
+      std::string dump = h.dump();
+      EXPECT_NE(dump.find("alert \"Notice\": \"Command_sent_not_recorded\""), std::string::npos)
+          << dump;
+      EXPECT_EQ(dump.find("alert \"Notice\""), dump.rfind("alert \"Notice\"")) << dump;
+      EXPECT_TRUE(h.logContains("Message sent"));
+      EXPECT_NE(fileText(MessageComposeViewController::outboxFile(h.dataDir())).find(place.body),
+                std::string::npos);
+      EXPECT_TRUE(logged().empty());
+      ASSERT_TRUE(h.run("alert 0").ok);
+      EXPECT_EQ(Application::shared().topAlert(), nullptr) << h.dump();
+    }
+}
+
 TEST(CommandSend, APhoneWithoutTextMessagesShowsNoComposerAndWritesNothing) {
   Harness h({.language = "keys", .canSendText = false});
   ASSERT_TRUE(h.run(menuScript(1, false, kSerial, kSim) + "row \"Search_SOS_number\"").ok);

@@ -1,5 +1,8 @@
 #include "sms/sms_support.h"
 
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -37,9 +40,32 @@ void addLogRow(const std::string& serial, const std::string& time, const std::st
                const std::string& command) {
   auto& db = DBHelper::sharedInstance();
   db.openDatabase();
-  db.insertInto("log", {"serialnumber", "time", "commandtype", "command", "description"},
-                {serial, time, type, command, command});
+  EXPECT_TRUE(db.insertInto("log",
+                            {"serialnumber", "time", "commandtype", "command", "description"},
+                            {serial, time, type, command, command}))
+      << command;
   db.closeDatabase();
+}
+
+const char* describe(DatabaseFailure failure) {
+  return failure == DatabaseFailure::Locked ? "locked by another process" : "a full disk";
+}
+
+ScopedDatabaseFailure::ScopedDatabaseFailure(DatabaseFailure failure,
+                                             const std::filesystem::path& dataDir) {
+  if (failure == DatabaseFailure::DiskFull) {
+    full_.emplace(1024);  // the journal of any change is longer than that
+    return;
+  }
+  const auto file = dataDir / "command.sqlite";
+  EXPECT_EQ(sqlite3_open(file.c_str(), &other_), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(other_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+ScopedDatabaseFailure::~ScopedDatabaseFailure() {
+  if (!other_) return;
+  sqlite3_exec(other_, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other_);
 }
 
 std::string fileText(const std::filesystem::path& file) {

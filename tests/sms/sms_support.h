@@ -3,6 +3,8 @@
 // Shared pieces of the SMS-mode tests: the screens of the running client, the script lines a user
 // types to open the SMS mode and to add a tracker, and direct access to the local tables.
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,9 @@
 #include "platform/ui/window.h"
 #include "store/db_helper.h"
 #include "support/harness.h"
+#include "support/temp_dir.h"
+
+struct sqlite3;
 
 namespace tracker::sms_test {
 
@@ -36,6 +41,24 @@ std::vector<DBRow> tableRows(const std::string& table);
 // Adds a log row (serialnumber, time, commandtype, command, description).
 void addLogRow(const std::string& serial, const std::string& time, const std::string& type,
                const std::string& command);
+
+// Why the local database cannot be written: another process holds it locked (then it cannot be
+// read either), or the disk is full.
+enum class DatabaseFailure { Locked, DiskFull };
+const char* describe(DatabaseFailure failure);
+
+// While it lives, the local database in `dataDir` fails as `failure` says.
+class ScopedDatabaseFailure {
+ public:
+  ScopedDatabaseFailure(DatabaseFailure failure, const std::filesystem::path& dataDir);
+  ~ScopedDatabaseFailure();
+  ScopedDatabaseFailure(const ScopedDatabaseFailure&) = delete;
+  ScopedDatabaseFailure& operator=(const ScopedDatabaseFailure&) = delete;
+
+ private:
+  sqlite3* other_ = nullptr;
+  std::optional<test::ScopedFileSizeLimit> full_;
+};
 
 // The SMS composer in the screen chain, else nullptr.
 platform::MessageComposeViewController* shownComposer();

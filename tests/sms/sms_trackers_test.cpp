@@ -9,6 +9,7 @@
 #include "platform/ui/render.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/user_actions.h"
+#include "platform/ui/window.h"
 #include "sms/sms_device_command_view_controller.h"
 #include "sms/sms_home_view_controller.h"
 #include "sms/sms_support.h"
@@ -337,6 +338,74 @@ TEST(SMSTrackers, ADamagedDatabaseIsKeptAsideAndANewTrackerIsStoredInAFreshOne) 
   const auto aside = h.dataDir() / "command.sqlite.corrupt";
   EXPECT_EQ(fileText(aside), damaged);
   EXPECT_TRUE(h.logContains("kept as " + aside.string())) << h.log().lines().size() << " lines";
+}
+
+// A tracker that cannot be written is reported, the form stays with what was typed and nothing
+// stored changes; once the database answers again the same form saves it.
+TEST(SMSTrackers, ATrackerThatCannotBeSavedIsReportedAndTheFormKeepsItsInput) {
+  struct Case {
+    DatabaseFailure failure;
+    bool edit;
+  } cases[] = {{DatabaseFailure::Locked, false},
+               {DatabaseFailure::DiskFull, false},
+               {DatabaseFailure::Locked, true},
+               {DatabaseFailure::DiskFull, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(describe(c.failure)) + (c.edit ? ", edit" : ", add"));
+    Harness h({.language = "keys"});
+    openHomeWith(h, {{"Van", "861234", "13800000001", 1}});
+    const auto before = tableRows("device");
+    ASSERT_TRUE(h.run(c.edit ? "row 0\ntap uiButton_Edit"
+                             : "tap uiButton_New\ntype uiTextField_DeviceSerialNumber 861235\n"
+                               "tap uiButton_DeviceType\nalert-row 0")
+                    .ok);
+    ASSERT_TRUE(
+        h.run("type uiTextField_DeviceName Kid\ntype uiTextField_DevicePhoneNumber 139").ok);
+    {
+      ScopedDatabaseFailure failing(c.failure, h.dataDir());
+      ASSERT_TRUE(h.run("tap uiBUtton_OK").ok);
+    }
+    std::string dump = h.dump();
+    EXPECT_NE(dump.find("alert \"Notice\": \"Device_cannot_be_saved\""), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("alert \"Notice\""), dump.rfind("alert \"Notice\""));
+    auto* form = shown<SMSNewDeviceViewController>();
+    ASSERT_NE(form, nullptr) << dump;
+    EXPECT_EQ(form->uiTextField_DeviceName->text(), "Kid");
+    EXPECT_EQ(form->uiTextField_DeviceSerialNumber->text(), c.edit ? "861234" : "861235");
+    EXPECT_EQ(form->uiTextField_DevicePhoneNumber->text(), "139");
+    EXPECT_EQ(form->deviceType, c.edit ? 2 : 1);
+    EXPECT_EQ(tableRows("device"), before);
+
+    ASSERT_TRUE(h.run("alert 0\ntap uiBUtton_OK").ok);
+    EXPECT_EQ(shown<SMSNewDeviceViewController>(), nullptr) << h.dump();
+    EXPECT_EQ(platform::Application::shared().topAlert(), nullptr) << h.dump();
+    const std::vector<DBRow> saved =
+        c.edit ? std::vector<DBRow>{{"1", "Kid", "2", "861234", "139"}}
+               : std::vector<DBRow>{before[0], {"2", "Kid", "1", "861235", "139"}};
+    EXPECT_EQ(tableRows("device"), saved);
+  }
+}
+
+// A tracker list that cannot be read is not shown as an empty one; the trackers are listed again
+// once it can be read.
+TEST(SMSTrackers, ATrackerListThatCannotBeReadSaysSo) {
+  Harness h({.language = "keys"});
+  openHomeWith(h, {{"Van", "861234", "13800000001", 1}});
+  ASSERT_TRUE(h.run("back\nback").ok);
+  {
+    ScopedDatabaseFailure locked(DatabaseFailure::Locked, h.dataDir());
+    ASSERT_TRUE(h.run(openHomeScript()).ok);
+  }
+  std::string dump = h.dump();
+  EXPECT_NE(dump.find("> SMSHomeViewController"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("alert \"Notice\": \"Device_list_cannot_be_read\""), std::string::npos)
+      << dump;
+  EXPECT_EQ(dump.find("alert \"Notice\""), dump.rfind("alert \"Notice\""));
+  EXPECT_TRUE(h.dumpContains("TableView uiTableView_List  0 rows")) << dump;
+
+  ASSERT_TRUE(h.run("alert 0\ntap uiButton_New\nback").ok);
+  EXPECT_TRUE(h.dumpContains("row 0: \"Van\" \"861234\"")) << h.dump();
+  EXPECT_EQ(platform::Application::shared().topAlert(), nullptr) << h.dump();
 }
 
 TEST(SMSTrackers, ARecordHandedToTheMenuIsUsedUnchangedWithEditDisabled) {

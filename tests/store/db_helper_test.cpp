@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <optional>
 
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
@@ -29,10 +30,12 @@ struct Database : ::testing::Test {
   void SetUp() override { facts->dataDir = dir.path() / "Documents"; }
   fs::path file() const { return dir.path() / "Documents" / "command.sqlite"; }
   void addDevice(const std::string& name, const std::string& serial) {
-    db.insertInto("device", kDeviceFields, {name, "2", serial, "13800000000"});
+    EXPECT_TRUE(db.insertInto("device", kDeviceFields, {name, "2", serial, "13800000000"})) << name;
   }
   void addLog(const std::string& serial, const std::string& command) {
-    db.insertInto("log", kLogFields, {serial, "2026/12/14 08:00:00", "SMS", command, "d"});
+    EXPECT_TRUE(
+        db.insertInto("log", kLogFields, {serial, "2026/12/14 08:00:00", "SMS", command, "d"}))
+        << command;
   }
   Rows devices() { return db.selectFrom("device").value_or(Rows{{"select failed"}}); }
 };
@@ -109,9 +112,9 @@ TEST_F(Database, TextsComeBackUnchangedAndNullAsEmpty) {
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i][1], awkward[i]);
 
   // Three columns and two values: only the first two are set; the rest stay NULL, read as "".
-  db.insertInto("device", {"name", "devicetype", "serialnumber"}, {"Two", "5"});
+  EXPECT_TRUE(db.insertInto("device", {"name", "devicetype", "serialnumber"}, {"Two", "5"}));
   EXPECT_EQ(devices().back(), (DBRow{"9", "Two", "5", "", ""}));
-  db.insertInto("log", {"serialnumber"}, {"sn", "extra value"});
+  EXPECT_TRUE(db.insertInto("log", {"serialnumber"}, {"sn", "extra value"}));
   EXPECT_EQ(db.selectFrom("log")->back(), (DBRow{"1", "sn", "", "", "", ""}));
 }
 
@@ -146,13 +149,13 @@ TEST_F(Database, AHostileSerialNumberStaysDataInEveryOperation) {
   EXPECT_EQ(found[0][3], kHostile);
   EXPECT_EQ(db.selectFrom("log", hostile)->size(), 1u);
 
-  db.updateTo("device", {"name", "phonenumber"}, {"Renamed", kHostile}, hostile);
+  EXPECT_TRUE(db.updateTo("device", {"name", "phonenumber"}, {"Renamed", kHostile}, hostile));
   EXPECT_EQ(devices(), (Rows{{"1", "Plain", "2", "358000000000001", "13800000000"},
                              {"2", "Renamed", "2", kHostile, kHostile}}));
 
-  db.deleteFrom("device", hostile);
+  EXPECT_TRUE(db.deleteFrom("device", hostile));
   EXPECT_EQ(devices(), (Rows{{"1", "Plain", "2", "358000000000001", "13800000000"}}));
-  db.deleteFrom("log", hostile);
+  EXPECT_TRUE(db.deleteFrom("log", hostile));
   Rows logs = db.selectFrom("log").value();
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_EQ(logs[0][4], "plain command");
@@ -163,10 +166,10 @@ TEST_F(Database, NamesThatAreNotPlainIdentifiersAreRefused) {
   db.openDatabase();
   addDevice("Keep", "1");
   log.clear();
-  db.insertInto("device; DROP TABLE log", kDeviceFields, {"a", "b", "c", "d"});
-  db.insertInto("device", {"name\" , \"devicetype"}, {"x"});
-  db.updateTo("device", {"name"}, {"x"}, {"1=1 OR serialnumber", "1"});
-  db.deleteFrom("'device'", {"serialnumber", "1"});
+  EXPECT_FALSE(db.insertInto("device; DROP TABLE log", kDeviceFields, {"a", "b", "c", "d"}));
+  EXPECT_FALSE(db.insertInto("device", {"name\" , \"devicetype"}, {"x"}));
+  EXPECT_FALSE(db.updateTo("device", {"name"}, {"x"}, {"1=1 OR serialnumber", "1"}));
+  EXPECT_FALSE(db.deleteFrom("'device'", {"serialnumber", "1"}));
   EXPECT_EQ(db.selectFrom("device WHERE 1=1"), std::nullopt);
   EXPECT_EQ(db.selectFrom("device", {"", "1"}), std::nullopt);
   EXPECT_EQ(devices(), (Rows{{"1", "Keep", "2", "1", "13800000000"}}));
@@ -180,34 +183,61 @@ TEST_F(Database, NamesThatAreNotPlainIdentifiersAreRefused) {
   EXPECT_EQ(unprepared, 6);
 }
 
-TEST_F(Database, FailuresAreLoggedAndChangeNothing) {
+TEST_F(Database, StatementsThatCannotBePreparedAreLoggedAndReported) {
   // Without an open connection nothing can be prepared.
   EXPECT_EQ(db.selectFrom("device"), std::nullopt);
-  addDevice("Lost", "1");
+  EXPECT_FALSE(db.insertInto("device", kDeviceFields, {"Lost", "2", "1", "138"}));
   EXPECT_EQ(log.lines(), (std::vector<std::string>(2, "Could not prepare SQL command.")));
 
   db.openDatabase();
   log.clear();
   EXPECT_EQ(db.selectFrom("no_such_table"), std::nullopt);
-  db.insertInto("device", {}, {});
+  EXPECT_FALSE(db.insertInto("device", {}, {}));
   EXPECT_EQ(log.lines(), (std::vector<std::string>(2, "Could not prepare SQL command.")));
-  addDevice("Kept", "1");
-
-  // Another connection holds the file locked: every write fails at its step.
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  log.clear();
-  addDevice("Blocked", "2");
-  db.updateTo("device", {"name"}, {"Changed"}, {"serialnumber", "1"});
-  db.deleteFrom("device", {"serialnumber", "1"});
-  EXPECT_EQ(log.lines(),
-            (std::vector<std::string>{"Error when inserting row into table.",
-                                      "Error when update table.", "Error when Delete table Row."}));
-  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
-  EXPECT_EQ(devices(), (Rows{{"1", "Kept", "2", "1", "13800000000"}}));
   db.closeDatabase();
+}
+
+// A write that cannot be made says so to its caller and leaves every row as it was, whether
+// another process holds the file locked or the disk is full.
+TEST_F(Database, AWriteThatCannotBeMadeReturnsFalseAndChangesNothing) {
+  struct Case {
+    const char* what;
+    bool locked;  // else the disk is full
+  } cases[] = {{"locked by another connection", true}, {"a full disk", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(file().parent_path());
+    db.openDatabase();
+    addDevice("Kept", "1");
+    addLog("1", "kept");
+    const Rows devicesBefore = devices();
+    const auto logBefore = db.selectFrom("log");
+    sqlite3* other = nullptr;
+    std::optional<test::ScopedFileSizeLimit> full;
+    if (c.locked) {
+      ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    } else {
+      full.emplace(1024);  // the journal of any change is longer than that
+    }
+    log.clear();
+    EXPECT_FALSE(db.insertInto("device", kDeviceFields, {"Blocked", "2", "2", "138"}));
+    EXPECT_FALSE(db.insertInto("log", kLogFields, {"1", "2026/12/14 08:00:00", "SMS", "x", "x"}));
+    EXPECT_FALSE(db.updateTo("device", {"name"}, {"Changed"}, {"serialnumber", "1"}));
+    EXPECT_FALSE(db.deleteFrom("device", {"serialnumber", "1"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{
+                  "Error when inserting row into table.", "Error when inserting row into table.",
+                  "Error when update table.", "Error when Delete table Row."}));
+    full.reset();
+    if (other) {
+      sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(other);
+    }
+    EXPECT_EQ(devices(), devicesBefore);
+    EXPECT_EQ(db.selectFrom("log"), logBefore);
+    db.closeDatabase();
+  }
 }
 
 // The bytes of a sound database holding `rows` log rows, written in one statement.
@@ -254,7 +284,7 @@ TEST_F(Database, ADamagedFileIsKeptAsideAndAFreshDatabaseTakesItsPlace) {
     log.clear();
     fresh.openDatabase();
     EXPECT_TRUE(fresh.isOpen()) << c.what;
-    fresh.insertInto("device", kDeviceFields, {"Van", "2", "861234", "138"});
+    EXPECT_TRUE(fresh.insertInto("device", kDeviceFields, {"Van", "2", "861234", "138"})) << c.what;
     EXPECT_EQ(fresh.selectFrom("device"), (Rows{{"1", "Van", "2", "861234", "138"}})) << c.what;
     fresh.closeDatabase();
     // The damaged file is kept whole beside it, and the log says where.
@@ -265,6 +295,9 @@ TEST_F(Database, ADamagedFileIsKeptAsideAndAFreshDatabaseTakesItsPlace) {
       EXPECT_TRUE(test::readFile(aside) == c.bytes) << c.what;
     }
     EXPECT_TRUE(log.contains("kept as " + aside.string())) << c.what;
+    // The log names what stood there.
+    const std::string because = c.bytes.empty() ? " is a folder; " : " does not parse; ";
+    EXPECT_TRUE(log.contains("local database: " + file().string() + because)) << c.what;
   }
 }
 
@@ -276,11 +309,17 @@ TEST_F(Database, ASoundFileLockedElsewhereIsNotTakenForDamage) {
   ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
   DBHelper later;
+  log.clear();
   later.openDatabase();
   later.closeDatabase();
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   EXPECT_FALSE(fs::exists(file().string() + ".corrupt"));
+  // The log says why it was left alone.
+  EXPECT_TRUE(log.contains("local database: " + file().string() +
+                           " is locked by another process; left as it is"))
+      << testing::PrintToString(log.lines());
+  EXPECT_FALSE(log.contains("does not parse"));
   later.openDatabase();
   EXPECT_EQ(later.selectFrom("device"), (Rows{{"1", "Kept", "2", "1", "13800000000"}}));
   later.closeDatabase();

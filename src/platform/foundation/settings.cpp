@@ -125,7 +125,29 @@ bool SettingsStore::synchronize() {
   return true;
 }
 
+namespace {
+
+// Why `file` could not be used, from what stands at its path: a parse failure only for a file.
+std::string unreadableBecause(const fs::path& file) {
+  std::error_code ec;
+  const fs::file_type own = fs::symlink_status(file, ec).type();
+  if (own == fs::file_type::directory) return "is a folder";
+  if (own == fs::file_type::symlink) {
+    const fs::file_type target = fs::status(file, ec).type();
+    if (target == fs::file_type::directory) return "is a symbolic link to a folder";
+    if (target == fs::file_type::regular) return "is a symbolic link to a file that does not parse";
+    return "is a symbolic link to something that is not a file";
+  }
+  if (own != fs::file_type::regular && own != fs::file_type::not_found &&
+      own != fs::file_type::none)
+    return "is not a file";
+  return "does not parse";
+}
+
+}  // namespace
+
 fs::path moveAsideCorrupt(const fs::path& file, const std::string& what) {
+  const std::string because = unreadableBecause(file);
   std::error_code ec;
   fs::path aside = file.string() + ".corrupt";
   for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n)
@@ -136,10 +158,11 @@ fs::path moveAsideCorrupt(const fs::path& file, const std::string& what) {
     moved = !ec;
   }
   if (!moved) {
-    log(what + ": " + file.string() + " does not parse and could not be moved aside; starting empty");
+    log(what + ": " + file.string() + " " + because +
+        " and could not be moved aside; starting empty");
     return {};
   }
-  log(what + ": " + file.string() + " does not parse; kept as " + aside.string() +
+  log(what + ": " + file.string() + " " + because + "; kept as " + aside.string() +
       ", starting empty");
   return aside;
 }

@@ -74,8 +74,9 @@ class ScopedSettings {
 };
 
 // Moves an unreadable file aside to "<file>.corrupt" (or "<file>.N.corrupt" when earlier ones are
-// kept there already, so none is overwritten) and logs it. Returns the new path, or an empty path
-// when the file could not be moved (also logged).
+// kept there already, so none is overwritten) and logs it, saying what stands there: a file that
+// "does not parse", or one that "is a folder", "is a symbolic link to a folder" and the like.
+// Returns the new path, or an empty path when the file could not be moved (also logged).
 std::filesystem::path moveAsideCorrupt(const std::filesystem::path& file, const std::string& what);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -105,6 +106,46 @@ TEST_F(SettingsFile, AFileThatDoesNotParseIsKeptAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(SettingsStore(file).text("server"), "fresh");
     fs::remove(file);
     fs::remove(file.string() + ".corrupt");
+  }
+}
+
+// What cannot be read is named in the log for what it is; only a file can fail to parse.
+TEST_F(SettingsFile, WhatIsKeptAsideIsNamedForWhatItIs) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;  // puts something at `file`
+    const char* because;
+  };
+  const fs::path elsewhere = dir.path() / "elsewhere";
+  const Case cases[] = {
+      {"a file", [&] { writeFile(file, "{\"server\": "); }, "does not parse"},
+      {"a folder", [&] { fs::create_directories(file / "inside"); }, "is a folder"},
+      {"a link to a folder",
+       [&] {
+         fs::create_directories(elsewhere);
+         fs::create_directory_symlink(elsewhere, file);
+       },
+       "is a symbolic link to a folder"},
+      {"a link to a file",
+       [&] {
+         writeFile(elsewhere, "[1, 2]");
+         fs::create_symlink(elsewhere, file);
+       },
+       "is a symbolic link to a file that does not parse"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    LogCapture log;
+    SettingsStore store(file);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+    const fs::path aside = file.string() + ".corrupt";
+    EXPECT_TRUE(fs::exists(fs::symlink_status(aside)));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"settings: " + file.string() + " " + c.because +
+                                        "; kept as " + aside.string() + ", starting empty"}));
+    fs::remove_all(aside);
+    fs::remove_all(elsewhere);
   }
 }
 
