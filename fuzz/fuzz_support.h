@@ -12,18 +12,22 @@
 
 namespace tracker::fuzz {
 
+// Every target's log is silent: a reader may log each input it reads, millions a minute.
+inline const bool kQuietLog = [] {
+  platform::setLogSink([](std::string_view) {});
+  return true;
+}();
+
 // The input as text.
 inline std::string_view text(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
-// A folder of this process for the files a loader reads, made once and removed at exit; the log
-// is silenced with it.
+// A folder of this process for the files a loader reads, made once and removed at exit.
 inline const std::filesystem::path& folder() {
   struct Made {
     std::filesystem::path path;
     Made() {
-      platform::setLogSink([](std::string_view) {});
       std::string pattern =
           (std::filesystem::temp_directory_path() / "tracker-fuzz-XXXXXX").string();
       if (!::mkdtemp(pattern.data())) std::abort();

@@ -39,14 +39,15 @@ bool AppDelegate::application(Application& app, const LaunchOptions&) {
   registerScreens();
   const DeviceFacts& facts = DeviceFacts::current();
 
-  // The window shows the screen graph's initial screen; a graph that does not load stops the
-  // launch with its reason kept for the driver.
+  // The window shows the screen graph's initial screen. The graph and every graph its screens
+  // open are checked now: one that does not load stops the launch with its reason kept for the
+  // driver, rather than leaving a screen blank when it first opens.
   window = std::make_shared<Window>(Rect(0, 0, facts.screenWidth, facts.screenHeight));
   app.setWindow(window);
-  auto graph = Storyboard::load("Storyboard");
+  auto graph = Storyboard::loadWithReachable("Storyboard");
   if (!graph.ok()) {
     launchError_ = graph.message();
-    log("screen graph: " + graph.message());
+    log(graph.message());
     return false;
   }
   auto initial = graph.value()->instantiateInitialViewController();

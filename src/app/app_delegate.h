@@ -23,8 +23,8 @@ class AppDelegate : public platform::ApplicationDelegate {
   // The map kit's manager, started at launch and kept for the life of the process.
   std::shared_ptr<platform::MapManager> _mapManager;
 
-  // The launch sequence. False only when the screen graph cannot be loaded (launchError()
-  // says why); a refused map kit key is logged and start-up goes on.
+  // The launch sequence. False only when the screen graph, or a graph its screens open, cannot
+  // be loaded (launchError() says why); a refused map kit key is logged and start-up goes on.
   bool application(platform::Application& app, const platform::LaunchOptions& options) override;
   // Stores the token text under "pToken" and synchronises the settings store.
   void application(platform::Application& app, const platform::DeviceToken& token) override;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text_tables.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/window.h"
 #include "service/deployment.h"
 #include "support/scoped_foundation.h"
@@ -227,6 +229,48 @@ TEST_F(Tracker, ScreenGraphErrorNamesTheSceneAndTheOutlet) {
   EXPECT_EQ(status, 2);
   EXPECT_NE(err.find("plate"), std::string::npos) << err;
   EXPECT_NE(err.find("uiLabel_nowhere"), std::string::npos) << err;
+}
+
+// Every graph the client ships is checked at start, as the first one is: one that a screen opens
+// later and that lacks a view for an outlet stops the client at once, with a message (and a log
+// line) that names the graph once, the scene's outlet with it.
+TEST_F(Tracker, EveryShippedGraphIsCheckedAtStart) {
+  const std::regex outletKey(R"re("outlet": *"([^"]*)",? *)re");
+  size_t graphs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::storyboardDir())) {
+    if (entry.path().extension() != ".json") continue;
+    ++graphs;
+    const std::string name = entry.path().stem().string();
+    const auto resources = dir.path() / ("resources-" + name);
+    std::filesystem::create_directories(resources);
+    for (const char* part : {"storyboard", "strings", "deployment.json"})
+      std::filesystem::copy(platform::resourceDir() / part, resources / part,
+                            std::filesystem::copy_options::recursive);
+    std::ifstream in(entry.path());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::smatch outlet;
+    ASSERT_TRUE(std::regex_search(text, outlet, outletKey)) << name;
+    const std::string outletName = outlet[1].str();
+    std::ofstream(resources / "storyboard" / entry.path().filename())
+        << outlet.prefix().str() << outlet.suffix().str();
+
+    const auto logFile = dir.path() / (name + ".log");
+    int status;
+    {
+      tracker::test::ScopedResourceDir scoped(resources);
+      status = run({"--log", logFile.string(), "--script", write("s.txt", "show\n")});
+    }
+    EXPECT_EQ(status, 2) << name;
+    const std::string named = "screen graph \"" + name + "\"";
+    std::ifstream logIn(logFile);
+    std::string logged((std::istreambuf_iterator<char>(logIn)), std::istreambuf_iterator<char>());
+    for (const std::string& said : {err, logged}) {
+      EXPECT_NE(said.find(named), std::string::npos) << said;
+      EXPECT_EQ(said.find("screen graph"), said.rfind("screen graph")) << said;
+      EXPECT_NE(said.find("no view for outlet \"" + outletName + "\""), std::string::npos) << said;
+    }
+  }
+  EXPECT_GT(graphs, 1u);
 }
 
 TEST_F(Tracker, HelpPrintsTheUsage) {

@@ -214,6 +214,36 @@ Result<std::shared_ptr<Storyboard>> Storyboard::load(const std::string& name) {
   return loadFile((storyboardDir() / (name + ".json")).string());
 }
 
+Result<std::shared_ptr<Storyboard>> Storyboard::loadWithReachable(const std::string& name) {
+  auto first = load(name);
+  if (!first.ok()) return first;
+  std::map<std::string, std::shared_ptr<Storyboard>> loaded{{name, first.value()}};
+  std::vector<std::shared_ptr<Storyboard>> unvisited{first.value()};
+  while (!unvisited.empty()) {
+    auto graph = std::move(unvisited.back());
+    unvisited.pop_back();
+    for (const auto& id : graph->order_) {
+      for (const auto& t : graph->scenes_.at(id).transitions) {
+        if (!isOtherGraphScene(t.destination)) continue;
+        const auto slash = t.destination.find('/');
+        const std::string file = t.destination.substr(0, slash);
+        auto found = loaded.find(file);
+        if (found == loaded.end()) {
+          auto other = load(file);
+          if (!other.ok()) return other.status();
+          found = loaded.emplace(file, other.value()).first;
+          unvisited.push_back(other.value());
+        }
+        if (!found->second->hasScene(t.destination.substr(slash + 1)))
+          return Status::failure("screen graph " + inQuotes(graph->name_) + ": scene " +
+                                 inQuotes(id) + ": transition " + inQuotes(t.identifier) +
+                                 " leads to no graph scene " + inQuotes(t.destination));
+      }
+    }
+  }
+  return first;
+}
+
 Result<std::shared_ptr<Storyboard>> Storyboard::loadFile(const std::string& path) {
   auto text = readWholeFile(path);
   if (!text) return text.status().withContext("screen graph");
@@ -318,7 +348,7 @@ Status Storyboard::validate() {
     }
     for (auto& t : sc.transitions) {
       if (t.identifier.empty()) return Status::failure(at + "a transition without an id");
-      // "file/scene" names a scene of another graph; it is checked when it is made.
+      // "file/scene" names a scene of another graph, which is checked with that graph.
       if (auto slash = t.destination.find('/'); slash != std::string::npos) {
         const std::string file = t.destination.substr(0, slash);
         if (!isOtherGraphScene(t.destination) ||
@@ -452,7 +482,7 @@ std::shared_ptr<ViewController> Storyboard::instantiateViewController(const std:
     auto slash = sceneId.find('/');
     auto other = load(sceneId.substr(0, slash));
     if (!other.ok()) {
-      log("screen graph " + inQuotes(sceneId.substr(0, slash)) + ": " + other.message());
+      log(other.message());
       return nullptr;
     }
     return other.value()->instantiateViewController(sceneId.substr(slash + 1));

@@ -61,6 +61,10 @@ class Storyboard : public std::enable_shared_from_this<Storyboard> {
   // The graph named `name` in the resources' storyboard folder. A failure names the graph, the
   // scene and the name at fault.
   static Result<std::shared_ptr<Storyboard>> load(const std::string& name);
+  // The same, with every graph its "file/scene" transitions lead to, however far, loaded and
+  // checked as well, and each such scene found in its graph: what start-up checks, so that no
+  // screen is refused when it first opens. A failure names the graph at fault.
+  static Result<std::shared_ptr<Storyboard>> loadWithReachable(const std::string& name);
   // The graph in a file, or in a JSON text (tests).
   static Result<std::shared_ptr<Storyboard>> loadFile(const std::string& path);
   static Result<std::shared_ptr<Storyboard>> loadText(const std::string& jsonText,

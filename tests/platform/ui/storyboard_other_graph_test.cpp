@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
 
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_tables.h"
@@ -28,6 +29,17 @@ class OtherGraph : public ::testing::Test {
     write("second", R"({"initial": "nav", "scenes": [
       {"id": "nav", "class": "NavigationController", "kind": "navigation", "root": "root"},
       {"id": "root", "class": "ViewController"}]})");
+    write("refused", R"({"initial": "s", "scenes": [{"id": "s", "class": "NoSuchController"}]})");
+    for (auto [name, destination] : {std::pair{"toRefused", "refused/s"},
+                                     {"far", "near/start"},
+                                     {"near", "refused/s"},
+                                     {"noScene", "second/none"},
+                                     {"loop", "back/start"},
+                                     {"back", "loop/start"}})
+      write(name, std::string(R"({"initial": "start", "scenes": [
+        {"id": "start", "class": "ViewController", "transitions": [
+          {"id": "t", "kind": "modal", "destination": ")") +
+                      destination + R"("}]}]})");
     setResourceDir(dir_.path());
   }
   void TearDown() override { setResourceDir(previous_); }
@@ -57,13 +69,51 @@ TEST_F(OtherGraph, ATransitionToAGraphThatDoesNotExistIsALoadError) {
   EXPECT_NE(lost.message().find("\"missing/nav\""), std::string::npos) << lost.message();
 }
 
-TEST_F(OtherGraph, AMissingGraphOrSceneMakesNothingAndIsLogged) {
+// How often `text` holds `part`.
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(OtherGraph, AMissingRefusedGraphOrSceneMakesNothingAndIsLoggedNamingItsGraphOnce) {
   auto first = Storyboard::load("first");
   ASSERT_TRUE(first.ok()) << first.message();
-  for (const char* id : {"missing/nav", "second/none"}) {
+  for (const char* id : {"missing/nav", "second/none", "refused/s"}) {
     LogCapture log;
     EXPECT_EQ(first.value()->instantiateViewController(id), nullptr) << id;
-    EXPECT_FALSE(log.lines().empty()) << id;
+    ASSERT_EQ(log.lines().size(), 1u) << id;
+    EXPECT_EQ(occurrences(log.lines()[0], "screen graph"), 1u) << log.lines()[0];
+  }
+}
+
+// Start-up loads a graph with every graph it leads to: what would be refused when its screen
+// first opens is refused at once, naming the graph at fault once.
+TEST_F(OtherGraph, EveryReachableGraphAndSceneIsCheckedWithTheFirst) {
+  const std::string refused =
+      R"(screen graph "refused": scene "s": unknown controller class "NoSuchController")";
+  struct Case {
+    const char* graph;
+    std::string error;  // empty: it loads
+  } cases[] = {
+      {.graph = "first", .error = ""},
+      {.graph = "loop", .error = ""},
+      {.graph = "toRefused", .error = refused},
+      {.graph = "far", .error = refused},
+      {.graph = "noScene",
+       .error = R"(screen graph "noScene": scene "start": transition "t" leads to no graph )"
+                R"(scene "second/none")"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Storyboard::load(c.graph).ok()) << c.graph;
+    auto loaded = Storyboard::loadWithReachable(c.graph);
+    if (c.error.empty()) {
+      ASSERT_TRUE(loaded.ok()) << c.graph << ": " << loaded.message();
+      EXPECT_EQ(loaded.value()->name(), c.graph);
+    } else {
+      ASSERT_FALSE(loaded.ok()) << c.graph;
+      EXPECT_EQ(loaded.message(), c.error) << c.graph;
+    }
   }
 }
 
