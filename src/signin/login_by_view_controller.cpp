@@ -369,7 +369,9 @@ void LoginByViewController::signInReplied(std::string_view text) {
   if (twin_.loadsDeviceList) {
     prefs::writeInteger(keys::kUserId, info["userID"].integer());
   } else {
-    // Signed in to one device: no account, and that device is the selection.
+    // Signed in to one device: no account, and that device is the selection. No list of an
+    // earlier sign-in stays: the device list is empty until its tab loads it.
+    Config::sharedInstance().setDeviceList({});
     prefs::writeInteger(keys::kUserId, -1);
     prefs::writeInteger(keys::kSelectedDevice, info["deviceID"].integer());
     prefs::writeText(keys::kSelectedDeviceName, info["deviceName"]);
