@@ -299,8 +299,8 @@ TEST(Discovery, TheEndpointIsAnHttpOrHttpsAddressInASuccessfulReply) {
       EXPECT_EQ(h.defaults("server"), hostOf(peer)) << c.name;
       EXPECT_EQ(dump.find("toast:"), std::string::npos) << c.name << "\n" << dump;
     } else {
-      EXPECT_NE(dump.find("toast: \"waring_internet_error\""), std::string::npos)
-          << c.name << "\n" << dump;
+      EXPECT_NE(dump.find("toast: \"waring_internet_error\""), std::string::npos) << c.name << "\n"
+                                                                                  << dump;
       EXPECT_EQ(h.defaults("serverUrl"), "(absent)") << c.name;
       EXPECT_EQ(h.defaults("server"), "(absent)") << c.name;
     }
