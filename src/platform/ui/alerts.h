@@ -204,7 +204,8 @@ class Toast : public View {
   std::shared_ptr<Timer> timer_;
 };
 
-// The in-app notification banner at the top of the screen, gone after its duration.
+// The in-app notification banner at the top of the screen, gone after its duration; opaque,
+// its detail on up to two lines.
 class NotificationBanner : public View {
  public:
   NotificationBanner(std::string title, std::string detail, std::shared_ptr<Image> image,
@@ -224,6 +225,7 @@ class NotificationBanner : public View {
   ViewFacts facts() const override;
 
  private:
+  double bannerTextLeft() const;
   std::string title_;
   std::string detail_;
   std::shared_ptr<Image> image_;
