@@ -354,6 +354,10 @@ Toast* Toast::current() {
   return Application::shared().toast().get();
 }
 
+void Toast::screenCovered() {
+  if (auto& toast = Application::shared().toast_) toast->dismiss();
+}
+
 void Toast::dismiss() {
   if (timer_) timer_->invalidate();
   timer_.reset();

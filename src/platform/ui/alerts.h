@@ -180,7 +180,9 @@ class AlertMenu : public AlertView {
 };
 
 // A short notice near the bottom of the screen, gone after its duration (run-loop time). A new
-// toast replaces the one shown.
+// toast replaces the one shown. It belongs to the screen shown with it: it goes when a screen is
+// pushed or presented over that screen, and stays on the screen below when a screen goes back
+// (a notice shown as a form closes).
 class Toast : public View {
  public:
   Toast(std::string text, double pointsAboveBottom, double duration);
@@ -190,6 +192,9 @@ class Toast : public View {
                                      double duration = 3.0);
   // The toast shown now, or nullptr.
   static Toast* current();
+  // A screen is being pushed or presented over the shown one: the toast goes. Called before the
+  // new screen loads, so a toast that screen shows as it appears stays.
+  static void screenCovered();
   const std::string& text() const { return text_; }
   double pointsAboveBottom() const { return above_; }
   double duration() const { return duration_; }
