@@ -355,7 +355,7 @@ Toast* Toast::current() {
 }
 
 void Toast::screenCovered() {
-  if (auto& toast = Application::shared().toast_) toast->dismiss();
+  if (auto toast = Application::shared().toast_) toast->dismiss();
 }
 
 void Toast::dismiss() {
