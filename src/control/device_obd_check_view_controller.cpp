@@ -173,6 +173,8 @@ std::shared_ptr<TableViewCell> DeviceOBDCheckViewController::cellForRow(TableVie
   const OBDReading& reading = list_[static_cast<size_t>(path.row)];
   cell->uiLabel_Name->setText(reading.name);
   cell->uiLabel_Value->setText(reading.value);
+  // A long value (several fault codes) shrinks rather than being cut.
+  cell->uiLabel_Value->adjustsFontSizeToFitWidth = true;
   return cell;
 }
 

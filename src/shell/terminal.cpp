@@ -89,8 +89,11 @@ int runInteractive(Driver& driver, std::ostream& err) {
   loop.addSource(&source);
   std::ostream& out = driver.out();
   bool tty = ::isatty(STDIN_FILENO);
+  // The first screen reaches a reader at once, on a terminal or a pipe: a program may wait for it
+  // before it writes.
   driver.writeDump(out, true);
-  if (tty) out << "> " << std::flush;
+  if (tty) out << "> ";
+  out << std::flush;
   int number = 0;
   while (driver.isRunning()) {
     if (source.hasLine()) {

@@ -84,11 +84,20 @@ class LoginByViewController::Discovery final : public HttpConnectionDelegate {
   Discovery(std::shared_ptr<LoginByViewController> screen, std::string host, bool foreground)
       : screen_(std::move(screen)), host_(std::move(host)), foreground_(foreground) {}
 
-  void httpDidReceiveResponse(const HttpResponse&) override { webData_.clear(); }
+  void httpDidReceiveResponse(const HttpResponse& response) override {
+    status_ = response.status;
+    webData_.clear();
+  }
   void httpDidReceiveData(std::string_view piece) override { webData_.append(piece); }
   void httpDidFinish() override {
     auto screen = std::move(screen_);
-    if (screen) screen->discoveryFinished(host_, foreground_, webData_);
+    if (!screen) return;
+    // An error page is no endpoint, whatever it holds.
+    if (status_ < 200 || status_ > 299) {
+      log("discovery: HTTP status " + std::to_string(status_));
+      return screen->discoveryFailed(foreground_);
+    }
+    screen->discoveryFinished(host_, foreground_, webData_);
   }
   void httpDidFail(const std::string& error) override {
     log("discovery: " + error);
@@ -100,6 +109,7 @@ class LoginByViewController::Discovery final : public HttpConnectionDelegate {
   std::shared_ptr<LoginByViewController> screen_;
   std::string host_;
   bool foreground_;
+  int status_ = 0;  // of the last response
   std::string webData_;
 };
 
@@ -314,8 +324,9 @@ void LoginByViewController::startDiscovery() {
 
 void LoginByViewController::discoveryFinished(const std::string& host, bool foreground,
                                               const std::string& body) {
+  // The endpoint: UTF-8 of more than 4 characters that is an http or https address.
   auto length = utf8TextLength(body);
-  if (length && *length > 4) {
+  if (length && *length > 4 && isHttpUrl(body)) {
     prefs::writeText(keys::kServer, host);
     prefs::writeText(keys::kServerUrl, body);
     synchronize("discovered endpoint");
@@ -369,7 +380,9 @@ void LoginByViewController::signInReplied(std::string_view text) {
   if (twin_.loadsDeviceList) {
     prefs::writeInteger(keys::kUserId, info["userID"].integer());
   } else {
-    // Signed in to one device: no account, and that device is the selection.
+    // Signed in to one device: no account, and that device is the selection. No list of an
+    // earlier sign-in stays: the device list is empty until its tab loads it.
+    Config::sharedInstance().setDeviceList({});
     prefs::writeInteger(keys::kUserId, -1);
     prefs::writeInteger(keys::kSelectedDevice, info["deviceID"].integer());
     prefs::writeText(keys::kSelectedDeviceName, info["deviceName"]);

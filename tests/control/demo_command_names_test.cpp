@@ -1,11 +1,14 @@
 // Every command type the client sends through the platform is one the demo platform accepts and
-// names in the command history, in English and in Chinese.
+// names in the command history, in English and in Chinese; the alarms it raises are named as the
+// client names them.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/command_catalogue.h"
@@ -13,6 +16,7 @@
 #include "demo/server/data_files.h"
 #include "demo/server/fleet.h"
 #include "demo/server/service.h"
+#include "platform/foundation/text_tables.h"
 
 namespace tracker {
 namespace {
@@ -78,6 +82,28 @@ TEST(DemoCommandNames, EveryTypeTheClientSendsIsAcceptedAndNamedInBothLanguages)
   }
   EXPECT_TRUE(refusals.empty()) << refusals.front();
   EXPECT_GT(englishNames.size(), 50u) << "names tell commands apart";
+}
+
+// A kind of alarm the platform raises has one name: the client's, in each language.
+TEST(DemoAlarmNames, EachAlarmKindIsNamedAsTheClientNamesIt) {
+  std::string error;
+  auto fleet = demo::Fleet::load(demo::sharedFile("tracker-demo-platform/fleet.json"), error);
+  ASSERT_NE(fleet, nullptr) << error;
+  auto table = [](const char* name) {
+    std::ifstream in(platform::resourceDir() / "strings" / (std::string(name) + ".json"));
+    return nlohmann::json::parse(in);
+  };
+  const nlohmann::json en = table("en"), zh = table("zh-Hans");
+  std::set<std::pair<std::string, std::string>> kinds;
+  for (const demo::DeviceSeed& device : fleet->devices())
+    for (const demo::LocalText& kind : device.alarmKinds) kinds.emplace(kind.en, kind.zh);
+  EXPECT_GT(kinds.size(), 5u);
+  for (const auto& [english, chinese] : kinds) {
+    bool named = false;
+    for (const auto& [key, text] : en.items())
+      named = named || (text == english && zh.value(key, "") == chinese);
+    EXPECT_TRUE(named) << english << " / " << chinese;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "control/obd_fixture.h"
+#include "platform/ui/render.h"
+#include "platform/ui/user_actions.h"
 #include "store/keys.h"
 #include "store/prefs.h"
 
@@ -136,6 +138,29 @@ TEST_F(ObdReadingsTest, RowsShowNameAndValueAndTheScreenLoadsOnce) {
   run("back");
   settle();
   EXPECT_EQ(top(), obd());
+}
+
+// A long value shrinks to fit its label rather than being cut; a short one keeps its size.
+TEST_F(ObdReadingsTest, LongValuesShrinkToFitTheirLabels) {
+  DeviceOBDCheckViewController* s = openReadings(
+      0, R"({"state":0,"dpdy":"13.8","yjjgz":"P0301,P0420","wjjgz":"P0171,P0300,P0420"})");
+  ASSERT_NE(s, nullptr);
+  int longValues = 0;
+  for (const platform::ShownView& shown : platform::walkShown(*s->view())) {
+    auto* label = dynamic_cast<platform::Label*>(shown.view);
+    if (!label || label->outletName() != "uiLabel_Value" || label->text().empty()) continue;
+    SCOPED_TRACE(label->text());
+    const platform::Font font = label->fittedFont();
+    EXPECT_LE(
+        platform::measureText(label->text(), font, {0, 0}, platform::LineBreakMode::Clip, 1).width,
+        label->bounds().width());
+    if (label->text().size() > 10) {
+      ++longValues;
+    } else {
+      EXPECT_EQ(font, label->font());
+    }
+  }
+  EXPECT_EQ(longValues, 2) << h().dump();
 }
 
 TEST_F(ObdReadingsTest, FailedRepliesToastAndUnreadableOnesChangeNothing) {

@@ -11,7 +11,7 @@ namespace {
 // The fleet's alarm kinds, English to Chinese.
 const std::map<std::string, std::string> kAlarmKinds = {
     {"SOS alarm", "SOS报警"},           {"Low battery alarm", "低电报警"},
-    {"Fence exit alarm", "出围栏报警"}, {"Fence entry alarm", "进围栏报警"},
+    {"Geofence exit alarm", "出电子围栏报警"}, {"Geofence entry alarm", "进电子围栏报警"},
     {"Power cut alarm", "断电报警"},    {"Vibration alarm", "震动报警"},
     {"Overspeed alarm", "超速报警"},    {"Offline alarm", "离线报警"}};
 

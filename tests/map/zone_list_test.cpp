@@ -211,6 +211,23 @@ TEST_F(ZoneTest, FormChecksNameThenCentreAndSendsTheRestAsTyped) {
   EXPECT_EQ(depth(), 1u);
 }
 
+// The list's notice goes when the form covers the list, and is not carried on over the picker,
+// on either map; a notice shown as the form closes stays on the list (above).
+TEST_F(ZoneTest, TheListsNoticeGoesWhenTheFormCoversTheList) {
+  for (int mapType : {1, 2}) {
+    SCOPED_TRACE(mapType);
+    open(mapType, R"({"state":2002})");
+    ASSERT_NE(list(), nullptr) << h().dump();
+    ASSERT_EQ(toast(), "No results.");
+    run("tap nav.right");
+    ASSERT_NE(form(), nullptr);
+    EXPECT_FALSE(h().dumpContains("toast:")) << h().dump();
+    run("tap uiButton_EditPoint\nwait 0.5");
+    ASSERT_NE(picker(), nullptr) << h().dump();
+    EXPECT_FALSE(h().dumpContains("toast:")) << h().dump();
+  }
+}
+
 TEST_F(ZoneTest, TransportFailuresOnlyHideTheBusyIndicator) {
   open(1, "", true);
   ASSERT_NE(list(), nullptr);

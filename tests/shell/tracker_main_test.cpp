@@ -6,11 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "platform/foundation/credentials.h"
 #include "platform/foundation/device.h"
@@ -271,6 +276,77 @@ TEST_F(Tracker, EveryShippedGraphIsCheckedAtStart) {
     }
   }
   EXPECT_GT(graphs, 1u);
+}
+
+// Standard input read from a pipe for the scope; what the test writes arrives as a program's
+// commands would.
+class PipedStandardInput {
+ public:
+  PipedStandardInput() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    saved_ = ::dup(STDIN_FILENO);
+    ::dup2(fds[0], STDIN_FILENO);
+    ::close(fds[0]);
+    writer_ = fds[1];
+  }
+  ~PipedStandardInput() {
+    if (writer_ >= 0) ::close(writer_);
+    if (saved_ >= 0) {
+      ::dup2(saved_, STDIN_FILENO);
+      ::close(saved_);
+    }
+  }
+  bool ok() const { return writer_ >= 0; }
+  void write(std::string_view text) {
+    [[maybe_unused]] auto written = ::write(writer_, text.data(), text.size());
+  }
+
+ private:
+  int saved_ = -1;
+  int writer_ = -1;
+};
+
+// An output that tells what has reached its reader: the text at each flush.
+class FlushWatch : public std::stringbuf {
+ public:
+  std::function<void(const std::string&)> flushed;
+
+ protected:
+  int sync() override {
+    if (flushed) flushed(str());
+    return 0;
+  }
+};
+
+TEST_F(Tracker, ReadingAPipeItPrintsTheFirstScreenBeforeAnyCommand) {
+  PipedStandardInput in;
+  ASSERT_TRUE(in.ok());
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::string firstFlush;
+  FlushWatch watch;
+  watch.flushed = [&](const std::string& text) {
+    std::lock_guard lock(mutex);
+    if (firstFlush.empty()) firstFlush = text;
+    changed.notify_all();
+  };
+  // A program that writes its first command once it has read the first screen.
+  bool screenCame = false;
+  std::thread program([&] {
+    std::unique_lock lock(mutex);
+    screenCame =
+        changed.wait_for(lock, std::chrono::seconds(10), [&] { return !firstFlush.empty(); });
+    in.write("quit\n");
+  });
+  std::ostream o(&watch);
+  std::ostringstream e;
+  int status = trackerMain({"--data-dir", (dir.path() / "data").string(), "--virtual-time"}, o, e);
+  program.join();
+  EXPECT_EQ(status, 0) << e.str();
+  EXPECT_TRUE(screenCame);
+  EXPECT_NE(firstFlush.find("screen: LoginViewController [tab 0 of 2]"), std::string::npos)
+      << firstFlush;
 }
 
 TEST_F(Tracker, HelpPrintsTheUsage) {

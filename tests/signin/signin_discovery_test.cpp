@@ -226,7 +226,9 @@ TEST_F(SecondSignIn, ARefreshKeepsItsEndpointWithTheHostItAskedWhateverTheFieldH
 }
 
 TEST_F(SecondSignIn, AQuietRefreshThatFailsChangesNothingAndShowsNothing) {
-  for (std::string answer : {std::string(), discoveryReply("abcd")}) {
+  for (std::string answer :
+       {std::string(), discoveryReply("abcd"), discoveryReply("not an address"),
+        LoopbackPeer::response(404, demo.endpoint(), "text/html")}) {
     ASSERT_TRUE(h.restart({.language = "keys"}).ok());
     host.answer(answer);
     auto r = h.run(
@@ -259,37 +261,50 @@ TEST_F(SecondSignIn, HttpTypedBeforeTheSameHostDiscoversInTheForeground) {
   EXPECT_EQ(h.defaults("server"), hostOf(host));
 }
 
-TEST(Discovery, ABodyIsTheEndpointWhenItIsUtf8OfMoreThanFourCharacters) {
+TEST(Discovery, TheEndpointIsAnHttpOrHttpsAddressInASuccessfulReply) {
+  // Nothing listens on port 1: an endpoint there is stored, and the sign-in then fails quietly.
+  const std::string address = "http://127.0.0.1:1/service.asmx";
   struct Case {
+    const char* name;
+    int status;
     std::string body;
     bool endpoint;
   } cases[] = {
-      {"abcd", false},
-      {"abcde", true},
-      {"\xe5\x90\x8d\xe5\xad\x97\xe5\x90\x8d\xe5\xad\x97", false},             // 4 characters
-      {"\xe5\x90\x8d\xe5\xad\x97\xe5\x90\x8d\xe5\xad\x97\xe5\x90\x8d", true},  // 5 characters
-      {"\xff\xfe\xfd\xfc\xfb\xfa", false},                                     // not UTF-8
-      {"", false},
+      {"an http address", 200, address, true},
+      {"an https address", 200, "https://127.0.0.1:1/service.asmx", true},
+      {"another 2xx status", 203, address, true},
+      {"4 characters", 200, "abcd", false},
+      {"5 characters, no address", 200, "abcde", false},
+      {"4 characters of Chinese", 200, "\xe5\x90\x8d\xe5\xad\x97\xe5\x90\x8d\xe5\xad\x97", false},
+      {"5 characters of Chinese", 200,
+       "\xe5\x90\x8d\xe5\xad\x97\xe5\x90\x8d\xe5\xad\x97\xe5\x90\x8d", false},
+      {"not UTF-8", 200, "\xff\xfe\xfd\xfc\xfb\xfa", false},
+      {"empty", 200, "", false},
+      {"another scheme", 200, "ftp://127.0.0.1:1/service.asmx", false},
+      {"an address and more lines", 200, address + "\n<html></html>", false},
+      {"a web server's 404 page", 404,
+       "<html><head><title>404 Not Found</title></head><body>Not Found</body></html>", false},
+      {"an address with an error status", 500, address, false},
   };
   for (const auto& c : cases) {
     LoopbackPeer peer;
-    peer.answer(discoveryReply(c.body));
+    peer.answer(LoopbackPeer::response(c.status, c.body, "text/html; charset=utf-8"));
     Harness h({.language = "keys"});
     auto r = h.run(signInScript(1, hostOf(peer), "fleet", "pw"));
-    ASSERT_TRUE(r.ok) << r;
+    ASSERT_TRUE(r.ok) << c.name << ": " << r;
     std::string dump = h.dump();
-    EXPECT_EQ(dump.find("busy:"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("busy:"), std::string::npos) << c.name << "\n" << dump;
     if (c.endpoint) {
-      EXPECT_EQ(h.defaults("serverUrl"), c.body);
-      EXPECT_EQ(h.defaults("server"), hostOf(peer));
-      // Not a URL the service can be reached at: the sign-in fails without a message.
-      EXPECT_EQ(dump.find("toast:"), std::string::npos) << dump;
+      EXPECT_EQ(h.defaults("serverUrl"), c.body) << c.name;
+      EXPECT_EQ(h.defaults("server"), hostOf(peer)) << c.name;
+      EXPECT_EQ(dump.find("toast:"), std::string::npos) << c.name << "\n" << dump;
     } else {
-      EXPECT_NE(dump.find("toast: \"waring_internet_error\""), std::string::npos) << dump;
-      EXPECT_EQ(h.defaults("serverUrl"), "(absent)");
-      EXPECT_EQ(h.defaults("server"), "(absent)");
+      EXPECT_NE(dump.find("toast: \"waring_internet_error\""), std::string::npos) << c.name << "\n"
+                                                                                  << dump;
+      EXPECT_EQ(h.defaults("serverUrl"), "(absent)") << c.name;
+      EXPECT_EQ(h.defaults("server"), "(absent)") << c.name;
     }
-    EXPECT_FALSE(mainTabBarShown(h));
+    EXPECT_FALSE(mainTabBarShown(h)) << c.name;
   }
 }
 

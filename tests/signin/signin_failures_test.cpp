@@ -69,6 +69,12 @@ TEST(SignInFailures, AWrongNameOrPasswordToastsTheTwinsKeyAndStays) {
     EXPECT_EQ(h.defaults("userId"), "(absent)");
     EXPECT_EQ(h.defaults("username"), "(absent)");
     EXPECT_EQ(h.defaults("password"), "(absent)");
+
+    // A quick retry that succeeds: the main tab bar covers the sign-in, and its notice with it.
+    r = h.run("type uiTextField_Password 123456\ntap uiButton_Login\nwait 0\n");
+    ASSERT_TRUE(r.ok) << r;
+    ASSERT_TRUE(mainTabBarShown(h)) << h.dump();
+    EXPECT_FALSE(h.dumpContains("toast:")) << h.dump();
   }
 }
 

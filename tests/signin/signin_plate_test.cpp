@@ -63,6 +63,27 @@ TEST(SignInByPlate, StoresTheDevicesKeysAndOpensTheMainTabBarWithoutADeviceList)
   }
 }
 
+TEST(SignInByPlate, AfterAnAccountSignedOutListsNoneOfItsDevices) {
+  DemoPeer demo;
+  ASSERT_TRUE(demo.started()) << demo.error();
+  const auto& fleet = demo.platform().fleet()->devices();
+  Harness h({.language = "keys"});
+  auto r = h.run(signInScript(1, demo.host(), "demo", "123456"));
+  ASSERT_TRUE(r.ok) << r;
+  ASSERT_TRUE(mainTabBarShown(h)) << h.dump();
+  ASSERT_EQ(Config::sharedInstance().deviceList().size(), fleet.size());
+  ASSERT_TRUE(h.run("tap uiButton_Logout\nalert 0\nwait 0").ok);
+  ASSERT_FALSE(mainTabBarShown(h)) << h.dump();
+
+  r = h.run(signInScript(0, demo.host(), "868120145678901", "123456") + "tab 1\n");
+  ASSERT_TRUE(r.ok) << r;
+  ASSERT_TRUE(mainTabBarShown(h)) << h.dump();
+  EXPECT_TRUE(Config::sharedInstance().deviceList().empty());
+  // The Devices tab lists nothing until it is refreshed.
+  EXPECT_TRUE(h.dumpContains("> ListViewController")) << h.dump();
+  EXPECT_TRUE(h.dumpContains("TableView uiTableView  0 rows")) << h.dump();
+}
+
 TEST(SignInByPlate, SendsLoginTypeOneAndNoDeviceListRequest) {
   LoopbackPeer peer;
   peer.answer(discoveryReply(peer.url("/service.asmx")));

@@ -44,6 +44,9 @@ struct HttpResponse {
 };
 std::ostream& operator<<(std::ostream& out, const HttpResponse& response);
 
+// True when `url` parses as an absolute http or https URL: the addresses a transport opens.
+bool isHttpUrl(const std::string& url);
+
 // What a connection reports, always on its run loop's thread and never from inside the transport
 // library. A connection holds its delegate until it has finished, failed or been cancelled.
 // Sequence: (response, data*)*, then exactly one of finish or failure.

@@ -31,8 +31,10 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-// True when `url` parses as an absolute http or https URL.
+}  // namespace
+
 bool isHttpUrl(const std::string& url) {
+  if (url.find('\0') != std::string::npos) return false;
   CURLU* handle = curl_url();
   if (!handle) return false;
   bool ok = false;
@@ -47,6 +49,8 @@ bool isHttpUrl(const std::string& url) {
   curl_url_cleanup(handle);
   return ok;
 }
+
+namespace {
 
 // Loopback never goes through a proxy; other hosts follow the environment as usual.
 std::string noProxyList() {

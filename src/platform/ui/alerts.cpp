@@ -354,6 +354,10 @@ Toast* Toast::current() {
   return Application::shared().toast().get();
 }
 
+void Toast::screenCovered() {
+  if (auto toast = Application::shared().toast_) toast->dismiss();
+}
+
 void Toast::dismiss() {
   if (timer_) timer_->invalidate();
   timer_.reset();
@@ -377,13 +381,29 @@ ViewFacts Toast::facts() const {
 
 // ---- NotificationBanner ----
 
+namespace {
+Font bannerDetailFont() {
+  return Font::system(13);
+}
+constexpr double kBannerDetailTop = 40;
+constexpr int kBannerDetailLines = 2;
+}  // namespace
+
 NotificationBanner::NotificationBanner(std::string title, std::string detail,
                                        std::shared_ptr<Image> image, double duration)
     : title_(std::move(title)),
       detail_(std::move(detail)),
       image_(std::move(image)),
       duration_(duration) {
-  setFrame({0, 0, screenSize().width, 64});
+  // As tall as its detail needs, up to two lines.
+  const double width = screenSize().width;
+  const Size needed = measureText(detail_, bannerDetailFont(), {width - bannerTextLeft() - 10, 0},
+                                  LineBreakMode::WordWrap, kBannerDetailLines);
+  setFrame({0, 0, width, std::max(64.0, kBannerDetailTop + needed.height + 7)});
+}
+
+double NotificationBanner::bannerTextLeft() const {
+  return image_ ? 52 : 10;
 }
 
 NotificationBanner::~NotificationBanner() {
@@ -419,17 +439,19 @@ void NotificationBanner::dismiss() {
 
 void NotificationBanner::draw(GraphicsContext& g) const {
   double w = bounds().width(), h = bounds().height();
-  g.fillRect({0, 0, w, h}, Color::rgba(0.1, 0.1, 0.1, 0.92));
-  double x = 10;
+  // Opaque: the screen underneath must not show through the notice.
+  g.fillRect({0, 0, w, h}, Color::rgba(0.1, 0.1, 0.1));
+  const double x = bannerTextLeft();
   if (image_) {
     g.save();
     g.clipToRoundedRect({10, 22, 32, 32}, 7);
     g.drawImage(*image_, {10, 22, 32, 32});
     g.restore();
-    x = 52;
   }
   g.drawText(title_, Font::boldSystem(14), Color::white(), {x, 22, w - x - 10, 17});
-  g.drawText(detail_, Font::system(13), Color::rgba(0.9, 0.9, 0.9), {x, 40, w - x - 10, 17});
+  g.drawText(detail_, bannerDetailFont(), Color::rgba(0.9, 0.9, 0.9),
+             {x, kBannerDetailTop, w - x - 10, h - kBannerDetailTop}, TextAlignment::Left,
+             LineBreakMode::WordWrap, kBannerDetailLines, false);
 }
 
 ViewFacts NotificationBanner::facts() const {

@@ -180,7 +180,9 @@ class AlertMenu : public AlertView {
 };
 
 // A short notice near the bottom of the screen, gone after its duration (run-loop time). A new
-// toast replaces the one shown.
+// toast replaces the one shown. It belongs to the screen shown with it: it goes when a screen is
+// pushed or presented over that screen, and stays on the screen below when a screen goes back
+// (a notice shown as a form closes).
 class Toast : public View {
  public:
   Toast(std::string text, double pointsAboveBottom, double duration);
@@ -190,6 +192,9 @@ class Toast : public View {
                                      double duration = 3.0);
   // The toast shown now, or nullptr.
   static Toast* current();
+  // A screen is being pushed or presented over the shown one: the toast goes. Called before the
+  // new screen loads, so a toast that screen shows as it appears stays.
+  static void screenCovered();
   const std::string& text() const { return text_; }
   double pointsAboveBottom() const { return above_; }
   double duration() const { return duration_; }
@@ -204,7 +209,8 @@ class Toast : public View {
   std::shared_ptr<Timer> timer_;
 };
 
-// The in-app notification banner at the top of the screen, gone after its duration.
+// The in-app notification banner at the top of the screen, gone after its duration; opaque,
+// its detail on up to two lines.
 class NotificationBanner : public View {
  public:
   NotificationBanner(std::string title, std::string detail, std::shared_ptr<Image> image,
@@ -224,6 +230,7 @@ class NotificationBanner : public View {
   ViewFacts facts() const override;
 
  private:
+  double bannerTextLeft() const;
   std::string title_;
   std::string detail_;
   std::shared_ptr<Image> image_;

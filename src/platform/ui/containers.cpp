@@ -4,6 +4,7 @@
 
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
+#include "platform/ui/alerts.h"
 #include "platform/ui/system_texts.h"
 
 namespace platform {
@@ -195,6 +196,9 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
 
 void NavigationController::pushViewController(std::shared_ptr<ViewController> vc, bool animated) {
   if (!vc || std::find(stack_.begin(), stack_.end(), vc) != stack_.end()) return;
+  if (appearanceState() == AppearanceState::Appeared ||
+      appearanceState() == AppearanceState::Appearing)
+    Toast::screenCovered();
   ViewController* from = topViewController();
   addChildViewController(vc);
   stack_.push_back(std::move(vc));

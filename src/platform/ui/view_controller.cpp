@@ -4,6 +4,7 @@
 
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
+#include "platform/ui/alerts.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/system_texts.h"
@@ -186,6 +187,7 @@ bool ViewController::presentViewController(std::shared_ptr<ViewController> vc, b
   Window* window = windowFor(host);
   bool visible = shown(host);
   if (visible) {
+    Toast::screenCovered();
     host->beginAppearanceTransition(false, animated);
     vc->beginAppearanceTransition(true, animated);
   }

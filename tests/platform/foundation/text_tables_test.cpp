@@ -133,6 +133,7 @@ TEST(ShippedTextTables, OneThingHasOneTermInEachLanguage) {
         "sentinel_tracking_close", "gps_close"},
        "tracking",
        "追踪"},
+      {{"Password_change"}, "change password", "修改密码"},
   };
   for (const Thing& thing : things)
     for (const char* key : thing.keys) {

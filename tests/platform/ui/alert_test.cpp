@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/foundation/log.h"
 #include "platform/ui/alerts.h"
+#include "platform/ui/containers.h"
 #include "platform/ui/user_actions.h"
 #include "ui_fixture.h"
 
@@ -181,6 +184,70 @@ TEST_F(Alerts, ANewToastReplacesTheOldAndKeepsItsOwnTime) {
   EXPECT_EQ(Toast::current()->text(), "second");
   RunLoop::main().runFor(3.1);
   EXPECT_EQ(Toast::current(), nullptr);
+}
+
+// A screen that shows its own toast as it appears.
+class ToastingScreen : public ViewController {
+ public:
+  void viewWillAppear(bool) override { Toast::show("own"); }
+};
+
+// A toast belongs to the screen shown with it: a screen pushed or presented over that screen
+// takes it away; one that goes back leaves it on the screen below.
+TEST_F(Alerts, AToastGoesWhenAScreenCoversItsScreenAndStaysWhenAScreenGoesBack) {
+  struct Screens {
+    std::shared_ptr<NavigationController> nav;    // A, then B on top
+    std::shared_ptr<NavigationController> other;  // the tab not shown
+    std::shared_ptr<TabBarController> tabs;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Screens&)> before;  // before the toast
+    std::function<void(Screens&)> act;     // after it
+    const char* shown;                     // the toast then, or nullptr
+  } cases[] = {
+      {"a push", nullptr,
+       [](Screens& s) { s.nav->pushViewController(std::make_shared<ViewController>(), true); },
+       nullptr},
+      {"a presentation", nullptr,
+       [](Screens& s) {
+         s.nav->topViewController()->presentViewController(std::make_shared<ViewController>(),
+                                                           true);
+       },
+       nullptr},
+      {"a push whose screen shows its own", nullptr,
+       [](Screens& s) { s.nav->pushViewController(std::make_shared<ToastingScreen>(), true); },
+       "own"},
+      {"back", nullptr, [](Screens& s) { s.nav->popViewController(true); }, "saved"},
+      {"back to the root", nullptr, [](Screens& s) { s.nav->popToRootViewController(false); },
+       "saved"},
+      {"a dismissal",
+       [](Screens& s) { s.tabs->presentViewController(std::make_shared<ViewController>(), false); },
+       [](Screens& s) { s.tabs->dismissViewController(true); }, "saved"},
+      {"a push on a tab not shown", nullptr,
+       [](Screens& s) { s.other->pushViewController(std::make_shared<ViewController>(), true); },
+       "saved"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screens s;
+    s.nav = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+    s.other = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+    s.tabs = std::make_shared<TabBarController>();
+    s.tabs->setViewControllers({s.nav, s.other});
+    showWindow(s.tabs);
+    s.nav->pushViewController(std::make_shared<ViewController>(), false);
+    if (c.before) c.before(s);
+    Toast::show("saved");
+    c.act(s);
+    if (!c.shown) {
+      EXPECT_EQ(Toast::current(), nullptr);
+    } else {
+      ASSERT_NE(Toast::current(), nullptr);
+      EXPECT_EQ(Toast::current()->text(), c.shown);
+    }
+    if (Toast* t = Toast::current()) t->dismiss();
+  }
 }
 
 TEST_F(Alerts, BannerShowsTitleDetailAndPictureForItsDuration) {

@@ -469,13 +469,15 @@ int differingPixels(const Image& a, const Image& b, const Rect& r) {
   return n;
 }
 
-// Whatever the screen underneath, an alert and a toast look the same: nothing shows through.
-TEST_F(Rendering, NothingShowsThroughAnAlertOrAToast) {
+// Whatever the screen underneath, an alert, a toast and the banner look the same: nothing shows
+// through.
+TEST_F(Rendering, NothingShowsThroughAnAlertAToastOrTheBanner) {
   auto window = showWindow(plainScreen(Color::redColor()));
   auto alert = std::make_shared<AlertView>("Notice", "Are you sure you want to sign out?", nullptr,
                                            "Cancel", std::vector<std::string>{"OK"});
   alert->show();
   auto toast = Toast::show("Please enter the server.");
+  auto banner = NotificationBanner::show("Tracker", "Geofence exit alarm", "120.png", 3.0);
   auto onRed = renderWindow(*window);
   window->setRootViewController(plainScreen(Color::blueColor()));
   auto onBlue = renderWindow(*window);
@@ -485,6 +487,43 @@ TEST_F(Rendering, NothingShowsThroughAnAlertOrAToast) {
   EXPECT_EQ(differingPixels(*onRed, *onBlue, a.insetBy(4, 10)), 0);
   Rect t = toast->frame();
   EXPECT_EQ(differingPixels(*onRed, *onBlue, t.insetBy(4, 4)), 0);
+  Rect b = banner->frame();
+  EXPECT_EQ(differingPixels(*onRed, *onBlue, b.insetBy(0, 4)), 0);
+}
+
+// The banner's detail takes a second line where it needs one, and no third: a longer text is cut.
+TEST_F(Rendering, TheBannersDetailShowsOnUpToTwoLines) {
+  // Letters without ascenders or descenders, so that lines of text stand apart as bands.
+  auto words = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "once more ";
+    return text;
+  };
+  struct Case {
+    std::string detail;
+    int lines;  // of text drawn, the title's included
+  } cases[] = {
+      {"", 1},
+      {words(1), 2},
+      {words(6), 3},
+      {words(30), 3},
+  };
+  for (const Case& c : cases) {
+    auto banner = std::make_shared<NotificationBanner>("Tracker", c.detail, nullptr, 3.0);
+    auto picture = renderView(*banner, 2);
+    int bands = 0;
+    bool inText = false;
+    for (int y = 0; y < picture->pixelHeight(); ++y) {
+      bool text = false;
+      for (int x = 0; x < picture->pixelWidth() && !text; ++x)
+        text = picture->pixel(x, y).red > 0.5;
+      bands += text && !inText;
+      inText = text;
+    }
+    EXPECT_EQ(bands, c.lines) << c.detail;
+    // The last line is whole, with room below it.
+    EXPECT_FALSE(inText) << c.detail;
+  }
 }
 
 // An alert whose image is off draws only what it hosts: the busy indicator's panel stands alone
