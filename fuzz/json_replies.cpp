@@ -11,7 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DeviceStatus::read(reply.json["status"]).shownText();
     CapabilityFlags::read(reply.json["sendCommand"]);
     WarnString::fromSignIn(reply.json["warnStr"]).statusFilter();
-    for (auto& item : reply.json["arr"].elements()) DeviceStatus::read(item["status"]).wordKey();
+    for (auto& item : reply.json["arr"].elements()) {
+      DeviceStatus::read(item["status"]).wordKey();
+      item["id"].text();
+    }
   }
   messageKey(readUpdateDeviceReply(text));
   readIntegerReply(text);

@@ -1,6 +1,7 @@
 #include "map/device_history_show_ios_view_controller.h"
 
 #include "map/system_map.h"
+#include "platform/foundation/text_values.h"
 
 namespace tracker {
 
@@ -12,7 +13,7 @@ void DeviceHistoryShowIOSViewController::afterTrackLine() {
 
 void DeviceHistoryShowIOSViewController::placeMarker(const Coordinate& at, bool first) {
   if (first && mapView_) mapView_->setCenterCoordinate(at, false);
-  replaceDeviceMarker(at, index_);
+  replaceDeviceMarker(at, std::to_string(index_));
 }
 
 void DeviceHistoryShowIOSViewController::afterMarker(const Coordinate& at) {
@@ -23,7 +24,7 @@ std::shared_ptr<AnnotationView> DeviceHistoryShowIOSViewController::viewForAnnot
     MapView& map, const std::shared_ptr<Annotation>& annotation) {
   auto custom = std::dynamic_pointer_cast<CustomAnnotation>(annotation);
   if (!custom) return nullptr;
-  const HistoryPoint* point = pointAt(custom->annotationId);
+  const HistoryPoint* point = pointAt(integerValue(custom->annotationId));
   const HistoryPoint none;
   const HistoryPoint& p = point ? *point : none;
   const std::string name = deviceName();

@@ -12,6 +12,8 @@ namespace tracker {
 class CustomAnnotationView;
 
 // The system map's device marker: a coordinate and the id the monitor and playback give it.
+// The id is a text: on the monitor the device id as the reply wrote it, whatever its length; in
+// the playback the point's index.
 class CustomAnnotation : public platform::Annotation {
  public:
   explicit CustomAnnotation(const platform::Coordinate& c) : coordinate_(c) {}
@@ -21,9 +23,9 @@ class CustomAnnotation : public platform::Annotation {
   std::string className() const override { return "CustomAnnotation"; }
   platform::Coordinate coordinate() const override { return coordinate_; }
   void setCoordinate(const platform::Coordinate& c) { coordinate_ = c; }
-  std::string dumpLabel() const override { return std::to_string(annotationId); }
+  std::string dumpLabel() const override { return annotationId; }
 
-  int annotationId = 0;
+  std::string annotationId = "0";
   // The view showing it now (set by the screen that hands the view out).
   std::weak_ptr<CustomAnnotationView> annotationView;
 
@@ -53,7 +55,7 @@ class CustomAnnotationView : public platform::AnnotationView {
   std::string name;
   std::string popMessage;
   std::string icon;
-  int annotationId = 0;
+  std::string annotationId = "0";
   bool isShowPOP = false;
   CustomAnnotationViewDelegate* delegate() const { return delegate_.get(); }
   void setDelegate(CustomAnnotationViewDelegate* d) { delegate_.reset(d); }

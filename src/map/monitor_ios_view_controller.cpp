@@ -28,7 +28,7 @@ CustomAnnotation* MonitorIOSViewController::annotationOf(const std::string& id) 
 void MonitorIOSViewController::placeMarkers(const std::vector<Device*>& devices) {
   for (Device* device : devices) {
     auto annotation = CustomAnnotation::initWithCoordinate(device->entry.position());
-    annotation->annotationId = static_cast<int>(integerValue(device->entry.id));
+    annotation->annotationId = device->entry.id;
     device->marker = annotation;
     adding_ = &device->entry;
     mapView_->addAnnotation(annotation);
@@ -55,14 +55,13 @@ std::shared_ptr<AnnotationView> MonitorIOSViewController::viewForAnnotation(
   view->setDelegate(this);
   view->annotationId = custom->annotationId;
   const CustomAnnotationView* open = viewAnnotation();
-  const auto followed = followedId();
   if ((open && open->annotationId == custom->annotationId) ||
-      (followed && *followed == custom->annotationId)) {
+      (viewDeviceId_ && sameDeviceId(*viewDeviceId_, custom->annotationId))) {
     viewAnnotation_ = view;
     view->isShowPOP = true;
     view->setSelected(true);
   }
-  const MonitorEntry* entry = adding_ ? adding_ : entryOf(std::to_string(custom->annotationId));
+  const MonitorEntry* entry = adding_ ? adding_ : entryOf(custom->annotationId);
   const MonitorEntry none;
   const MonitorEntry& e = entry ? *entry : none;
   view->name = e.name;
@@ -133,7 +132,7 @@ void MonitorIOSViewController::didSelectAnnotation(CustomAnnotationView& view) {
   // The open pop-up's marker is drawn above the others and stays while it is open.
   view.setSelected(true);
   viewAnnotation_ = std::static_pointer_cast<CustomAnnotationView>(view.shared());
-  viewDeviceId_ = std::to_string(view.annotationId);
+  viewDeviceId_ = view.annotationId;
   trackingType_ = 2;
   setFollowPicture("location_car.png");
   writeSelectedDevice();

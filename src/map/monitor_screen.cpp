@@ -1,5 +1,6 @@
 #include "map/monitor_screen.h"
 
+#include <climits>
 #include <cmath>
 
 #include "platform/foundation/device.h"
@@ -46,6 +47,12 @@ std::ostream& operator<<(std::ostream& out, const MonitorEntry& e) {
              << e.lng << ", " << e.status << ", isGPS=" << e.isGPS << ", \"" << e.positionTime
              << "\", speed=\"" << e.speed << "\", course=" << e.course << ", isStop=" << e.isStop
              << ", stm=" << e.stm << "}";
+}
+
+bool sameDeviceId(std::string_view a, std::string_view b) {
+  const long long value = integerValue(a);
+  if (value != integerValue(b)) return false;
+  return (value != LLONG_MAX && value != LLONG_MIN) || a == b;
 }
 
 MonitorScreen::MonitorScreen(MapBackend backend)
@@ -113,7 +120,6 @@ bool MonitorScreen::readDevices(const std::string& text, std::vector<Device*>& l
   JsonView state = reply["state"];
   if (!state.isTextLike() || state.integer() != 0) return false;
   JsonView devices = reply["devices"];
-  const std::optional<long long> followed = followedId();
   const unsigned number = ++replies_;
   list_.clear();
   list_.reserve(devices.size());
@@ -138,7 +144,7 @@ bool MonitorScreen::readDevices(const std::string& text, std::vector<Device*>& l
       ++repeated;
       continue;
     }
-    if (followed && *followed == integerValue(entry.id))
+    if (viewDeviceId_ && sameDeviceId(*viewDeviceId_, entry.id))
       viewDeviceIndex_ = static_cast<int>(list_.size());
     device.entry = std::move(entry);
     device.listedIn = number;

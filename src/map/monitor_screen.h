@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct MonitorEntry {
   PositionDetails details() const { return {positionTime, speed, course, isStop, stm}; }
 };
 std::ostream& operator<<(std::ostream& out, const MonitorEntry& entry);
+// Whether two device ids name one device: their integer values are equal, and so are their
+// digits where those values are clamped (ids beyond 64 bits).
+bool sameDeviceId(std::string_view a, std::string_view b);
 
 // The monitor map as both back-ends share it: the countdown and "GetMonitorByUserID", markers
 // for every device kept across replies, the follow button's steps in reply order, the selected

@@ -120,11 +120,14 @@ void MonitorViewController::showStep() {
 }
 
 void MonitorViewController::didSelectAnnotationView(MapView&, AnnotationView& view) {
-  if (view.tag() < 1) {
+  // The device id as the reply wrote it (the marker's subtitle); the view's tag holds its
+  // integer value only within 32 bits.
+  const std::string id = view.annotation() ? view.annotation()->subtitle() : std::string();
+  if (integerValue(id) < 1) {
     tochPop();
     return;
   }
-  followDevice(std::to_string(view.tag()), -1);
+  followDevice(id, -1);
   startTimerMove();
 }
 

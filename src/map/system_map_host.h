@@ -52,11 +52,11 @@ class SystemMapHost : public Screen {
   }
   // The device marker taken off the map and a new one at `at`, numbered `id`, put on it (nothing
   // without a map).
-  void replaceDeviceMarker(const platform::Coordinate& at, int id = 0) {
+  void replaceDeviceMarker(const platform::Coordinate& at, std::string id = "0") {
     if (!mapView_) return;
     if (annotation_) mapView_->removeAnnotation(annotation_.get());
     annotation_ = CustomAnnotation::initWithCoordinate(at);
-    annotation_->annotationId = id;
+    annotation_->annotationId = std::move(id);
     mapView_->addAnnotation(annotation_);
   }
   // Follow-device: the map centred on the device, its marker selected.

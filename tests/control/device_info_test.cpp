@@ -158,25 +158,44 @@ TEST_F(DeviceInfoOnPeerTest, SavingTwiceWithoutChangesSendsTheReplysValuesBack) 
   EXPECT_NE(dump.find("nav.right:  image \"edit.png\""), std::string::npos) << dump;
 }
 
-// Values that come as JSON numbers show as their texts and go back as they came: an unchanged
-// save must not erase them on the platform.
+// Values that come as JSON numbers show as their texts and go back as they came, whatever their
+// length: an unchanged save must not erase or rewrite them on the platform.
 TEST_F(DeviceInfoOnPeerTest, NumbersShowAsTextsAndAnUnchangedSaveSendsThemBack) {
-  open(R"({"state":0,"name":"N","sn":868120145678901,"hireExpireTime":"2027/01/01",)"
-       R"("carNum":12345,"type":7,"phone":13712340101,"userName":"U","cellPhone":8613800138000})");
-  EXPECT_EQ(values(), (std::vector<std::string>{"N", "868120145678901", "2027/01/01", "12345", "7",
-                                                "13712340101", "U", "8613800138000"}));
-  run("tap nav.right");
-  EXPECT_EQ(fields(), (std::vector<std::string>{"N (shown)", "12345 (shown)", "13712340101 (shown)",
-                                                "U (shown)", "8613800138000 (shown)"}));
-  size_t before = peer_.requests().size();
-  peer_.answer(soapReply("UpdateDevice", R"({"state":2005})"));
-  run("tap nav.right\nwait 1");
-  EXPECT_EQ(peer_.requestsAfter(before),
-            (std::vector<std::string>{
-                "UpdateDevice: <DeviceID>101</DeviceID><DeviceName>N</DeviceName>"
-                "<CarNum>12345</CarNum><PhoneNumbe>13712340101</PhoneNumbe>"
-                "<CarUserName>U</CarUserName><CellPhone>8613800138000</CellPhone>"}));
-  EXPECT_EQ(values()[5], "13712340101");
+  struct Case {
+    const char* name;
+    const char* sn;
+    const char* phone;
+    const char* cellPhone;
+  };
+  const Case cases[] = {
+      {"within 64 bits", "868120145678901", "13712340101", "8613800138000"},
+      {"a 20-digit SIM number", "868120145678901234567890", "89860012345678901234",
+       "8613800138000"},
+      {"a number beyond the double range", "868120145678901", "13712340101", "1e400"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(std::string(R"({"state":0,"name":"N","sn":)") + c.sn +
+         R"(,"hireExpireTime":"2027/01/01","carNum":12345,"type":7,"phone":)" + c.phone +
+         R"(,"userName":"U","cellPhone":)" + c.cellPhone + "}");
+    EXPECT_EQ(values(), (std::vector<std::string>{"N", c.sn, "2027/01/01", "12345", "7", c.phone,
+                                                  "U", c.cellPhone}));
+    run("tap nav.right");
+    EXPECT_EQ(fields(), (std::vector<std::string>{"N (shown)", "12345 (shown)",
+                                                  std::string(c.phone) + " (shown)", "U (shown)",
+                                                  std::string(c.cellPhone) + " (shown)"}));
+    size_t before = peer_.requests().size();
+    peer_.answer(soapReply("UpdateDevice", R"({"state":2005})"));
+    run("tap nav.right\nwait 1");
+    const std::string sent = std::string("UpdateDevice: <DeviceID>101</DeviceID>") +
+                             "<DeviceName>N</DeviceName><CarNum>12345</CarNum><PhoneNumbe>" +
+                             c.phone + "</PhoneNumbe><CarUserName>U</CarUserName><CellPhone>" +
+                             c.cellPhone + "</CellPhone>";
+    EXPECT_EQ(peer_.requestsAfter(before), (std::vector<std::string>{sent}));
+    EXPECT_EQ(values()[5], c.phone);
+    peer_.answer(soapReply("GetDeviceStatus", R"({"state":0,"status":"1"})"));
+    run("back\nwait 1");
+  }
 }
 
 // A refusal keeps edit mode and the typed texts; pressing again sends them again.

@@ -170,6 +170,22 @@ TEST_F(MessageListTest, MistypedRepliesShowOnlyAlarmObjects) {
   }
 }
 
+// A number beyond the double range anywhere in a page is read like any other number: as written
+// where a text is read, clamped where a number is, and the page keeps every alarm.
+TEST_F(MessageListTest, ANumberBeyondTheDoubleRangeKeepsEveryAlarmOfThePage) {
+  signInOnPeer();
+  std::string page = alarmPage(1, 30, 31);
+  const std::string warn = R"("warn":"SOS")", size = R"("resSize":31)";
+  page.replace(page.find(warn), warn.size(), R"("warn":1e400)");
+  page.replace(page.find(size), size.size(), R"("resSize":1e400)");
+  peer_.answer(page);
+  run("tab 3\nwait 1");
+  ASSERT_NE(tab(), nullptr);
+  EXPECT_EQ(ids(tab()), range(1, 30));
+  EXPECT_EQ(tab()->pageCout(), 1 << 20);
+  EXPECT_TRUE(h().dumpContains("1e400")) << h().dump();
+}
+
 // Leaving the tab and coming back loads page 1 again; a page still on its way from before is
 // dropped, so no row shows twice.
 TEST_F(MessageListTest, ReturningToTheTabShowsTheFirstPageOnce) {

@@ -76,7 +76,7 @@ class HistoryPlaybackTest : public HomeTest {
   int markerIndex() {
     if (auto* k = kit()) return k->annotation() ? static_cast<int>(k->annotation()->tag) : -1;
     auto* s = system();
-    return s && s->annotation() ? s->annotation()->annotationId : -1;
+    return s && s->annotation() ? std::stoi(s->annotation()->annotationId) : -1;
   }
   // What the marker shows: the picture, and the callout or pop-up texts as one text.
   std::string markerPicture() {

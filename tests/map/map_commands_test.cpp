@@ -130,7 +130,7 @@ TEST_F(MapCommands, SystemMapSpanUserAndPopUp) {
   EXPECT_TRUE(cmd(*map, "select user").ok());
 
   auto annotation = CustomAnnotation::initWithCoordinate({22.5, 114});
-  annotation->annotationId = 3;
+  annotation->annotationId = "3";
   auto view = CustomAnnotationView::initWithAnnotation(annotation, "CustomAnnotation");
   view->icon = "online_90.png";
   // Two lines: the dump writes them on one, as "\n".

@@ -163,7 +163,7 @@ TEST_F(MonitorDemoTest, SystemMapShowsTheFleetSelectsAndSteps) {
   EXPECT_EQ(s->viewDeviceIndex(), at);
   // The followed device keeps its pop-up across the refresh.
   ASSERT_NE(s->viewAnnotation(), nullptr);
-  EXPECT_EQ(s->viewAnnotation()->annotationId, 105);
+  EXPECT_EQ(s->viewAnnotation()->annotationId, "105");
   EXPECT_TRUE(s->viewAnnotation()->isPopShown());
   for (auto k = at + 1; k < static_cast<long>(ids.size()); ++k) {
     s->doTracking(nullptr);
@@ -171,7 +171,7 @@ TEST_F(MonitorDemoTest, SystemMapShowsTheFleetSelectsAndSteps) {
     EXPECT_EQ(s->viewDeviceIndex(), k);
     EXPECT_EQ(stored("selectedDevice"), "selectedDevice = " + ids[k] + "\n");
     ASSERT_NE(s->viewAnnotation(), nullptr);
-    EXPECT_EQ(std::to_string(s->viewAnnotation()->annotationId), ids[k]);
+    EXPECT_EQ(s->viewAnnotation()->annotationId, ids[k]);
     // The map is centred on the stepped-to device.
     EXPECT_NEAR(s->map()->centerCoordinate().latitude, s->locationCar().latitude, 1e-6);
   }

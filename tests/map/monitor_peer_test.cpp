@@ -113,6 +113,52 @@ TEST_F(MonitorPeerTest, ADeviceListedTwiceInAReplyIsOneMarker) {
   }
 }
 
+// Ids as the platform may send them, as JSON numbers: eleven that differ only past the 15th
+// digit, and three of 2^31 and more, one of which is 1 in 32 bits. Each device is its own marker,
+// which the dump quotes by its id as it came, `map select "ID"` follows that device and no other,
+// and a refresh finds the followed device at its own place in the reply.
+TEST_F(MonitorPeerTest, EveryDeviceIsItsOwnMarkerWhateverTheLengthOfItsId) {
+  std::vector<std::string> ids;
+  for (int i = 1; i <= 11; ++i) ids.push_back("1234567890123456789" + std::to_string(i + 10));
+  for (const char* id : {"1", "2147483648", "4294967297"}) ids.push_back(id);
+  std::vector<std::string> devices;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    std::string entry = device(ids[i], 22.50 + 0.002 * static_cast<double>(i), 114.00);
+    const std::string quoted = "\"id\":\"" + ids[i] + "\"";
+    entry.replace(entry.find(quoted), quoted.size(), "\"id\":" + ids[i]);
+    devices.push_back(entry);
+  }
+  const std::string fleet = reply(devices);
+  for (int mapType : {2, 1}) {
+    SCOPED_TRACE(mapType);
+    open(mapType, fleet);
+    auto* s = screen();
+    EXPECT_EQ(s->map()->annotations().size(), ids.size());
+    EXPECT_EQ(s->list().size(), ids.size());
+    const std::string dump = mapDump();
+    for (const std::string& id : ids)
+      EXPECT_NE(dump.find(" \"" + id + "\" at "), std::string::npos) << id << dump;
+    for (size_t k : {4u, 13u, 11u, 12u}) {
+      const std::string& id = ids[k];
+      SCOPED_TRACE(id);
+      peer_.answer(soapReply("GetAddressByLatlng", "Keyuan Road 1"));
+      run("map select \"" + id + "\"\nwait 0.5");
+      EXPECT_EQ(s->trackingType(), 2);
+      EXPECT_EQ(s->viewDeviceId(), id);
+      EXPECT_EQ(stored("selectedDeviceName"), "selectedDeviceName = Dev " + id + "\n");
+      if (auto* y = system()) {
+        ASSERT_NE(y->viewAnnotation(), nullptr);
+        EXPECT_EQ(y->viewAnnotation()->annotationId, id);
+        EXPECT_TRUE(y->viewAnnotation()->isPopShown());
+        EXPECT_EQ(y->viewAnnotation()->name, "Dev " + id);
+      }
+      refreshWith(fleet);
+      EXPECT_EQ(s->viewDeviceIndex(), static_cast<int>(k));
+      EXPECT_EQ(s->viewDeviceId(), id);
+    }
+  }
+}
+
 TEST_F(MonitorPeerTest, SystemMapPopUpClosedByATapStaysClosedAndNamesFollowTheReply) {
   open(1, reply({device("7", 22.50, 114.00, "1", "Van"), device("8", 22.60, 114.10)}));
   auto* s = system();

@@ -114,6 +114,24 @@ TEST_F(ZoneTest, ALongPressAsksOnceAndConfirmDeletesTheRowAtOnce) {
   EXPECT_EQ(alerts(), 0u);
 }
 
+// The id goes back as the list wrote it, however long, on either back-end's list.
+TEST_F(ZoneTest, ADeleteSendsTheIdAsTheListWroteIt) {
+  for (int mapType : {2, 1}) {
+    SCOPED_TRACE(mapType);
+    open(mapType, R"({"state":0,"geofences":[)"
+                  R"({"geofenceID":18446744073709551616,"fenceName":"Far"},)"
+                  R"({"geofenceID":18446744073709551617,"fenceName":"Farther"}]})");
+    ASSERT_NE(list(), nullptr);
+    ASSERT_EQ(list()->entries().size(), 2u);
+    peer_.answer(soapReply("DelGeofence", "1"));
+    run("longpress 0\nalert 0\nwait 0.5");
+    EXPECT_EQ(peer_.lastParameters("DelGeofence"),
+              "<GeofenceID>18446744073709551616</GeofenceID><DeviceID>101</DeviceID>");
+    ASSERT_EQ(list()->entries().size(), 1u);
+    EXPECT_EQ(list()->entries()[0].geofenceId(), "18446744073709551617");
+  }
+}
+
 TEST_F(ZoneTest, AQuestionActsOnTheEntryItNamedEvenWhenTheRowsWereReplaced) {
   struct Case {
     const char* what;

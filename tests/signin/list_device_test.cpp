@@ -309,6 +309,18 @@ TEST_F(ListOnPeerTest, EntriesThatAreNotObjectsAreDropped) {
   EXPECT_EQ(h().defaults("selectedDevice"), "112");
 }
 
+// A number beyond the double range in an entry is read like any other number: every device
+// stays listed.
+TEST_F(ListOnPeerTest, ANumberBeyondTheDoubleRangeKeepsEveryDevice) {
+  signInOnPeer({.selected = 112, .selectedName = "Car 12", .deviceList = kDemoDevices});
+  refreshWith(R"({"state":0,"arr":[{"id":101,"name":"Shuttle 01","status":"1","model":1e400},)"
+              R"({"id":112,"name":"Car 12","status":"3","model":)" +
+              ("1" + std::string(400, '0')) + "}]}");
+  EXPECT_EQ(Config::sharedInstance().deviceList().size(), 2u);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Shuttle 01", "Car 12"}));
+  EXPECT_EQ(h().defaults("selectedDevice"), "112");
+}
+
 TEST_F(ListOnPeerTest, TapOnADeviceWithoutCapabilityFlagsRemovesTheKey) {
   signInOnPeer({.selected = 101, .deviceList = kDemoDevices});
   run("row 2");

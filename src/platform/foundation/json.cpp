@@ -2,8 +2,12 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 #include "platform/foundation/text_values.h"
 
@@ -19,6 +23,26 @@ static_assert(std::is_trivially_copyable_v<dom::array::iterator>,
 // A parsed document; views point into it, kept values share it.
 struct JsonView::Doc : std::enable_shared_from_this<JsonView::Doc> {
   dom::document document;
+  // The numbers the parser cannot hold as written (an integer beyond 64 bits, a value beyond the
+  // double range): on the tape each is a double clamped to that range; here, by its place on
+  // the tape in order, is the text it was written as (its end in `written`). Empty for almost
+  // every reply.
+  struct Written {
+    uint32_t place;
+    uint32_t end;
+  };
+  std::vector<Written> places;
+  std::string written;
+
+  // The text a number at `place` on the tape was written as, when it is one of those.
+  std::optional<std::string_view> writtenAt(size_t place) const {
+    if (places.empty()) return std::nullopt;
+    auto it = std::lower_bound(places.begin(), places.end(), place,
+                               [](const Written& w, size_t p) { return w.place < p; });
+    if (it == places.end() || it->place != place) return std::nullopt;
+    const uint32_t begin = it == places.begin() ? 0 : std::prev(it)->end;
+    return std::string_view(written).substr(begin, it->end - begin);
+  }
 };
 
 struct JsonView::Access {
@@ -102,52 +126,152 @@ struct JsonView::Access {
     return JsonView();
   }
   static Json parse(std::string_view text) {
-    Json json;
-    if (parseOnce(text, json) == simdjson::NUMBER_ERROR) {
-      if (auto widened = widenBigIntegers(text)) parseOnce(*widened, json);
-    }
-    return json;
+    std::shared_ptr<Doc> doc;
+    dom::element root;
+    simdjson::error_code failed = parseOnce(text, doc, root);
+    // A number the parser cannot hold fails the whole text; such numbers are read again apart,
+    // so a reply without them costs nothing more.
+    if (failed == simdjson::NUMBER_ERROR) failed = parseBeyondRange(text, doc, root);
+    if (failed) return Json();
+    return Json(make(doc.get(), root));
   }
-  // The parser refuses an integer that does not fit 64 bits; written with a fraction it reads
-  // as the decimal number it is. The text with every such integer so written, or nothing when
-  // it has none.
-  static std::optional<std::string> widenBigIntegers(std::string_view text) {
-    std::string out;
-    bool widened = false;
+
+  // Parses `text` with every number the parser refuses, though well formed, written as 0.0;
+  // then puts each one's clamped value on the tape and keeps the text it was written as.
+  static simdjson::error_code parseBeyondRange(std::string_view text, std::shared_ptr<Doc>& doc,
+                                               dom::element& root) {
+    if (text.size() >= UINT32_MAX) return simdjson::NUMBER_ERROR;
+    std::string rewritten;
     size_t copied = 0;
-    for (size_t i = 0; i < text.size();) {
-      const char c = text[i];
-      if (c == '"') {  // a string, skipped whole
-        for (++i; i < text.size() && text[i] != '"'; ++i)
-          if (text[i] == '\\') ++i;
+    bool any = false;
+    for (size_t at = 0;;) {
+      const std::string_view literal = nextNumber(text, at);
+      if (literal.empty()) break;
+      if (!refusedValue(literal)) continue;
+      const size_t begin = static_cast<size_t>(literal.data() - text.data());
+      rewritten.append(text.substr(copied, begin - copied));
+      rewritten += "0.0";
+      copied = at;
+      any = true;
+    }
+    if (!any) return simdjson::NUMBER_ERROR;
+    rewritten.append(text.substr(copied));
+    if (auto failed = parseOnce(rewritten, doc, root)) return failed;
+    // The tape holds the numbers in the order of the text, each in two entries (a nested value
+    // or any other in one); the first entry records where the last one is.
+    uint64_t* tape = doc->document.tape.get();
+    const size_t last = uint32_t(tape[0]);
+    size_t at = 0;
+    for (size_t i = 1; i < last;) {
+      const uint64_t type = tape[i] >> 56;
+      if (type != 'l' && type != 'u' && type != 'd') {
         ++i;
+        continue;
+      }
+      const std::string_view literal = nextNumber(text, at);
+      if (auto value = refusedValue(literal)) {
+        std::memcpy(&tape[i + 1], &*value, sizeof *value);
+        doc->written.append(literal);
+        doc->places.push_back({uint32_t(i), uint32_t(doc->written.size())});
+      }
+      i += 2;
+    }
+    return simdjson::SUCCESS;
+  }
+  // The next number literal of a JSON text from `at` on, strings skipped ("" at the end); `at`
+  // moves past it.
+  static std::string_view nextNumber(std::string_view text, size_t& at) {
+    while (at < text.size()) {
+      const char c = text[at];
+      if (c == '"') {  // a string, skipped whole
+        for (++at; at < text.size() && text[at] != '"'; ++at)
+          if (text[at] == '\\') ++at;
+        ++at;
         continue;
       }
       if (c != '-' && (c < '0' || c > '9')) {
-        ++i;
+        ++at;
         continue;
       }
-      size_t end = i + 1;
-      bool integral = true;
-      while (end < text.size()) {
-        const char d = text[end];
-        if (d == '.' || d == 'e' || d == 'E' || d == '+' || d == '-')
-          integral = false;
-        else if (d < '0' || d > '9')
-          break;
-        ++end;
-      }
-      if (integral && beyond64Bits(text.substr(i, end - i))) {
-        out.append(text.substr(copied, end - copied));
-        out += ".0";
-        copied = end;
-        widened = true;
-      }
-      i = end;
+      const size_t begin = at;
+      for (++at; at < text.size() && isNumberCharacter(text[at]);) ++at;
+      return text.substr(begin, at - begin);
     }
-    if (!widened) return std::nullopt;
-    out.append(text.substr(copied));
-    return out;
+    return {};
+  }
+  static bool isNumberCharacter(char c) {
+    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+  }
+  // The double a well-formed number literal reads as when the parser refuses it (an integer
+  // beyond 64 bits; a value beyond the double range, clamped to it); nothing for any other.
+  static std::optional<double> refusedValue(std::string_view literal) {
+    if (literal.empty()) return std::nullopt;
+    const bool negative = literal.front() == '-';
+    const std::string_view unsigned_ = negative ? literal.substr(1) : literal;
+    // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+    size_t i = 0;
+    auto digits = [&] {
+      const size_t from = i;
+      while (i < unsigned_.size() && unsigned_[i] >= '0' && unsigned_[i] <= '9') ++i;
+      return i - from;
+    };
+    const size_t whole = digits();
+    if (whole == 0 || (whole > 1 && unsigned_[0] == '0')) return std::nullopt;
+    const bool integral = i == unsigned_.size();
+    if (i < unsigned_.size() && unsigned_[i] == '.') {
+      ++i;
+      if (digits() == 0) return std::nullopt;
+    }
+    if (i < unsigned_.size() && (unsigned_[i] == 'e' || unsigned_[i] == 'E')) {
+      ++i;
+      if (i < unsigned_.size() && (unsigned_[i] == '+' || unsigned_[i] == '-')) ++i;
+      if (digits() == 0) return std::nullopt;
+    }
+    if (i != unsigned_.size()) return std::nullopt;
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(literal.data(), literal.data() + literal.size(), value);
+    if (error == std::errc()) {
+      if (integral && beyond64Bits(literal)) return value;
+      return std::nullopt;  // a value the parser reads itself
+    }
+    // Out of range either way: too large (clamped) or too small (which the parser reads as 0).
+    if (!aboveOne(unsigned_)) return std::nullopt;
+    const double most = std::numeric_limits<double>::max();
+    return negative ? -most : most;
+  }
+  // Whether a well-formed unsigned number literal is 1 or more: the power of ten of its first
+  // significant digit, plus its exponent, is 0 or more.
+  static bool aboveOne(std::string_view literal) {
+    long long power = 0;
+    bool found = false;
+    size_t i = 0;
+    size_t wholeDigits = 0;
+    while (i < literal.size() && literal[i] >= '0' && literal[i] <= '9') ++i, ++wholeDigits;
+    for (size_t k = 0; k < wholeDigits && !found; ++k)
+      if (literal[k] != '0') {
+        power = static_cast<long long>(wholeDigits - 1 - k);
+        found = true;
+      }
+    if (i < literal.size() && literal[i] == '.') {
+      ++i;
+      for (long long k = 1; i < literal.size() && literal[i] >= '0' && literal[i] <= '9'; ++i, ++k)
+        if (!found && literal[i] != '0') {
+          power = -k;
+          found = true;
+        }
+    }
+    if (!found) return false;  // zero
+    if (i < literal.size() && (literal[i] == 'e' || literal[i] == 'E')) {
+      ++i;
+      const bool down = i < literal.size() && literal[i] == '-';
+      if (i < literal.size() && (literal[i] == '+' || literal[i] == '-')) ++i;
+      long long exponent = 0;
+      for (; i < literal.size(); ++i)
+        exponent = std::min(exponent * 10 + (literal[i] - '0'), 1000000000LL);
+      power += down ? -exponent : exponent;
+    }
+    return power >= 0;
   }
   // Whether an integer literal lies outside what the parser reads as an integer: from the
   // smallest signed to the largest unsigned 64-bit value.
@@ -158,8 +282,9 @@ struct JsonView::Access {
     if (digits.size() != limit.size()) return digits.size() > limit.size();
     return digits > limit;
   }
-  // Parses `text` into `json`; the parser's verdict.
-  static simdjson::error_code parseOnce(std::string_view text, Json& json) {
+  // Parses `text` into a new document; the parser's verdict.
+  static simdjson::error_code parseOnce(std::string_view text, std::shared_ptr<Doc>& doc,
+                                        dom::element& root) {
     // One parser serves every parse on this thread, and one padded copy of the text it reads;
     // each reply gets a document of its own.
     thread_local dom::parser parser;
@@ -173,8 +298,7 @@ struct JsonView::Access {
     }
     if (!text.empty()) std::memcpy(padded.get(), text.data(), text.size());
     std::memset(padded.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
-    auto doc = std::make_shared<Doc>();
-    dom::element root;
+    doc = std::make_shared<Doc>();
     const simdjson::error_code failed =
         parser
             .parse_into_document(doc->document, reinterpret_cast<const uint8_t*>(padded.get()),
@@ -189,9 +313,7 @@ struct JsonView::Access {
       padded.reset();
       paddedCapacity = 0;
     }
-    if (failed) return failed;
-    json = Json(make(doc.get(), root));
-    return simdjson::SUCCESS;
+    return failed;
   }
   // The element type, or false for a value that does not exist.
   static bool typed(const JsonView& v, dom::element_type type) {
@@ -331,6 +453,7 @@ std::optional<std::string> JsonView::textValue() const {
     case dom::element_type::UINT64:
       return std::to_string(uint64_t(e.get_uint64()));
     case dom::element_type::DOUBLE:
+      if (auto written = doc_->writtenAt(Access::positionOf(e).index)) return std::string(*written);
       return formatNumber(double(e.get_double()));
     default:
       return std::nullopt;

@@ -66,15 +66,18 @@ class JsonView {
   std::optional<std::string_view> stringView() const;
   // The same, copied.
   std::optional<std::string> string() const;
-  // A reply field as a text: a string as itself, a number in its shortest decimal form ("12345",
-  // "22.5", "1e+30"); nothing for any other value (absent, null, a boolean, a list, an object).
+  // A reply field as a text: a string as itself; an integer as its digits, whatever its length
+  // ("12345", "18446744073709551616"); any other number in its shortest decimal form ("22.5",
+  // "1e+30"), or as written when it is beyond the double range ("1e400"); nothing for any other
+  // value (absent, null, a boolean, a list, an object).
   std::optional<std::string> textValue() const;
   // The same, with nothing read as an empty text.
   std::string text() const;
   // The integer value of a number or of a text (the platform's reading of a string), clamped to
   // 64 bits; a boolean as 1 or 0; else 0.
   long long integer() const;
-  // The double value of a number or of a text; a boolean as 1 or 0; else 0.
+  // The double value of a number (clamped to the double range) or of a text; a boolean as 1 or
+  // 0; else 0.
   double number() const;
   // A boolean, a non-zero number, or a text that reads as YES.
   bool boolean() const;
@@ -134,8 +137,8 @@ class Json {
   Json(Json&&) noexcept;
   Json& operator=(Json&&) noexcept;
 
-  // Parses `text`; when it is not JSON the result does not exist. An integer beyond 64 bits
-  // reads as the decimal number it writes (1e+30), not as a fault of the whole text.
+  // Parses `text`; when it is not JSON the result does not exist. A number beyond 64 bits or
+  // beyond the double range is a number like any other, not a fault of the whole text.
   static Json parse(std::string_view text);
 
   JsonView view() const& { return *this; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <string>
 #include <vector>
@@ -56,11 +57,21 @@ const ReaderCase kReaders[] = {
     {"1e30", LLONG_MAX, 1e30, true, "1e+30"},
     {"-1e30", LLONG_MIN, -1e30, true, "-1e+30"},
     {"\"99999999999999999999\"", LLONG_MAX, 1e20, true, "99999999999999999999"},
-    {"1000000000000000000000000000000", LLONG_MAX, 1e30, true, "1e+30"},
-    {"-1000000000000000000000000000000", LLONG_MIN, -1e30, true, "-1e+30"},
-    {"18446744073709551616", LLONG_MAX, 18446744073709551616.0, true, "1.84467440737096e+19"},
+    {"1000000000000000000000000000000", LLONG_MAX, 1e30, true, "1000000000000000000000000000000"},
+    {"-1000000000000000000000000000000", LLONG_MIN, -1e30, true,
+     "-1000000000000000000000000000000"},
+    {"18446744073709551616", LLONG_MAX, 18446744073709551616.0, true, "18446744073709551616"},
     {"-9223372036854775808", LLONG_MIN, -9223372036854775808.0, true, "-9223372036854775808"},
-    {"-9223372036854775809", LLONG_MIN, -9223372036854775809.0, true, "-9.22337203685478e+18"},
+    {"-9223372036854775809", LLONG_MIN, -9223372036854775809.0, true, "-9223372036854775809"},
+    {"89860012345678901234", LLONG_MAX, 89860012345678901234.0, true, "89860012345678901234"},
+    // Beyond the double range: its text as written, clamped where a number is read.
+    {"1e400", LLONG_MAX, DBL_MAX, true, "1e400"},
+    {"-1E+400", LLONG_MIN, -DBL_MAX, true, "-1E+400"},
+    {"0.5e309", LLONG_MAX, DBL_MAX, true, "0.5e309"},
+    {"1.7976931348623157e308", LLONG_MAX, DBL_MAX, true, "1.79769313486232e+308"},
+    // Too small for a double: 0, as the parser reads it.
+    {"1e-400", 0, 0, false, "0"},
+    {"2.5E-3", 0, 0.0025, true, "0.0025"},
     {"\"\\u6d4b\\u8bd5\"", 0, 0, false, "\xe6\xb5\x8b\xe8\xaf\x95"},
 };
 
@@ -95,29 +106,55 @@ TEST(Json, ANullMemberIsAbsent) {
   EXPECT_EQ(doc["arr"][0].text(), "");
 }
 
-// An integer too large for 64 bits is a number, not a fault of the whole reply; a text that
-// spells one stays a text.
-TEST(Json, AnIntegerBeyond64BitsLeavesTheRestOfTheReplyReadable) {
+// An integer too large for 64 bits, or a number beyond the double range, is a number, not a
+// fault of the whole reply: it reads as written where a text is read and clamped where a number
+// is, wherever it stands, and every other value reads as before. A text that spells one stays a
+// text.
+TEST(Json, NumbersBeyondRangeLeaveTheRestOfTheReplyReadable) {
+  const std::string digits401 = "1" + std::string(400, '0');
   std::string records;
   for (int i = 0; i < 30; ++i) {
     if (i) records += ',';
     records += R"({"id":)";
     records += std::to_string(i);
-    records += '}';
+    records += i == 7 ? R"(,"stm":1e400})" : "}";
   }
-  Json doc = Json::parse(R"({"state":0,"resSize":1000000000000000000000000000000,)"
-                         R"("s":"x\"-99999999999999999999999","big":[-1e30,)"
-                         R"(100000000000000000000000000000000000000000000000000],"arr":[)" +
-                         records + "]}");
+  Json doc =
+      Json::parse(R"({"state":0,"resSize":1000000000000000000000000000000,)"
+                  R"("s":"x\"-99999999999999999999999 1e400","big":[-1e30,)"
+                  R"(100000000000000000000000000000000000000000000000000,)" +
+                  digits401 + R"(,{"k":1e-400,"n":-)" + digits401 +
+                  R"(,"f":2.5},18446744073709551617],"arr":[)" + records + "],\"last\":1e999}");
   ASSERT_TRUE(doc.isObject());
   EXPECT_EQ(doc["state"].integer(), 0);
   EXPECT_EQ(doc["resSize"].integer(), LLONG_MAX);
-  EXPECT_EQ(doc["s"].text(), "x\"-99999999999999999999999");
+  EXPECT_EQ(doc["resSize"].text(), "1000000000000000000000000000000");
+  EXPECT_EQ(doc["s"].text(), "x\"-99999999999999999999999 1e400");
   EXPECT_DOUBLE_EQ(doc["big"][0].number(), -1e30);
+  EXPECT_EQ(doc["big"][0].text(), "-1e+30");
   EXPECT_DOUBLE_EQ(doc["big"][1].number(), 1e50);
+  EXPECT_EQ(doc["big"][1].text(), "100000000000000000000000000000000000000000000000000");
+  EXPECT_EQ(doc["big"][2].text(), digits401);
+  EXPECT_EQ(doc["big"][2].number(), DBL_MAX);
+  EXPECT_EQ(doc["big"][3]["k"].text(), "0");
+  EXPECT_EQ(doc["big"][3]["n"].text(), "-" + digits401);
+  EXPECT_EQ(doc["big"][3]["n"].integer(), LLONG_MIN);
+  EXPECT_EQ(doc["big"][3]["f"].text(), "2.5");
+  EXPECT_EQ(doc["big"][4].text(), "18446744073709551617");
   ASSERT_EQ(doc["arr"].size(), 30u);
   EXPECT_EQ(doc["arr"][29]["id"].integer(), 29);
-  for (const char* broken : {R"({"a":100000000000000000000000,})", R"({"a":1e400})"})
+  EXPECT_EQ(doc["arr"][29]["id"].text(), "29");
+  EXPECT_EQ(doc["arr"][7]["stm"].integer(), LLONG_MAX);
+  EXPECT_EQ(doc["arr"][7]["stm"].text(), "1e400");
+  EXPECT_EQ(doc["last"].text(), "1e999");
+  // A value kept past its document keeps its text.
+  Json kept = Json::parse("[" + digits401 + "]")[0];
+  EXPECT_EQ(kept.text(), digits401);
+  EXPECT_EQ(Json::parse(" 1e400 ").text(), "1e400");
+  // A text that is not JSON for another reason stays so.
+  for (const char* broken :
+       {R"({"a":100000000000000000000000,})", R"({"a":1e400,})", "[1e400 1]", "[01e400]",
+        "[1e400x]", "[-1e400-5]", "[1e400,-]", "[1.e400]", "[\"1e400]"})
     EXPECT_FALSE(Json::parse(broken).exists()) << broken;
 }
 
