@@ -372,5 +372,33 @@ TEST_F(ZonePickerTest, WithoutTheUsersPositionTheFreeMapStaysOnTheDevice) {
   }
 }
 
+// The device's position never known ("state" 2002) and the user located: following the device
+// leaves the map where following the user put it, through later replies and back to the free
+// map, and saving hands back the user's position, never (0, 0).
+TEST_F(ZonePickerTest, WithoutTheDevicesPositionFollowingItLeavesTheMapWhereItIs) {
+  const std::string unknown = R"({"state":2002})";
+  for (int mapType : {1, 2}) {
+    SCOPED_TRACE(mapType);
+    openPicker(mapType, 0, unknown);
+    ASSERT_FALSE(picker()->isLocationCar());
+    run("locate 22.55 114.06\nwait 0.5\ntap uiButton_Tracking\nwait 0.5");
+    ASSERT_NEAR(map().centerCoordinate().latitude, 22.55, 1e-6);
+    run("tap uiButton_Tracking\nwait 0.5");
+    EXPECT_EQ(picker()->trackingType(), 2);
+    // A zoom, and so a region change, and the next reply.
+    run("tap uiButton_ZoomIn\nwait 0.5");
+    peer_.answer(soapReply("GetTracking", unknown));
+    run("wait 15");
+    EXPECT_FALSE(picker()->isLocationCar());
+    EXPECT_NEAR(map().centerCoordinate().latitude, 22.55, 1e-6);
+    EXPECT_NEAR(map().centerCoordinate().longitude, 114.06, 1e-6);
+    run("tap uiButton_Tracking\nwait 0.5");
+    EXPECT_EQ(picker()->trackingType(), 0);
+    run("tap nav.right");
+    EXPECT_EQ(formText("uiTextField_Lat"), "22.550000");
+    EXPECT_EQ(formText("uiTextField_Lng"), "114.060000");
+  }
+}
+
 }  // namespace
 }  // namespace tracker::test
