@@ -55,6 +55,8 @@ void DeviceZonePointScreen::viewDidLoad() {
 
   fistLoad_ = true;
   makeMap();
+  // The map's centre is the fence's: no pop-up or bubble moves it.
+  if (MapView* m = map()) m->pansToShowOpened = false;
   if (!sLng.empty() && !sLat.empty()) {
     // A centre that is not a number reads as 0.
     centreMap({doubleValue(sLat), doubleValue(sLng)});

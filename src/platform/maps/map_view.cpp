@@ -203,6 +203,7 @@ void MapView::setShowsUserLocation(bool on) {
 }
 
 Point MapView::panToShow(const Rect& rect) {
+  if (!pansToShowOpened) return {0, 0};
   const Rect room(0, 0, camera_.size.width, camera_.size.height);
   // How far the content moves along one axis to bring [low, high] into [from, to].
   auto shift = [](double low, double high, double from, double to) {
@@ -249,8 +250,7 @@ void MapView::addAnnotation(const std::shared_ptr<Annotation>& annotation) {
   viewsNeedUpdate_ = true;
   setNeedsLayout();
   if (viewCount_ >= kMaxViews) return;
-  // A view that comes selected opens over the map: the map shows that whole.
-  if (AnnotationView* view = viewWithId(id); view && view->isSelected()) view->showOpenedRect();
+  viewWithId(id);
 }
 
 AnnotationView* MapView::viewWithId(int id) {

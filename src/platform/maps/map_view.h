@@ -71,10 +71,12 @@ class AnnotationView : public View {
   // Called before the map hands the view out again for another annotation.
   virtual void prepareForReuse() {}
   // The part of the view (its own points) that opens over the map while it is selected, a
-  // pop-up: the map shows it whole when it opens (see MapView::panToShow). Empty: none.
+  // pop-up: the map shows it whole when the user opens it (see MapView::panToShow). Empty: none.
   virtual Rect openedRect() const { return {}; }
   // Asks the map that holds this view, while the view lies at least partly on it, to show its
-  // opened part whole (a marker far off the map moves nothing).
+  // opened part whole (a marker far off the map moves nothing). Only for the user's opening: a
+  // selection by the user, or the view opened on the user's tap or step; a view that a reply or
+  // a refresh puts on the map moves nothing.
   void showOpenedRect();
 
   void draw(GraphicsContext& g) const override;
@@ -260,7 +262,8 @@ class MapView : public View {
   std::shared_ptr<AnnotationView> dequeueReusableAnnotationView(const std::string& reuseId);
 
   // Selects (the previous one is deselected), with a view made for it when it has none; the
-  // delegate hears it from the run loop.
+  // delegate hears it from the run loop. A selection is the user's (a tap, the driver's select):
+  // the view's opened part is shown whole (AnnotationView::showOpenedRect).
   void selectAnnotation(const Annotation* annotation, bool animated);
   void deselectAnnotation(const Annotation* annotation, bool animated);
   std::shared_ptr<Annotation> selectedAnnotation() const;
@@ -277,9 +280,13 @@ class MapView : public View {
   Point pointForCoordinate(const Coordinate& c) const { return geo::toScreen(camera_, c); }
 
   // Pans the map as little as it can, without animation, so that `rect` (in the map's points)
-  // lies whole within its bounds: how a pop-up or bubble opened at an edge is brought into view.
-  // A rect larger than the map keeps its top left corner on it. How far what the map shows moved.
+  // lies whole within its bounds: how a pop-up or bubble the user opened at an edge is brought
+  // into view. A rect larger than the map keeps its top left corner on it. How far what the map
+  // shows moved: nothing while pansToShowOpened is off.
   Point panToShow(const Rect& rect);
+  // Off where the map's centre is a value the screen hands back (a fence's centre): then nothing
+  // but the user's gestures and the screen itself moves the map.
+  bool pansToShowOpened = true;
 
   // The user-location dot; the delegate hears the update from the run loop.
   void showUserLocationAt(const Coordinate& c);
