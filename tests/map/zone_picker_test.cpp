@@ -195,9 +195,9 @@ TEST_F(ZonePickerTest, SliderRedrawsOnlyWhenTheRadiusChanges) {
   // 10 km on this map is capped at half the diagonal plus one point.
   run("slide uiSlider 100");
   EXPECT_EQ(picker()->circle()->frame(), platform::Rect(-81, -61, 482, 482));
-  // The circle is above the map and takes no touches.
-  EXPECT_EQ(picker()->circle()->superview(), picker()->mapContainer().get());
-  EXPECT_EQ(picker()->mapContainer()->subviews().back(), picker()->circle());
+  // The circle is on the map, under its markers, and takes no touches.
+  EXPECT_EQ(picker()->circle()->superview(), &map());
+  EXPECT_EQ(map().subviews().front(), picker()->circle());
   EXPECT_FALSE(picker()->circle()->isUserInteractionEnabled());
 }
 

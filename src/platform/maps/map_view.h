@@ -288,6 +288,12 @@ class MapView : public View {
   // but the user's gestures and the screen itself moves the map.
   bool pansToShowOpened = true;
 
+  // Adds `view` (in the map's points, fixed on the map's frame, not on the map's content) above
+  // what the map draws and beneath its annotation views and its other subviews: a figure such as
+  // the circle of a fence being placed, which the markers and what opens over them cover. Later
+  // ones above earlier ones; removing one from its superview takes it off the map.
+  void addUnderlayView(const std::shared_ptr<View>& view);
+
   // The user-location dot; the delegate hears the update from the run loop.
   void showUserLocationAt(const Coordinate& c);
 
@@ -326,8 +332,11 @@ class MapView : public View {
   void dropViews(std::vector<std::shared_ptr<AnnotationView>> views);
   // Gives views to the annotations a user may see and takes them from the others (see Views).
   void updateViews();
-  // Stacks the annotation views: by id, the selected ones above, below every other subview.
+  // Stacks the subviews: the underlay views, then the annotation views by id with the selected
+  // ones above, then every other subview.
   void stackViews();
+  // Whether `view` is one of the underlay views (while it is a subview).
+  bool isUnderlay(const View* view) const;
   void placeViews();
   void placeView(AnnotationView& view) const;
   Camera withinRange(Camera camera) const;
@@ -354,6 +363,7 @@ class MapView : public View {
   int nextId_ = 1;
   int selectedId_ = 0;
   std::vector<std::shared_ptr<AnnotationView>> reusePool_;
+  std::vector<std::weak_ptr<View>> underlays_;
   size_t viewCount_ = 0;
   bool viewsNeedUpdate_ = false;
   std::vector<std::pair<std::shared_ptr<Overlay>, std::shared_ptr<OverlayView>>> overlays_;
