@@ -429,10 +429,10 @@ bool MapView::isUnderlay(const View* view) const {
 
 void MapView::addUnderlayView(const std::shared_ptr<View>& view) {
   if (!view) return;
-  // Those gone from the map are forgotten.
-  std::erase_if(underlays_, [this](const std::weak_ptr<View>& weak) {
+  // Those gone from the map are forgotten, and this one put on top of the others.
+  std::erase_if(underlays_, [&](const std::weak_ptr<View>& weak) {
     auto v = weak.lock();
-    return !v || v->superview() != this;
+    return !v || v->superview() != this || v == view;
   });
   // Above the underlays already on the map, below everything else.
   size_t at = 0;

@@ -198,7 +198,8 @@ void drawMapSnapshot(const MapSnapshot& snapshot, GraphicsContext& g);
 // view is asked of the delegate while its annotation is added (while the map holds fewer than
 // kMaxViews views) and when its annotation comes into view; one whose annotation leaves goes back
 // to the reuse pool. Views are stacked in the order of their annotations, selected ones above,
-// and below the map's other subviews (a bubble a screen puts on the map stays above the markers).
+// and below the map's other subviews (a bubble a screen puts on the map stays above the markers),
+// above its underlay views (addUnderlayView).
 class MapView : public View {
  public:
   static constexpr double kViewMargin = 64;
