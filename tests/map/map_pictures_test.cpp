@@ -328,9 +328,9 @@ TEST_F(MapPicturesTest, ThePickersCircleLiesUnderTheMarkerAndItsCallout) {
     const Point inside = picker->circle()->frameInWindow().origin;
     const Point probe{inside.x + picker->circle()->frame().width() / 2, inside.y + 4};
     const double scale = with->scale();
-    EXPECT_FALSE(with->pixel(static_cast<int>(probe.x * scale), static_cast<int>(probe.y * scale)) ==
-                 without->pixel(static_cast<int>(probe.x * scale),
-                                static_cast<int>(probe.y * scale)));
+    EXPECT_FALSE(
+        with->pixel(static_cast<int>(probe.x * scale), static_cast<int>(probe.y * scale)) ==
+        without->pixel(static_cast<int>(probe.x * scale), static_cast<int>(probe.y * scale)));
   }
 }
 

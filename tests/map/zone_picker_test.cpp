@@ -388,8 +388,10 @@ TEST_F(ZonePickerTest, TheDeviceByAnEdgeNeverMovesTheMap) {
     // Replies that put the device 12 points inside each edge, then a tap on its marker.
     auto deviceByEachEdge = [&](const Coordinate& centre) {
       const platform::Rect b = map().bounds();
-      for (const platform::Point p : {platform::Point{12, 12}, {b.width() - 12, b.height() / 2},
-                                      {b.width() / 2, b.height() - 12}, {12, b.height() / 2}}) {
+      for (const platform::Point p : {platform::Point{12, 12},
+                                      {b.width() - 12, b.height() / 2},
+                                      {b.width() / 2, b.height() - 12},
+                                      {12, b.height() / 2}}) {
         SCOPED_TRACE(p);
         const Coordinate at = platform::geo::fromScreen(map().camera(), p);
         peer_.answer(soapReply("GetTracking", position(at.latitude, at.longitude)));
