@@ -45,7 +45,6 @@ void DeviceHistoryShowViewController::showCallout(AnnotationView& pin, long long
   bubbleView_->showFromRect(pin.frame());
   changeBubblePosition();
   bubbleView_->setHidden(false);
-  kitmap::showBubbleWhole(mapView_.get(), *bubbleView_, &pin);
 }
 
 void DeviceHistoryShowViewController::changeBubblePosition() {
@@ -93,6 +92,8 @@ void DeviceHistoryShowViewController::didSelectAnnotationView(MapView&, Annotati
   }
   selectedAV_ = std::static_pointer_cast<AnnotationView>(view.shared_from_this());
   showCallout(view, marker->tag);
+  // The user opened it: whole in view.
+  showBubbleWhole();
 }
 
 }  // namespace tracker

@@ -55,6 +55,8 @@ void DeviceZonePointScreen::viewDidLoad() {
 
   fistLoad_ = true;
   makeMap();
+  // The map's centre is the fence's: no pop-up or bubble moves it.
+  if (MapView* m = map()) m->pansToShowOpened = false;
   if (!sLng.empty() && !sLat.empty()) {
     // A centre that is not a number reads as 0.
     centreMap({doubleValue(sLat), doubleValue(sLng)});
@@ -122,7 +124,14 @@ void DeviceZonePointScreen::setRadius() {
   const Rect frame = circleFrame(r, u, uiVIew_Map->frame().size);
   if (circle_) circle_->removeFromSuperview();
   circle_ = std::make_shared<Circle>(frame);
-  uiVIew_Map->addSubview(circle_);
+  // Over the map and under the device's marker and its pop-up or bubble, centred on the map,
+  // which fills the container.
+  if (m) {
+    circle_->setFrame(uiVIew_Map->convertRect(frame, m));
+    m->addUnderlayView(circle_);
+  } else {
+    uiVIew_Map->addSubview(circle_);
+  }
 }
 
 void DeviceZonePointScreen::loadData() {

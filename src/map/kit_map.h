@@ -67,9 +67,9 @@ void raiseBubble(KYBubbleView& bubble, const platform::AnnotationView* marker);
 // top (nothing while the marker is off the map).
 void placeBubble(KYBubbleView& bubble, const platform::AnnotationView* marker, int offset);
 
-// The bubble, shown on `map` over `marker`, brought whole into view: the map pans as little as it
-// can (MapView::panToShow) and the bubble moves with it. Nothing while the bubble is hidden or
-// the marker lies off the map.
+// The bubble, shown on `map` over `marker`, brought whole into view when the user opened it: the
+// map pans as little as it can (MapView::panToShow) and the bubble moves with it. Nothing while
+// the bubble is hidden or the marker lies off the map.
 void showBubbleWhole(platform::KitMapView* map, KYBubbleView& bubble,
                      const platform::AnnotationView* marker);
 

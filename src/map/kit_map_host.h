@@ -37,6 +37,10 @@ class KitMapHost : public Screen, public platform::KitLocationServiceDelegate {
   }
   void regionDidChange(platform::MapView&, bool) override { changeBubblePosition(); }
   void mapStatusDidChange(platform::MapView&) override { changeBubblePosition(); }
+  // The user selected a marker: the bubble over it, when shown, opens whole.
+  void didSelectAnnotationView(platform::MapView&, platform::AnnotationView& view) override {
+    if (&view == bubbleMarker()) showBubbleWhole();
+  }
 
   platform::MapView* map() const override { return mapView_.get(); }
   const std::shared_ptr<KYBubbleView>& bubbleView() const { return bubbleView_; }
@@ -77,15 +81,18 @@ class KitMapHost : public Screen, public platform::KitLocationServiceDelegate {
     if (mapView_)
       mapView_->setMapType(on ? platform::KitMapView::kSatellite : platform::KitMapView::kStandard);
   }
-  // The bubble raised above the markers, showing `title` and `content` over its marker, whole
-  // in view.
+  // The bubble raised above the markers, showing `title` and `content` over its marker. The map
+  // stays: only the user's opening brings the bubble whole into view (showBubbleWhole).
   void openBubble(const std::string& title, const std::string& content) {
     kitmap::raiseBubble(*bubbleView_, bubbleMarker());
     bubbleView_->titleLabel->setText(title);
     bubbleView_->contentLabel->setText(content);
     showBubble(true);
     changeBubblePosition();
-    kitmap::showBubbleWhole(mapView_.get(), *bubbleView_, bubbleMarker());
+  }
+  // The bubble the user opened (a tap on its marker, a step of the follow button), whole in view.
+  void showBubbleWhole() {
+    if (bubbleView_) kitmap::showBubbleWhole(mapView_.get(), *bubbleView_, bubbleMarker());
   }
   // Follow-device: the map moves, animated, to the device's known position.
   void centreOnDevice() {

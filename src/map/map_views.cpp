@@ -78,6 +78,18 @@ void CustomAnnotationView::rebuildNameBox() {
   addSubview(uiButton_marker);
 }
 
+void CustomAnnotationView::prepareForReuse() {
+  AnnotationView::prepareForReuse();
+  coordinate = {};
+  name.clear();
+  popMessage.clear();
+  icon.clear();
+  annotationId = 0;
+  isShowPOP = false;
+  delegate_.reset(nullptr);
+  uiButton_pop->setHidden(false);
+}
+
 void CustomAnnotationView::showPOP() {
   showPOP(nullptr);
 }

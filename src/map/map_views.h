@@ -65,12 +65,17 @@ class CustomAnnotationView : public platform::AnnotationView {
   // dumped or touched), where the name is measured.
   void setNeedsDisplay();
   void layoutSubviews() override;
+  // The user opens the pop-up (its marker button, or a screen on the user's tap or step): the
+  // delegate hears it, then the pop-up shows, whole in view (showOpenedRect).
   void showPOP();
   void showPOP(platform::Control* sender);
   void hidePOP();
   void hidePOP(platform::Control* sender);
   bool isPopShown() const { return !uiButton_pop->isHidden(); }
-  // The pop-up while it is shown: the map shows it whole when it opens.
+  // Back as made, for another annotation: no texts, no id, no delegate, isShowPOP NO and the
+  // pop-up as after construction (the redraw that hands the view out hides it unless isShowPOP).
+  void prepareForReuse() override;
+  // The pop-up while it is shown: the map shows it whole when the user opens it.
   platform::Rect openedRect() const override;
 
   std::string pictureName() const override { return icon; }

@@ -40,14 +40,14 @@ std::shared_ptr<AnnotationView> MonitorIOSViewController::viewForAnnotation(
     MapView&, const std::shared_ptr<Annotation>& annotation) {
   auto custom = std::dynamic_pointer_cast<CustomAnnotation>(annotation);
   if (!custom) return nullptr;
-  // A marker view that left the map serves again as a new one would: its pop-up shown until the
-  // redraw below hides it, unless the device is followed.
+  // A marker view that left the map serves again as a new one would (prepareForReuse): its
+  // pop-up shown until the redraw below hides it, unless the device is followed. Whatever it
+  // showed before, it is no longer the open one.
   auto view = std::dynamic_pointer_cast<CustomAnnotationView>(
       mapView_->dequeueReusableAnnotationView("CustomAnnotation"));
   if (view) {
+    if (view == viewAnnotation_.lock()) viewAnnotation_.reset();
     view->setAnnotation(annotation);
-    view->isShowPOP = false;
-    view->uiButton_pop->setHidden(false);
   } else {
     view = CustomAnnotationView::initWithAnnotation(annotation, "CustomAnnotation");
   }

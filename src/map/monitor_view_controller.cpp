@@ -114,6 +114,8 @@ void MonitorViewController::changeBubblePosition() {
 
 void MonitorViewController::showStep() {
   showDevicePop();
+  // A tap selection or a step of the follow button: the user opened the bubble.
+  showBubbleWhole();
   writeSelectedDevice();
   refresh_.addressTargetChanged();
   loadAddress();

@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(HistoryBackends, HistoryOnEachBackend,
                            return info.param == Backend::Kit ? "MapKit" : "SystemMap";
                          });
 
-TEST_F(HistoryPlaybackTest, TheKitMovesTheMapWhenThePointLeavesTheMiddleOrItsCalloutWouldBeCut) {
+TEST_F(HistoryPlaybackTest, TheKitMovesTheMapWhenThePointLeavesTheMiddleOrTheUserOpensACutCallout) {
   open(Backend::Kit);
   auto* map = playback()->map();
   // The first point centres the map at zoom 15, with the callout above the pin.
@@ -310,18 +310,19 @@ TEST_F(HistoryPlaybackTest, TheKitMovesTheMapWhenThePointLeavesTheMiddleOrItsCal
   EXPECT_NEAR(k->bubbleView()->frame().maxY(), pin->frame().y(), 0.01);
 
   // Point 1 just inside 0.4 of the span south of the centre, just inside and just outside it
-  // north of the centre. Inside, the map stays, unless the callout above the pin would be cut
-  // at the top: then the map moves just enough to show it whole. Outside, it centres on the pin.
+  // north of the centre. Inside, the step leaves the map where it is, even with the callout cut
+  // at the top; outside, it centres on the pin. A tap on the pin then shows its callout whole:
+  // the map moves just enough where it was cut.
   const platform::CoordinateRegion region = map->region();
   struct Case {
     const char* name;
     double lat;
-    bool moved;
     bool centred;
+    bool cut;
   } cases[] = {
       {"inside, south", region.center.latitude - 0.39 * region.span.latitudeDelta, false, false},
-      {"inside, north", region.center.latitude + 0.39 * region.span.latitudeDelta, true, false},
-      {"outside, north", region.center.latitude + 0.41 * region.span.latitudeDelta, true, true},
+      {"inside, north", region.center.latitude + 0.39 * region.span.latitudeDelta, false, true},
+      {"outside, north", region.center.latitude + 0.41 * region.span.latitudeDelta, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -333,13 +334,19 @@ TEST_F(HistoryPlaybackTest, TheKitMovesTheMapWhenThePointLeavesTheMiddleOrItsCal
     const Coordinate centre = m->centerCoordinate();
     run("slide uiSlider_Main 1");
     run("wait 0.1");
-    EXPECT_EQ(std::abs(m->centerCoordinate().latitude - centre.latitude) > 1e-7, c.moved);
+    EXPECT_EQ(std::abs(m->centerCoordinate().latitude - centre.latitude) > 1e-7, c.centred);
     EXPECT_EQ(std::abs(m->centerCoordinate().latitude - c.lat) < 1e-5, c.centred);
     const platform::Rect callout = kit()->bubbleView()->frame();
-    EXPECT_GE(callout.minY(), -0.01);
-    EXPECT_LE(callout.maxY(), m->bounds().height());
-    if (c.moved && !c.centred) {
-      EXPECT_NEAR(callout.minY(), 0, 0.01);
+    EXPECT_EQ(callout.minY() < -0.01, c.cut) << callout;
+    const Coordinate stepped = m->centerCoordinate();
+    run("map select " + std::to_string(m->annotationId(kit()->annotation().get())));
+    run("wait 0.1");
+    EXPECT_EQ(std::abs(m->centerCoordinate().latitude - stepped.latitude) > 1e-7, c.cut);
+    const platform::Rect opened = kit()->bubbleView()->frame();
+    EXPECT_GE(opened.minY(), -0.01) << opened;
+    EXPECT_LE(opened.maxY(), m->bounds().height());
+    if (c.cut) {
+      EXPECT_NEAR(opened.minY(), 0, 0.01);
     }
   }
 }

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "map/device_tracking_screen.h"
+#include "map/device_zone_point_view_controller.h"
 #include "map/map_views.h"
 #include "map/monitor_screen.h"
 #include "platform/ui/render.h"
@@ -284,6 +286,82 @@ TEST_F(MapPicturesTest, TheCountdownReadsOnBothMapTypes) {
       const platform::Color behind = mostCommonColor(*picture, label->frameInWindow());
       EXPECT_GE(platform::contrastRatio(label->textColor(), behind), 4.5)
           << label->textColor() << " on " << behind;
+      run("tap uiButton_MapType");
+    }
+  }
+}
+
+// The order in which the window draws the views of `root`'s tree: a view's place, or -1.
+int drawnAt(View& root, const View* view) {
+  int at = 0, found = -1;
+  std::function<void(View&)> walk = [&](View& v) {
+    if (&v == view) found = at;
+    ++at;
+    for (const auto& child : v.subviews()) walk(*child);
+  };
+  walk(root);
+  return found;
+}
+
+// The picker's fence circle lies under the device's marker and its bubble or pop-up.
+TEST_F(MapPicturesTest, ThePickersCircleLiesUnderTheMarkerAndItsCallout) {
+  for (const auto& c : {kScreens[4], kScreens[5]}) {
+    SCOPED_TRACE(c.name);
+    openScreen(c);
+    auto* picker = dynamic_cast<DeviceZonePointScreen*>(screen_);
+    ASSERT_NE(picker, nullptr);
+    View& root = *platform::Application::shared().window();
+    const int circle = drawnAt(root, picker->circle().get());
+    ASSERT_GE(circle, 0);
+    View* marker = map().viewForAnnotation(device().get());
+    ASSERT_NE(marker, nullptr);
+    EXPECT_LT(circle, drawnAt(root, marker));
+    if (auto* kit = dynamic_cast<DeviceZonePointViewController*>(picker)) {
+      ASSERT_FALSE(kit->bubbleView()->isHidden());
+      EXPECT_LT(circle, drawnAt(root, kit->bubbleView().get()));
+    }
+    // Where nothing of the marker lies, the circle is drawn over the map.
+    auto with = window();
+    picker->circle()->setHidden(true);
+    auto without = window();
+    picker->circle()->setHidden(false);
+    const Point inside = picker->circle()->frameInWindow().origin;
+    const Point probe{inside.x + picker->circle()->frame().width() / 2, inside.y + 4};
+    const double scale = with->scale();
+    EXPECT_FALSE(
+        with->pixel(static_cast<int>(probe.x * scale), static_cast<int>(probe.y * scale)) ==
+        without->pixel(static_cast<int>(probe.x * scale), static_cast<int>(probe.y * scale)));
+  }
+}
+
+// The picker's radius and the tracking screen's distance read on the map: each pixel of the text
+// as drawn differs from what is drawn there without the text by at least 4.5:1 at the glyphs'
+// cores (the most contrasting pixel).
+TEST_F(MapPicturesTest, TheRadiusAndTheDistanceRead) {
+  for (const auto& c : {kScreens[4], kScreens[5], kScreens[0], kScreens[1]}) {
+    SCOPED_TRACE(c.name);
+    openScreen(c);
+    if (c.screen == Screen::Tracking)
+      run("locate " + std::to_string(kLat + 0.01) + " " + std::to_string(kLng) + "\nwait 0.5");
+    auto* label = dynamic_cast<platform::Button*>(outlet(*screen_->view(), "uiButton_Distance"));
+    ASSERT_NE(label, nullptr);
+    ASSERT_FALSE(label->isHidden());
+    const std::string title = label->titleForState(platform::ControlState::Normal);
+    ASSERT_FALSE(title.empty());
+    for (const char* type : {"standard", "satellite"}) {
+      SCOPED_TRACE(type);
+      auto with = window();
+      label->setTitle("");
+      auto without = window();
+      label->setTitle(title);
+      const Rect r = label->frameInWindow();
+      const double scale = with->scale();
+      double best = 1;
+      for (int y = static_cast<int>(r.y() * scale); y < r.maxY() * scale; ++y)
+        for (int x = static_cast<int>(r.x() * scale); x < r.maxX() * scale; ++x)
+          best = std::max(best, platform::contrastRatio(with->pixel(x, y), without->pixel(x, y)));
+      EXPECT_GE(best, 4.5) << title;
+      if (!outlet(*screen_->view(), "uiButton_MapType")) break;
       run("tap uiButton_MapType");
     }
   }

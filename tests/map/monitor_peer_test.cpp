@@ -189,6 +189,74 @@ TEST_F(MonitorPeerTest, SystemMapPopUpClosedByATapStaysClosedAndNamesFollowTheRe
   EXPECT_EQ(s->map()->region().center, region.center);
 }
 
+// The ids of the system map's markers shown selected and of those whose pop-up is open.
+struct ShownMarkers {
+  std::vector<int> selected, popUps;
+  bool operator==(const ShownMarkers&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const ShownMarkers& m) {
+  auto ids = [&](const std::vector<int>& v) {
+    for (int id : v) out << " " << id;
+  };
+  out << "selected";
+  ids(m.selected);
+  out << "; pop-ups";
+  ids(m.popUps);
+  return out;
+}
+
+// The system map reuses marker views across refreshes: each serves its new device as a new view
+// would. Only the followed device's marker is selected with its pop-up open, after a tap, through
+// the follow button's steps and across refreshes; once the device is left, none is.
+TEST_F(MonitorPeerTest, SystemMapShowsOnlyTheFollowedDevicesPopUpAcrossRefreshes) {
+  const std::string fleet = reply({device("7", 22.50, 114.00), device("8", 22.51, 114.01),
+                                   device("9", 22.52, 114.02), device("10", 22.53, 114.03)});
+  open(1, fleet);
+  auto* s = system();
+  ASSERT_NE(s, nullptr);
+  using Shown = ShownMarkers;
+  auto shown = [&] {
+    Shown out;
+    s->map()->forEachAnnotation(
+        [&](int, const platform::Annotation& a, const platform::AnnotationView* v) {
+          const auto* view = dynamic_cast<const CustomAnnotationView*>(v);
+          if (!view) return;
+          const int id = static_cast<const CustomAnnotation&>(a).annotationId;
+          EXPECT_EQ(view->annotationId, id);
+          if (view->isSelected()) out.selected.push_back(id);
+          if (view->isPopShown()) out.popUps.push_back(id);
+        });
+    return out;
+  };
+  auto only = [](int id) { return Shown{{id}, {id}}; };
+  auto refresh = [&](const Shown& expected) {
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      peer_.answer(soapReply("GetAddressByLatlng", "Keyuan Road 1"));
+      refreshWith(fleet);
+      EXPECT_EQ(shown(), expected);
+    }
+  };
+  refresh({});
+  peer_.answer(soapReply("GetAddressByLatlng", "Keyuan Road 1"));
+  tapMarker("7");
+  EXPECT_EQ(shown(), only(7));
+  refresh(only(7));
+  for (int id : {8, 9, 10}) {
+    SCOPED_TRACE(id);
+    peer_.answer(soapReply("GetAddressByLatlng", "Keyuan Road 1"));
+    run("tap uiButton_Tracking");
+    EXPECT_EQ(s->viewDeviceId(), std::to_string(id));
+    EXPECT_EQ(shown(), only(id));
+    refresh(only(id));
+  }
+  // From the last device back to the free map.
+  run("tap uiButton_Tracking");
+  EXPECT_EQ(s->trackingType(), 0);
+  EXPECT_EQ(shown(), Shown{});
+  refresh({});
+}
+
 TEST_F(MonitorPeerTest, RepliesThatFailChangeNothingButTheFirstLoad) {
   // An empty first reply leaves the first load pending: the next request shows the busy
   // indicator again.

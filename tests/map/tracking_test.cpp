@@ -226,8 +226,9 @@ TEST_F(TrackingTest, SystemMapScreenShowsThePopUp) {
   EXPECT_TRUE(std::filesystem::exists(shot));
 }
 
-// A pop-up or bubble that opens at the map's edge is brought whole into view, below the address
-// line that lies above the map: the map pans just enough. The address line is opaque.
+// A pop-up or bubble that the user opens at the map's edge, with a tap on the marker, is brought
+// whole into view, below the address line that lies above the map: the map pans just enough. The
+// address line is opaque. Replies move the marker, not the map (see below).
 TEST_F(TrackingTest, APopUpOrBubbleOpensWholeBelowTheAddressLine) {
   struct Case {
     int mapType;
@@ -253,8 +254,12 @@ TEST_F(TrackingTest, APopUpOrBubbleOpensWholeBelowTheAddressLine) {
     const platform::Coordinate centre = platform::geo::fromScreen(
         map->camera(), {device.x - 12 + b.width() / 2, device.y - 12 + b.height() / 2});
     run("map pan " + std::to_string(centre.latitude) + " " + std::to_string(centre.longitude));
-    // The next reply puts the marker back, and its pop-up or bubble opens.
-    wait(15);
+    // The user taps the marker: its pop-up or bubble opens whole.
+    auto select = [&] {
+      const int marker = map->annotationId(map->annotations().front().get());
+      run("map select " + std::to_string(marker) + "\nwait 0.5");
+    };
+    select();
     platform::Rect opened;
     if (auto* kit = dynamic_cast<DeviceTrackingViewController*>(s)) {
       opened = kit->bubbleView()->frame();
@@ -279,7 +284,7 @@ TEST_F(TrackingTest, APopUpOrBubbleOpensWholeBelowTheAddressLine) {
     const platform::Coordinate left = platform::geo::fromScreen(
         map->camera(), {now.x - (b.width() - 70) + b.width() / 2, b.height() / 2});
     run("map pan " + std::to_string(left.latitude) + " " + std::to_string(left.longitude));
-    wait(15);
+    select();
     auto* marker = dynamic_cast<CustomAnnotationView*>(
         map->viewForAnnotation(map->annotations().front().get()));
     ASSERT_NE(marker, nullptr);
@@ -288,6 +293,54 @@ TEST_F(TrackingTest, APopUpOrBubbleOpensWholeBelowTheAddressLine) {
     const platform::Rect box =
         marker->viewForLabel->frame().offsetBy(marker->frame().x(), marker->frame().y());
     EXPECT_LE(box.maxX(), b.width() + 0.01) << box;
+  }
+}
+
+// Later replies move the marker, its pop-up or bubble with it, and not the map, unless the map
+// follows the device: after the user moved the map so that the device lies by its edge, and
+// after the fit of the device and the user, whose centre is their midpoint.
+TEST_F(TrackingTest, LaterRepliesMoveTheMarkerNotTheMap) {
+  struct Case {
+    int mapType;
+    const char* name;
+  };
+  for (const Case c : {Case{2, "map kit"}, Case{1, "system map"}}) {
+    SCOPED_TRACE(c.name);
+    openTracking(c.mapType);
+    auto* s = screen();
+    ASSERT_NE(s, nullptr) << h().dump();
+    platform::MapView* map = s->map();
+    ASSERT_NE(map, nullptr);
+    auto expectCentre = [&](const platform::Coordinate& at) {
+      EXPECT_NEAR(map->centerCoordinate().latitude, at.latitude, 1e-9);
+      EXPECT_NEAR(map->centerCoordinate().longitude, at.longitude, 1e-9);
+    };
+    // The user's pan puts the device by the top left corner.
+    const platform::Point device = map->pointForCoordinate(s->locationCar());
+    const platform::Rect b = map->bounds();
+    const platform::Coordinate centre = platform::geo::fromScreen(
+        map->camera(), {device.x - 12 + b.width() / 2, device.y - 12 + b.height() / 2});
+    run("map pan " + std::to_string(centre.latitude) + " " + std::to_string(centre.longitude));
+    const platform::Coordinate panned = map->centerCoordinate();
+    wait(15);
+    expectCentre(panned);
+    wait(15);
+    expectCentre(panned);
+    // The user north of the device, far enough that the fit leaves the device by the bottom and
+    // the user by the top; on the map kit the fit is the follow cycle's return to the free map.
+    const platform::Coordinate car = s->locationCar();
+    run("locate " + std::to_string(car.latitude + 0.02) + " " + std::to_string(car.longitude));
+    if (c.mapType == 2) run("tap uiButton_Tracking\ntap uiButton_Tracking\ntap uiButton_Tracking");
+    run("wait 1");
+    ASSERT_EQ(s->trackingType(), 0);
+    const platform::Coordinate person = s->locationPerson();
+    const platform::Coordinate middle{(car.latitude + person.latitude) / 2,
+                                      (car.longitude + person.longitude) / 2};
+    EXPECT_NEAR(map->centerCoordinate().latitude, middle.latitude, 1e-6);
+    EXPECT_NEAR(map->centerCoordinate().longitude, middle.longitude, 1e-6);
+    const platform::Coordinate fitted = map->centerCoordinate();
+    wait(15);
+    expectCentre(fitted);
   }
 }
 

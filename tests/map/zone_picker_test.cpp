@@ -10,6 +10,7 @@
 #include "map/device_zone_point_ios_view_controller.h"
 #include "map/device_zone_point_view_controller.h"
 #include "map/device_zone_rules.h"
+#include "platform/maps/geodesy.h"
 #include "platform/maps/kit_map_view.h"
 #include "platform/ui/storyboard.h"
 #include "zone_support.h"
@@ -194,9 +195,9 @@ TEST_F(ZonePickerTest, SliderRedrawsOnlyWhenTheRadiusChanges) {
   // 10 km on this map is capped at half the diagonal plus one point.
   run("slide uiSlider 100");
   EXPECT_EQ(picker()->circle()->frame(), platform::Rect(-81, -61, 482, 482));
-  // The circle is above the map and takes no touches.
-  EXPECT_EQ(picker()->circle()->superview(), picker()->mapContainer().get());
-  EXPECT_EQ(picker()->mapContainer()->subviews().back(), picker()->circle());
+  // The circle is on the map, under its markers, and takes no touches.
+  EXPECT_EQ(picker()->circle()->superview(), &map());
+  EXPECT_EQ(map().subviews().front(), picker()->circle());
   EXPECT_FALSE(picker()->circle()->isUserInteractionEnabled());
 }
 
@@ -369,6 +370,80 @@ TEST_F(ZonePickerTest, WithoutTheUsersPositionTheFreeMapStaysOnTheDevice) {
     run("tap nav.right");
     EXPECT_EQ(formText("uiTextField_Lat"), sixDecimals(device.latitude));
     EXPECT_EQ(formText("uiTextField_Lng"), sixDecimals(device.longitude));
+  }
+}
+
+// The fence's centre is the map's: nothing but the user and the follow cycle moves it. A device
+// reported by any edge, its pop-up or bubble cut there, and a tap on its marker leave the map
+// where it was, on the given centre, after the user's pan, and on the user in follow mode 1; an
+// untouched save hands back the centre.
+TEST_F(ZonePickerTest, TheDeviceByAnEdgeNeverMovesTheMap) {
+  for (int mapType : {1, 2}) {
+    SCOPED_TRACE(mapType);
+    openPicker(mapType, 0, position(22.6, 114.2));
+    auto expectCentre = [&](const Coordinate& at) {
+      EXPECT_NEAR(map().centerCoordinate().latitude, at.latitude, 1e-9);
+      EXPECT_NEAR(map().centerCoordinate().longitude, at.longitude, 1e-9);
+    };
+    // Replies that put the device 12 points inside each edge, then a tap on its marker.
+    auto deviceByEachEdge = [&](const Coordinate& centre) {
+      const platform::Rect b = map().bounds();
+      for (const platform::Point p : {platform::Point{12, 12},
+                                      {b.width() - 12, b.height() / 2},
+                                      {b.width() / 2, b.height() - 12},
+                                      {12, b.height() / 2}}) {
+        SCOPED_TRACE(p);
+        const Coordinate at = platform::geo::fromScreen(map().camera(), p);
+        peer_.answer(soapReply("GetTracking", position(at.latitude, at.longitude)));
+        run("wait 15");
+        expectCentre(centre);
+      }
+      ASSERT_EQ(map().annotations().size(), 1u);
+      run("map select " + std::to_string(map().annotationId(map().annotations().front().get())) +
+          "\nwait 0.5");
+      expectCentre(centre);
+    };
+    const Coordinate given{22.5431, 114.0579};
+    deviceByEachEdge(given);
+    run("map pan 22.5445 114.0601\nwait 0.5");
+    const Coordinate panned = map().centerCoordinate();
+    deviceByEachEdge(panned);
+    run("locate 22.5421 114.0566\nwait 0.5\ntap uiButton_Tracking\nwait 0.5");
+    ASSERT_EQ(picker()->trackingType(), 1);
+    const Coordinate user = map().centerCoordinate();
+    EXPECT_NEAR(user.latitude, 22.5421, 1e-6);
+    deviceByEachEdge(user);
+    run("tap nav.right");
+    EXPECT_EQ(formText("uiTextField_Lat"), sixDecimals(user.latitude));
+    EXPECT_EQ(formText("uiTextField_Lng"), sixDecimals(user.longitude));
+  }
+}
+
+// The device's position never known ("state" 2002) and the user located: following the device
+// leaves the map where following the user put it, through later replies and back to the free
+// map, and saving hands back the user's position, never (0, 0).
+TEST_F(ZonePickerTest, WithoutTheDevicesPositionFollowingItLeavesTheMapWhereItIs) {
+  const std::string unknown = R"({"state":2002})";
+  for (int mapType : {1, 2}) {
+    SCOPED_TRACE(mapType);
+    openPicker(mapType, 0, unknown);
+    ASSERT_FALSE(picker()->isLocationCar());
+    run("locate 22.55 114.06\nwait 0.5\ntap uiButton_Tracking\nwait 0.5");
+    ASSERT_NEAR(map().centerCoordinate().latitude, 22.55, 1e-6);
+    run("tap uiButton_Tracking\nwait 0.5");
+    EXPECT_EQ(picker()->trackingType(), 2);
+    // A zoom, and so a region change, and the next reply.
+    run("tap uiButton_ZoomIn\nwait 0.5");
+    peer_.answer(soapReply("GetTracking", unknown));
+    run("wait 15");
+    EXPECT_FALSE(picker()->isLocationCar());
+    EXPECT_NEAR(map().centerCoordinate().latitude, 22.55, 1e-6);
+    EXPECT_NEAR(map().centerCoordinate().longitude, 114.06, 1e-6);
+    run("tap uiButton_Tracking\nwait 0.5");
+    EXPECT_EQ(picker()->trackingType(), 0);
+    run("tap nav.right");
+    EXPECT_EQ(formText("uiTextField_Lat"), "22.550000");
+    EXPECT_EQ(formText("uiTextField_Lng"), "114.060000");
   }
 }
 

@@ -203,6 +203,7 @@ void MapView::setShowsUserLocation(bool on) {
 }
 
 Point MapView::panToShow(const Rect& rect) {
+  if (!pansToShowOpened) return {0, 0};
   const Rect room(0, 0, camera_.size.width, camera_.size.height);
   // How far the content moves along one axis to bring [low, high] into [from, to].
   auto shift = [](double low, double high, double from, double to) {
@@ -249,8 +250,7 @@ void MapView::addAnnotation(const std::shared_ptr<Annotation>& annotation) {
   viewsNeedUpdate_ = true;
   setNeedsLayout();
   if (viewCount_ >= kMaxViews) return;
-  // A view that comes selected opens over the map: the map shows that whole.
-  if (AnnotationView* view = viewWithId(id); view && view->isSelected()) view->showOpenedRect();
+  viewWithId(id);
 }
 
 AnnotationView* MapView::viewWithId(int id) {
@@ -270,11 +270,12 @@ AnnotationView* MapView::viewWithId(int id) {
   std::erase(reusePool_, view);
   entry->view = view;
   ++viewCount_;
-  // Its place: above the views of earlier annotations, below selected views and other subviews
-  // (a new annotation's usually goes on top of the markers at once).
+  // Its place: above the underlay views and the views of earlier annotations, below selected
+  // views and other subviews (a new annotation's usually goes on top of the markers at once).
   const auto& stack = subviews();
   size_t at = stack.size();
   while (at > 0) {
+    if (isUnderlay(stack[at - 1].get())) break;
     auto* below = dynamic_cast<AnnotationView*>(stack[at - 1].get());
     if (below && !below->isSelected() && annotationId(below->annotation().get()) < id) break;
     --at;
@@ -419,12 +420,37 @@ void MapView::updateViews() {
   stackViews();
 }
 
+bool MapView::isUnderlay(const View* view) const {
+  if (!view || view->superview() != this) return false;
+  for (const auto& weak : underlays_)
+    if (weak.lock().get() == view) return true;
+  return false;
+}
+
+void MapView::addUnderlayView(const std::shared_ptr<View>& view) {
+  if (!view) return;
+  // Those gone from the map are forgotten, and this one put on top of the others.
+  std::erase_if(underlays_, [&](const std::weak_ptr<View>& weak) {
+    auto v = weak.lock();
+    return !v || v->superview() != this || v == view;
+  });
+  // Above the underlays already on the map, below everything else.
+  size_t at = 0;
+  while (at < subviews().size() && isUnderlay(subviews()[at].get())) ++at;
+  underlays_.push_back(view);
+  insertSubview(view, at);
+}
+
 void MapView::stackViews() {
-  // Annotation views by (selected, id), then the other subviews in their order.
+  // The underlay views, annotation views by (selected, id), then the other subviews in their
+  // order.
+  std::vector<View*> underlays;
   std::vector<std::pair<std::pair<bool, int>, View*>> markers;
   std::vector<View*> others;
   for (const auto& v : subviews()) {
-    if (auto* view = dynamic_cast<AnnotationView*>(v.get()))
+    if (isUnderlay(v.get()))
+      underlays.push_back(v.get());
+    else if (auto* view = dynamic_cast<AnnotationView*>(v.get()))
       markers.push_back({{view->isSelected(), annotationId(view->annotation().get())}, view});
     else
       others.push_back(v.get());
@@ -433,6 +459,7 @@ void MapView::stackViews() {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<View*> order;
   order.reserve(subviews().size());
+  order.insert(order.end(), underlays.begin(), underlays.end());
   for (const auto& [key, view] : markers) order.push_back(view);
   order.insert(order.end(), others.begin(), others.end());
   for (size_t i = 0; i < order.size(); ++i)

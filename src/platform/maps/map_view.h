@@ -71,10 +71,12 @@ class AnnotationView : public View {
   // Called before the map hands the view out again for another annotation.
   virtual void prepareForReuse() {}
   // The part of the view (its own points) that opens over the map while it is selected, a
-  // pop-up: the map shows it whole when it opens (see MapView::panToShow). Empty: none.
+  // pop-up: the map shows it whole when the user opens it (see MapView::panToShow). Empty: none.
   virtual Rect openedRect() const { return {}; }
   // Asks the map that holds this view, while the view lies at least partly on it, to show its
-  // opened part whole (a marker far off the map moves nothing).
+  // opened part whole (a marker far off the map moves nothing). Only for the user's opening: a
+  // selection by the user, or the view opened on the user's tap or step; a view that a reply or
+  // a refresh puts on the map moves nothing.
   void showOpenedRect();
 
   void draw(GraphicsContext& g) const override;
@@ -196,7 +198,8 @@ void drawMapSnapshot(const MapSnapshot& snapshot, GraphicsContext& g);
 // view is asked of the delegate while its annotation is added (while the map holds fewer than
 // kMaxViews views) and when its annotation comes into view; one whose annotation leaves goes back
 // to the reuse pool. Views are stacked in the order of their annotations, selected ones above,
-// and below the map's other subviews (a bubble a screen puts on the map stays above the markers).
+// and below the map's other subviews (a bubble a screen puts on the map stays above the markers),
+// above its underlay views (addUnderlayView).
 class MapView : public View {
  public:
   static constexpr double kViewMargin = 64;
@@ -260,7 +263,8 @@ class MapView : public View {
   std::shared_ptr<AnnotationView> dequeueReusableAnnotationView(const std::string& reuseId);
 
   // Selects (the previous one is deselected), with a view made for it when it has none; the
-  // delegate hears it from the run loop.
+  // delegate hears it from the run loop. A selection is the user's (a tap, the driver's select):
+  // the view's opened part is shown whole (AnnotationView::showOpenedRect).
   void selectAnnotation(const Annotation* annotation, bool animated);
   void deselectAnnotation(const Annotation* annotation, bool animated);
   std::shared_ptr<Annotation> selectedAnnotation() const;
@@ -277,9 +281,19 @@ class MapView : public View {
   Point pointForCoordinate(const Coordinate& c) const { return geo::toScreen(camera_, c); }
 
   // Pans the map as little as it can, without animation, so that `rect` (in the map's points)
-  // lies whole within its bounds: how a pop-up or bubble opened at an edge is brought into view.
-  // A rect larger than the map keeps its top left corner on it. How far what the map shows moved.
+  // lies whole within its bounds: how a pop-up or bubble the user opened at an edge is brought
+  // into view. A rect larger than the map keeps its top left corner on it. How far what the map
+  // shows moved: nothing while pansToShowOpened is off.
   Point panToShow(const Rect& rect);
+  // Off where the map's centre is a value the screen hands back (a fence's centre): then nothing
+  // but the user's gestures and the screen itself moves the map.
+  bool pansToShowOpened = true;
+
+  // Adds `view` (in the map's points, fixed on the map's frame, not on the map's content) above
+  // what the map draws and beneath its annotation views and its other subviews: a figure such as
+  // the circle of a fence being placed, which the markers and what opens over them cover. Later
+  // ones above earlier ones; removing one from its superview takes it off the map.
+  void addUnderlayView(const std::shared_ptr<View>& view);
 
   // The user-location dot; the delegate hears the update from the run loop.
   void showUserLocationAt(const Coordinate& c);
@@ -319,8 +333,11 @@ class MapView : public View {
   void dropViews(std::vector<std::shared_ptr<AnnotationView>> views);
   // Gives views to the annotations a user may see and takes them from the others (see Views).
   void updateViews();
-  // Stacks the annotation views: by id, the selected ones above, below every other subview.
+  // Stacks the subviews: the underlay views, then the annotation views by id with the selected
+  // ones above, then every other subview.
   void stackViews();
+  // Whether `view` is one of the underlay views (while it is a subview).
+  bool isUnderlay(const View* view) const;
   void placeViews();
   void placeView(AnnotationView& view) const;
   Camera withinRange(Camera camera) const;
@@ -347,6 +364,7 @@ class MapView : public View {
   int nextId_ = 1;
   int selectedId_ = 0;
   std::vector<std::shared_ptr<AnnotationView>> reusePool_;
+  std::vector<std::weak_ptr<View>> underlays_;
   size_t viewCount_ = 0;
   bool viewsNeedUpdate_ = false;
   std::vector<std::pair<std::shared_ptr<Overlay>, std::shared_ptr<OverlayView>>> overlays_;

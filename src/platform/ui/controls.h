@@ -59,6 +59,10 @@ class Control : public View {
   virtual void setSelected(bool on) { selected_ = on; }
   bool isHighlighted() const { return highlighted_; }
   void setHighlighted(bool on) { highlighted_ = on; }
+  // A disabled control is drawn dimmed unless this is off (a label made of a disabled button,
+  // which must read as it is).
+  bool dimsWhenDisabled() const { return dimsWhenDisabled_; }
+  void setDimsWhenDisabled(bool on) { dimsWhenDisabled_ = on; }
   ControlState state() const;
   // Left alignment of the content (buttons).
   ViewFacts facts() const override;
@@ -72,6 +76,7 @@ class Control : public View {
   bool enabled_ = true;
   bool selected_ = false;
   bool highlighted_ = false;
+  bool dimsWhenDisabled_ = true;
 };
 
 // Text on the screen.

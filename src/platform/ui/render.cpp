@@ -34,7 +34,8 @@ void drawTree(View& view, GraphicsContext& g, Rect area) {
   g.save();
   // A disabled control is drawn dimmed, whatever its kind, as on the phone.
   const auto* control = dynamic_cast<const Control*>(&view);
-  const double alpha = view.alpha() * (control && !control->isEnabled() ? kDisabledAlpha : 1.0);
+  const bool dimmed = control && !control->isEnabled() && control->dimsWhenDisabled();
+  const double alpha = view.alpha() * (dimmed ? kDisabledAlpha : 1.0);
   bool layer = alpha < 0.999;
   if (layer) g.beginTransparencyLayer(alpha);
   double radius = view.cornerRadius();

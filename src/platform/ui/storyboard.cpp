@@ -588,6 +588,8 @@ void Storyboard::applyCommon(const Json& description, View& v) {
   }
   if (auto* c = dynamic_cast<Control*>(&v)) {
     if (description["enabled"].exists()) c->setEnabled(description["enabled"].boolean());
+    if (description["dimsWhenDisabled"].exists())
+      c->setDimsWhenDisabled(description["dimsWhenDisabled"].boolean());
     if (description["selected"].exists()) c->setSelected(description["selected"].boolean());
   }
   if (auto* b = dynamic_cast<Button*>(&v)) {

@@ -406,13 +406,15 @@ TEST_F(MapModel, ACrowdedMapHoldsABoundedNumberOfViews) {
 
 // A selected view is stacked above the other markers, and the markers below the map's other
 // subviews (a bubble a screen placed there), also those added later.
-TEST_F(MapModel, SelectedMarkerAboveTheOthersAndMarkersBelowOtherSubviews) {
+TEST_F(MapModel, SelectedMarkerAboveTheOthersAndMarkersBetweenUnderlaysAndOtherSubviews) {
   auto map = kitMap();
   auto low = point("low", {22.5, 114});
   auto high = point("high", {22.5, 114});
   map->addAnnotation(low);
   auto bubble = std::make_shared<View>(Rect(0, 0, 50, 20));
   map->addSubview(bubble);
+  auto circle = std::make_shared<View>(Rect(0, 0, 320, 320));
+  map->addUnderlayView(circle);
   map->addAnnotation(high);
   map->layoutIfNeeded();
   auto order = [&] {
@@ -420,14 +422,26 @@ TEST_F(MapModel, SelectedMarkerAboveTheOthersAndMarkersBelowOtherSubviews) {
     for (const auto& v : map->subviews()) out.push_back(v.get());
     return out;
   };
-  EXPECT_EQ(order(), (std::vector<const View*>{map->viewForAnnotation(low.get()),
+  EXPECT_EQ(order(), (std::vector<const View*>{circle.get(), map->viewForAnnotation(low.get()),
                                                map->viewForAnnotation(high.get()), bubble.get()}));
   map->viewForAnnotation(low.get())->setSelected(true);
   map->layoutIfNeeded();
-  EXPECT_EQ(order(), (std::vector<const View*>{map->viewForAnnotation(high.get()),
+  EXPECT_EQ(order(), (std::vector<const View*>{circle.get(), map->viewForAnnotation(high.get()),
                                                map->viewForAnnotation(low.get()), bubble.get()}));
   // The frontmost takes the tap.
   EXPECT_EQ(map->tapAt({160, 200}), low);
+  // An underlay taken off and another put on: beneath the markers again, also before a layout,
+  // when the one marker below the new one is selected.
+  circle->removeFromSuperview();
+  auto next = std::make_shared<View>(Rect(0, 0, 100, 100));
+  map->addUnderlayView(next);
+  map->removeAnnotation(high.get());
+  auto later = point("later", {22.5, 114});
+  map->addAnnotation(later);
+  EXPECT_EQ(order().front(), next.get());
+  map->layoutIfNeeded();
+  EXPECT_EQ(order(), (std::vector<const View*>{next.get(), map->viewForAnnotation(later.get()),
+                                               map->viewForAnnotation(low.get()), bubble.get()}));
 }
 
 // What opens at an edge is brought onto the map by the least move; what is larger than the map
