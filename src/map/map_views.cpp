@@ -84,7 +84,7 @@ void CustomAnnotationView::prepareForReuse() {
   name.clear();
   popMessage.clear();
   icon.clear();
-  annotationId = 0;
+  annotationId = "0";
   isShowPOP = false;
   delegate_.reset(nullptr);
   uiButton_pop->setHidden(false);

@@ -191,12 +191,12 @@ TEST_F(MonitorPeerTest, SystemMapPopUpClosedByATapStaysClosedAndNamesFollowTheRe
 
 // The ids of the system map's markers shown selected and of those whose pop-up is open.
 struct ShownMarkers {
-  std::vector<int> selected, popUps;
+  std::vector<std::string> selected, popUps;
   bool operator==(const ShownMarkers&) const = default;
 };
 std::ostream& operator<<(std::ostream& out, const ShownMarkers& m) {
-  auto ids = [&](const std::vector<int>& v) {
-    for (int id : v) out << " " << id;
+  auto ids = [&](const std::vector<std::string>& v) {
+    for (const std::string& id : v) out << " " << id;
   };
   out << "selected";
   ids(m.selected);
@@ -221,14 +221,14 @@ TEST_F(MonitorPeerTest, SystemMapShowsOnlyTheFollowedDevicesPopUpAcrossRefreshes
         [&](int, const platform::Annotation& a, const platform::AnnotationView* v) {
           const auto* view = dynamic_cast<const CustomAnnotationView*>(v);
           if (!view) return;
-          const int id = static_cast<const CustomAnnotation&>(a).annotationId;
+          const std::string& id = static_cast<const CustomAnnotation&>(a).annotationId;
           EXPECT_EQ(view->annotationId, id);
           if (view->isSelected()) out.selected.push_back(id);
           if (view->isPopShown()) out.popUps.push_back(id);
         });
     return out;
   };
-  auto only = [](int id) { return Shown{{id}, {id}}; };
+  auto only = [](int id) { return Shown{{std::to_string(id)}, {std::to_string(id)}}; };
   auto refresh = [&](const Shown& expected) {
     for (int i = 0; i < 3; ++i) {
       SCOPED_TRACE(i);
