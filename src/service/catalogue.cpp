@@ -132,6 +132,14 @@ std::shared_ptr<WebService> sendRequest(Action action, std::vector<std::string> 
   return request;
 }
 
+MapBackend mapBackendInUse() {
+  return prefs::readInteger(keys::kMapType) == 1 ? MapBackend::SystemMap : MapBackend::MapKit;
+}
+
+std::string mapTypeValue(MapBackend backend) {
+  return backend == MapBackend::MapKit ? "Baidu" : "Google";
+}
+
 namespace parameter {
 
 std::string deviceId() {
@@ -159,7 +167,7 @@ std::string language() {
 }
 
 std::string mapType() {
-  return prefs::readInteger(keys::kMapType) == 1 ? "Google" : "Baidu";
+  return mapTypeValue(mapBackendInUse());
 }
 
 std::string filterWarn() {

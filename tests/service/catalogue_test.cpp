@@ -83,6 +83,8 @@ TEST(CommonParameters, ReadTheSettingsAsTheCallersSendThem) {
   settings->setInteger("userId", 42);
   EXPECT_EQ(parameter::accountOrDeviceId(), "42");
 
+  EXPECT_EQ(mapTypeValue(MapBackend::MapKit), "Baidu");
+  EXPECT_EQ(mapTypeValue(MapBackend::SystemMap), "Google");
   EXPECT_EQ(parameter::mapType(), "Baidu");
   settings->setInteger("mapType", 1);
   EXPECT_EQ(parameter::mapType(), "Google");
