@@ -3,7 +3,7 @@
 #include "commands/command_menu.h"
 #include "platform/foundation/text_tables.h"
 #include "platform/ui/containers.h"
-#include "sms/command_sending.h"
+#include "sms/menu_command_sending.h"
 #include "sms/sms_chrome.h"
 #include "widgets/text_row_cell.h"
 
