@@ -17,7 +17,7 @@ namespace tracker {
 // Every command key, in the order the menu screen builds its dictionaries.
 std::span<const TrackerCommand> commandVocabulary();
 // The command of `key`, or nullptr.
-const TrackerCommand* findCommand(std::string_view key);
+const TrackerCommand* findTrackerCommand(std::string_view key);
 
 // The keys a menu shows, in display order: chosen by type and kind, the SMS or platform list by
 // the record's length, then on the platform path (types other than person) without the commands

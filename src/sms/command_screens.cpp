@@ -24,7 +24,7 @@ void SMSDeviceCommandScreen::declareBindings(Bindings& b) {
 void SMSDeviceCommandScreen::viewDidLoad() {
   ViewController::viewDidLoad();
   const std::string key = commandKey();
-  const TrackerCommand* command = findCommand(key);
+  const TrackerCommand* command = findTrackerCommand(key);
   sms::setUpChrome<SMSDeviceCommandScreen>(*this, command ? std::string(command->titleKey) : "",
                                            &SMSDeviceCommandScreen::back);
   uiButton_OK->setTitle(localizedString("confirm"));
