@@ -44,11 +44,6 @@ std::string commandTitleKey(std::string_view key, DeviceType type, MenuKind kind
   return c ? std::string(c->titleKey) : std::string();
 }
 
-std::string logTitleKey(std::string_view key) {
-  const TrackerCommand* c = findTrackerCommand(key);
-  return c && c->logged ? std::string(c->titleKey) : std::string();
-}
-
 const CommandRule& commandRule(std::string_view key) {
   const TrackerCommand* c = findTrackerCommand(key);
   return c ? c->rule : sentAsItself();

@@ -28,9 +28,6 @@ std::vector<std::string> commandMenu(const CommandDevice& device, MenuKind kind)
 // ("upload_frequency"); "" for an unknown key.
 std::string commandTitleKey(std::string_view key, DeviceType type, MenuKind kind);
 
-// The title key the command log shows for a logged key; "" for any other key or code.
-std::string logTitleKey(std::string_view key);
-
 // The rule of `key`; a key without its own rule is sent as itself.
 const CommandRule& commandRule(std::string_view key);
 

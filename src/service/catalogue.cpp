@@ -83,13 +83,6 @@ const ActionDescription& actionDescription(Action action) {
   return actionCatalogue().at(static_cast<size_t>(action));
 }
 
-std::vector<const ActionDescription*> actionsNamed(std::string_view name) {
-  std::vector<const ActionDescription*> found;
-  for (const auto& description : actionCatalogue())
-    if (description.name == name) found.push_back(&description);
-  return found;
-}
-
 std::ostream& operator<<(std::ostream& out, Action action) {
   const auto& description = actionDescription(action);
   out << description.name;

@@ -61,8 +61,6 @@ std::ostream& operator<<(std::ostream& out, Action action);
 // Every action, in the order of the enumeration (25 entries for 24 names).
 const std::vector<ActionDescription>& actionCatalogue();
 const ActionDescription& actionDescription(Action action);
-// The forms of the action with this name (two for "SendCommandByAPP", none for an unknown one).
-std::vector<const ActionDescription*> actionsNamed(std::string_view name);
 
 // A request for `action` with its parameters in wire order, one value per key of the catalogue,
 // the delegate and the tag; not yet started. Null (and a log line) when the number of values

@@ -60,9 +60,6 @@ TEST(CommandVocabulary, HoldsEveryKeyOnceWithItsTitleAndPlatformCommand) {
   EXPECT_EQ(findTrackerCommand("Adm"), nullptr);
   // The log shows the titles of the first 49 keys and nothing else.
   EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& c) { return c.logged; }), 49);
-  EXPECT_EQ(logTitleKey("SLP,"), "Disable_sleep");
-  EXPECT_EQ(logTitleKey("S21"), "");
-  EXPECT_EQ(logTitleKey("GPS_ON"), "");
 }
 
 TEST(CommandMenus, EveryTypeKindAndPathListsItsKeys) {

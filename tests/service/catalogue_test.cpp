@@ -21,8 +21,6 @@ TEST(Catalogue, TwentyFourActionsEachWithItsResultElement) {
     names.insert(catalogue[i].name);
   }
   EXPECT_EQ(names.size(), 24u);
-  EXPECT_EQ(actionsNamed("SendCommandByAPP").size(), 2u);
-  EXPECT_TRUE(actionsNamed("Nope").empty());
 }
 
 TEST(Catalogue, WireOrdersTheCallersRelyOn) {

@@ -526,8 +526,6 @@ DatePicker::DatePicker(const Rect& frame)
 
 void DatePicker::setDate(double wallSeconds, bool) {
   if (std::isnan(wallSeconds)) return;
-  if (min_ && wallSeconds < *min_) wallSeconds = *min_;
-  if (max_ && wallSeconds > *max_) wallSeconds = *max_;
   date_ = wallSeconds;
 }
 
@@ -697,23 +695,12 @@ WebView::Loader WebView::setLoader(Loader loader) {
 
 void WebView::loadUrl(const std::string& url) {
   url_ = url;
-  html_.clear();
   pageText_.clear();
   pageTitle_.clear();
   loading_ = true;
   ++loadSerial_;
   if (auto* d = delegate()) d->webViewDidStartLoad(*this);
   if (webLoader()) webLoader()(*this, url);
-}
-
-void WebView::loadHtml(const std::string& html, const std::string& baseUrl) {
-  url_ = baseUrl;
-  html_ = html;
-  pageText_.clear();
-  pageTitle_.clear();
-  loading_ = false;
-  ++loadSerial_;
-  if (auto* d = delegate()) d->webViewDidFinishLoad(*this);
 }
 
 void WebView::finishLoad(const std::string& pageText, const std::string& pageTitle) {
