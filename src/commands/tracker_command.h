@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "commands/command_device.h"
-#include "platform/ui/controls.h"
+#include "platform/ui/keyboard_type.h"
 #include "store/keys.h"
 
 namespace tracker {

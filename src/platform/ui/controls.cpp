@@ -32,26 +32,6 @@ unsigned controlEventNamed(const std::string& name) {
   return 0;
 }
 
-std::string describe(KeyboardType k) {
-  switch (k) {
-    case KeyboardType::Default:
-      return "default";
-    case KeyboardType::NumberPad:
-      return "number pad";
-    case KeyboardType::PhonePad:
-      return "phone pad";
-    case KeyboardType::DecimalPad:
-      return "decimal pad";
-    case KeyboardType::Email:
-      return "e-mail";
-    case KeyboardType::Url:
-      return "url";
-    case KeyboardType::Ascii:
-      return "ascii";
-  }
-  return "default";
-}
-
 // ---- Control ----
 
 void Control::addAction(unsigned events, std::function<void(Control&)> action) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/keyboard_type.h"
 #include "platform/ui/view.h"
 
 namespace platform {
@@ -176,10 +177,8 @@ class Button : public Control {
   TextAlignment contentAlignment_ = TextAlignment::Center;
 };
 
-enum class KeyboardType { Default, NumberPad, PhonePad, DecimalPad, Email, Url, Ascii };
 enum class BorderStyle { None, Line, Bezel, RoundedRect };
 enum class VerticalAlignment { Top, Center, Bottom };
-std::string describe(KeyboardType k);
 
 class TextField;
 
