@@ -61,7 +61,7 @@ bool AppDelegate::application(Application& app, const LaunchOptions&) {
 
   // The map kit; a refusal is logged and changes nothing else.
   _mapManager = std::make_shared<MapManager>();
-  if (!_mapManager->start(Deployment::current().mapKitKey, nullptr)) {
+  if (!_mapManager->start(Deployment::current().mapKitKey)) {
     log("manager start failed!");
   }
 

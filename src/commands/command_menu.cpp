@@ -14,7 +14,7 @@ std::span<const TrackerCommand> commandVocabulary() {
   return kVocabulary;
 }
 
-const TrackerCommand* findCommand(std::string_view key) {
+const TrackerCommand* findTrackerCommand(std::string_view key) {
   for (const auto& c : commandVocabulary())
     if (c.key == key) return &c;
   return nullptr;
@@ -40,17 +40,12 @@ std::vector<std::string> commandMenu(const CommandDevice& device, MenuKind kind)
 std::string commandTitleKey(std::string_view key, DeviceType type, MenuKind kind) {
   if (key == "run" && type == DeviceType::Person && kind == MenuKind::Common)
     return "upload_frequency";
-  const TrackerCommand* c = findCommand(key);
+  const TrackerCommand* c = findTrackerCommand(key);
   return c ? std::string(c->titleKey) : std::string();
 }
 
-std::string logTitleKey(std::string_view key) {
-  const TrackerCommand* c = findCommand(key);
-  return c && c->logged ? std::string(c->titleKey) : std::string();
-}
-
 const CommandRule& commandRule(std::string_view key) {
-  const TrackerCommand* c = findCommand(key);
+  const TrackerCommand* c = findTrackerCommand(key);
   return c ? c->rule : sentAsItself();
 }
 
@@ -79,7 +74,7 @@ std::optional<std::string> commandSmsText(std::string_view key, const CommandInp
 }
 
 std::optional<PlatformPair> commandPlatformPair(std::string_view key, const CommandInput& input) {
-  const TrackerCommand* command = findCommand(key);
+  const TrackerCommand* command = findTrackerCommand(key);
   if (!command || !command->platformCommand || menuBuildsNothing(command->rule.platform))
     return std::nullopt;
   const CommandRule& rule = command->rule;
@@ -103,7 +98,7 @@ std::optional<std::string> screenSmsText(std::string_view key, const CommandInpu
 }
 
 std::optional<PlatformPair> screenPlatformPair(std::string_view key, const CommandInput& input) {
-  const TrackerCommand* command = findCommand(key);
+  const TrackerCommand* command = findTrackerCommand(key);
   if (!command || !command->platformCommand || !command->rule.paramter) return std::nullopt;
   auto paramter = command->rule.paramter(input);
   if (!paramter) return std::nullopt;

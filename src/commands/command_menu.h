@@ -17,7 +17,7 @@ namespace tracker {
 // Every command key, in the order the menu screen builds its dictionaries.
 std::span<const TrackerCommand> commandVocabulary();
 // The command of `key`, or nullptr.
-const TrackerCommand* findCommand(std::string_view key);
+const TrackerCommand* findTrackerCommand(std::string_view key);
 
 // The keys a menu shows, in display order: chosen by type and kind, the SMS or platform list by
 // the record's length, then on the platform path (types other than person) without the commands
@@ -27,9 +27,6 @@ std::vector<std::string> commandMenu(const CommandDevice& device, MenuKind kind)
 // The title key a menu shows for `key`: the vocabulary's, except "run" in a person's Common menu
 // ("upload_frequency"); "" for an unknown key.
 std::string commandTitleKey(std::string_view key, DeviceType type, MenuKind kind);
-
-// The title key the command log shows for a logged key; "" for any other key or code.
-std::string logTitleKey(std::string_view key);
 
 // The rule of `key`; a key without its own rule is sent as itself.
 const CommandRule& commandRule(std::string_view key);

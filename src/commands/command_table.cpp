@@ -68,6 +68,16 @@ Text emptyParamter(In) {
 Text rowNumber(In in) {
   return std::to_string(in.row);
 }
+// The word "SLP" sends for a sleep mode's number; nothing for another number.
+Text sleepModeWord(int mode) {
+  if (mode == 0) return "time";
+  if (mode == 1) return "shock";
+  return std::nullopt;
+}
+// The interval field of "SLP", or the interval an empty one stands for.
+std::string sleepInterval(In in) {
+  return in.text(1).empty() ? std::string(kSleepIntervalWhenEmpty) : in.text(1);
+}
 Text rowNumberPlusOne(In in) {
   return std::to_string(in.row + 1);
 }
@@ -359,14 +369,20 @@ const std::vector<TrackerCommand>& trackerCommands() {
                     return std::string(key) + "," + in.rowText;
                   },
                   [](In in) -> Text { return in.rowText; })),
-      // The device password, the interval and, as the row's text, the word of the chosen mode.
+      // The device password, the word of the chosen mode and the interval.
       command("SLP", "Set_Sleep_mode", "S7116", kLogged,
               screenOnBoth(
                   "identifier_SLP", {kPassword, {"Sleep_interval_minutes_hour"}},
                   [](std::string_view, In in) -> Text {
-                    return "sleep" + in.text(0) + " " + in.rowText + in.text(1);
+                    auto word = sleepModeWord(in.row);
+                    if (!word) return std::nullopt;
+                    return "sleep" + in.text(0) + " " + *word + sleepInterval(in);
                   },
-                  [](In in) -> Text { return in.text(0) + "-" + in.rowText + "-" + in.text(1); })),
+                  [](In in) -> Text {
+                    auto word = sleepModeWord(in.row);
+                    if (!word) return std::nullopt;
+                    return in.text(0) + "-" + *word + "-" + sleepInterval(in);
+                  })),
       // No menu of the platform path lists "SLP,"; its platform command is not sent.
       command("SLP,", "Disable_sleep", "S7116||", kLogged,
               oneFieldOnSmsOnly(
@@ -526,6 +542,12 @@ const std::vector<TrackerCommand>& trackerCommands() {
                                    .kind = DialogKind::TimeZoneScreen}),
   };
   return kCommands;
+}
+
+std::vector<SleepMode> sleepModes(DeviceType type) {
+  constexpr SleepMode kTime{"Sleep_Model_Time", 0}, kVibration{"Sleep_Model_Vibration", 1};
+  if (type == DeviceType::Car) return {kVibration};
+  return {kTime, kVibration};
 }
 
 const CommandLists& commandLists() {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "commands/command_device.h"
-#include "platform/ui/controls.h"
+#include "platform/ui/keyboard_type.h"
 #include "store/keys.h"
 
 namespace tracker {
@@ -41,8 +41,8 @@ struct InputField {
 };
 
 // What the user gave for a command: the typed texts in the order of its fields, the chosen row
-// (0 for the first) with its text (on the sleep-mode screen the word of the chosen mode), and the
-// device password kept for the NX pickers.
+// (0 for the first; on the sleep-mode screen the number of the chosen mode) with its text, and
+// the device password kept for the NX pickers.
 struct CommandInput {
   std::vector<std::string> texts;
   int row = -1;
@@ -53,6 +53,17 @@ struct CommandInput {
 };
 // Prints the row and the lengths of the typed texts only: they may be passwords.
 std::ostream& operator<<(std::ostream& out, const CommandInput& input);
+
+// The sleep modes of "SLP" as its screen offers them: the text key of the mode's title and its
+// number, the row the command's input gives (0 the time mode, 1 the vibration mode). Type code
+// "2" is offered the vibration mode alone, every other type both, in that order.
+struct SleepMode {
+  std::string_view titleKey;
+  int number = 0;
+};
+std::vector<SleepMode> sleepModes(DeviceType type);
+// The interval "SLP" sends for an empty interval field (its screen then shows it there).
+inline constexpr std::string_view kSleepIntervalWhenEmpty = "5";
 
 // What goes to the platform: "CommandType" and "Paramter".
 struct PlatformPair {

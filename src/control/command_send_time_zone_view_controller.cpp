@@ -1,6 +1,6 @@
 #include "control/command_send_time_zone_view_controller.h"
 
-#include "control/command_sending.h"
+#include "control/online_command_sending.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/text_tables.h"
 #include "platform/foundation/text_values.h"

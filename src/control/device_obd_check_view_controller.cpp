@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "control/busy_request.h"
-#include "control/command_sending.h"
+#include "control/online_command_sending.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/text_tables.h"
 #include "platform/ui/containers.h"

@@ -295,7 +295,7 @@ void DeviceOBDViewController::showReplay(JsonReply reply) {
     alertMsg(localizedString("no_result"), localizedString("confirm"));
     return;
   }
-  performSegue(prefs::readInteger(keys::kMapType) == 1 ? kSystemMapReplay : kKitReplay, this);
+  performSegue(mapBackendInUse() == MapBackend::SystemMap ? kSystemMapReplay : kKitReplay, this);
 }
 
 int DeviceOBDViewController::numberOfRows(TableView&, int) {

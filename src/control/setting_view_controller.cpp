@@ -1,7 +1,7 @@
 #include "control/setting_view_controller.h"
 
 #include "control/busy_request.h"
-#include "control/command_sending.h"
+#include "control/online_command_sending.h"
 #include "platform/foundation/dates.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"

@@ -30,8 +30,10 @@ void DeviceHistoryShowScreen::declareBindings(Bindings& table) {
   table.action("speed_changed:", this, &DeviceHistoryShowScreen::speed_changed);
   table.action("index_changed:", this, &DeviceHistoryShowScreen::index_changed);
   table.action("doMapType:", this, &DeviceHistoryShowScreen::doMapType);
-  table.action("doZoomIn:", this, &DeviceHistoryShowScreen::doZoomIn);
-  table.action("doZoomOut:", this, &DeviceHistoryShowScreen::doZoomOut);
+  table.action<DeviceHistoryShowScreen, Control>("doZoomIn:", this,
+                                                 &DeviceHistoryShowScreen::doZoomIn);
+  table.action<DeviceHistoryShowScreen, Control>("doZoomOut:", this,
+                                                 &DeviceHistoryShowScreen::doZoomOut);
 }
 
 void DeviceHistoryShowScreen::viewDidLoad() {

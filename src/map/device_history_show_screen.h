@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "map/device_history_rules.h"
+#include "map/map_host_hooks.h"
 #include "platform/maps/map_view.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/view_controller.h"
@@ -20,7 +21,9 @@ namespace tracker {
 // track line, the step timer and its speed, play and stop, the index slider, map type. Each
 // back-end's screen places its own marker and moves its own map (the hooks below). Main thread
 // only.
-class DeviceHistoryShowScreen : public platform::ViewController, public platform::MapViewDelegate {
+class DeviceHistoryShowScreen : public platform::ViewController,
+                                public platform::MapViewDelegate,
+                                public MapHostHooks {
  public:
   ~DeviceHistoryShowScreen() override;
   void declareBindings(platform::Bindings& table) override;
@@ -36,12 +39,8 @@ class DeviceHistoryShowScreen : public platform::ViewController, public platform
   // Shows the point at `index` (nothing when there is no such point).
   void showDevice();
   void doMapType(platform::Control* sender);
-  virtual void doZoomIn(platform::Control* sender) = 0;
-  virtual void doZoomOut(platform::Control* sender) = 0;
   void gotoBack();
 
-  // The map shown (nullptr when it could not be made).
-  virtual platform::MapView* map() const = 0;
   const std::vector<HistoryPoint>& listHistory() const { return *listHistory_; }
   int index() const { return index_; }
   bool isPlaying() const { return play_; }
@@ -53,19 +52,15 @@ class DeviceHistoryShowScreen : public platform::ViewController, public platform
  protected:
   DeviceHistoryShowScreen() = default;
 
-  // Back-end hooks.
+  // Back-end hooks, beside MapHostHooks.
   virtual void setUpMap() = 0;
-  // Before appearing: delegate and user location.
-  virtual void attachMap() = 0;
   // After the track line is on the map.
   virtual void afterTrackLine() {}
-  virtual void detachMap() = 0;
   // Replaces the marker by one for the point at `index_`; `first` when there was none before.
   virtual void placeMarker(const platform::Coordinate& at, bool first) = 0;
   // After the index slider took the index.
   virtual void afterMarker(const platform::Coordinate& at) = 0;
   virtual bool hasMarker() const = 0;
-  virtual void setSatellite(bool on) = 0;
 
   // The point shown in a marker; nullptr outside the list.
   const HistoryPoint* pointAt(long long i) const;

@@ -6,8 +6,6 @@
 #include "platform/foundation/text_tables.h"
 #include "service/catalogue.h"
 #include "service/replies.h"
-#include "store/keys.h"
-#include "store/prefs.h"
 #include "widgets/loading_view.h"
 #include "widgets/picker_alert_view.h"
 #include "widgets/screen_chrome.h"
@@ -188,8 +186,8 @@ void DeviceHistoryViewController::WebServiceGetCompleted(WebService& request) {
     alertMsg(localizedString("no_result"), localizedString("confirm"));
     return;
   }
-  performSegue(prefs::readInteger(keys::kMapType) == 1 ? "identifier_History_IMap"
-                                                       : "identifier_History_BMap",
+  performSegue(mapBackendInUse() == MapBackend::SystemMap ? "identifier_History_IMap"
+                                                          : "identifier_History_BMap",
                this);
 }
 

@@ -39,8 +39,6 @@ class DeviceHistoryViewController : public platform::ViewController,
   void alertViewClickedButton(platform::AlertView& alert, int buttonIndex) override;
 
   const std::vector<HistoryPoint>& listHistory() const { return *listHistory_; }
-  // The picker alert shown now, if any.
-  platform::AlertView* pickerAlert() const { return picker_.get(); }
 
  private:
   // A system alert with no title, `message` and one cancel button titled `button`.

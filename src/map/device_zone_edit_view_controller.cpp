@@ -6,8 +6,6 @@
 #include "platform/ui/containers.h"
 #include "service/catalogue.h"
 #include "service/replies.h"
-#include "store/keys.h"
-#include "store/prefs.h"
 #include "widgets/loading_view.h"
 #include "widgets/screen_chrome.h"
 
@@ -75,7 +73,7 @@ void DeviceZoneEditViewController::gotoBack() {
 }
 
 void DeviceZoneEditViewController::doEditPoint(Control*) {
-  performSegue(prefs::readInteger(keys::kMapType) == 1 ? "identifier_IMap" : "identifier_BMap",
+  performSegue(mapBackendInUse() == MapBackend::SystemMap ? "identifier_IMap" : "identifier_BMap",
                this);
 }
 

@@ -26,8 +26,6 @@ class DeviceZonePointIOSViewController : public SystemMapHost<DeviceZonePointScr
     userMoved(location);
   }
 
-  const platform::CoordinateSpan& theSpan() const { return theSpan_; }
-
  protected:
   void makeMap() override {}
   void centreMap(const platform::Coordinate& at) override;

@@ -8,6 +8,7 @@
 #include "map/marker_rules.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/controls.h"
+#include "service/catalogue.h"
 
 namespace platform {
 class Timer;

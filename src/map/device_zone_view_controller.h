@@ -60,8 +60,6 @@ class DeviceZoneViewController : public platform::ViewController,
   void WebServiceGetCompleted(WebService& request) override;
 
   const std::vector<GeofenceEntry>& entries() const { return list; }
-  bool firstLoad() const { return firstLoad_; }
-  platform::AlertView* question() const { return alertDialog.get(); }
 
  private:
   std::vector<GeofenceEntry> list;

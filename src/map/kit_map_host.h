@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "map/kit_map.h"
+#include "map/map_host_hooks.h"
 #include "map/map_views.h"
 #include "map/marker_rules.h"
 #include "platform/foundation/run_loop.h"
@@ -18,7 +19,7 @@ namespace tracker {
 // bubble over the marker it belongs to, the kit's location service (for the screens that make
 // one), zoom by kit levels and the map type. `Screen` calls attachMap before appearing and
 // detachMap before disappearing. Main thread only.
-template <class Screen>
+template <MapHostable Screen>
 class KitMapHost : public Screen, public platform::KitLocationServiceDelegate {
  public:
   using Screen::Screen;

@@ -7,6 +7,7 @@
 #include "map/marker_rules.h"
 #include "platform/maps/location_feed.h"
 #include "platform/ui/controls.h"
+#include "service/catalogue.h"
 #include "service/web_service.h"
 
 namespace platform {

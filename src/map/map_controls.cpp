@@ -28,8 +28,8 @@ void MapControls::bindControls(Bindings& table, Buttons buttons) {
   table.outlet("uiButton_ZoomOut", uiButton_ZoomOut);
   table.outlet("uiButton_Tracking", uiButton_Tracking);
   table.action("doTracking:", this, &MapControls::doTracking);
-  table.action("doZoomIn:", this, &MapControls::doZoomIn);
-  table.action("doZoomOut:", this, &MapControls::doZoomOut);
+  table.action<MapControls, Control>("doZoomIn:", this, &MapControls::doZoomIn);
+  table.action<MapControls, Control>("doZoomOut:", this, &MapControls::doZoomOut);
   if (buttons.mapType) table.action("doMapType:", this, &MapControls::doMapType);
 }
 

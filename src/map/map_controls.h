@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "map/map_host_hooks.h"
 #include "platform/maps/map_view.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/view_controller.h"
@@ -30,7 +31,7 @@ void showFollowMode(platform::MapView* map, platform::Button* button, int mode);
 // The buttons the live map screens share (follow, zoom in and out, map type, distance) and the
 // state that goes with them: the follow mode, the map type and the known positions of the device
 // and of the phone. A screen declares them with bindControls.
-class MapControls {
+class MapControls : public MapHostHooks {
  public:
   // Which of the optional buttons a screen's graph has.
   struct Buttons {
@@ -38,16 +39,10 @@ class MapControls {
     bool distance = true;
   };
 
-  virtual ~MapControls() = default;
-
   virtual void doTracking(platform::Control* sender) = 0;
-  virtual void doZoomIn(platform::Control* sender) = 0;
-  virtual void doZoomOut(platform::Control* sender) = 0;
   // Switches between the standard map (0) and the satellite one (1).
   void doMapType(platform::Control* sender);
 
-  // The map shown (nullptr when it could not be made).
-  virtual platform::MapView* map() const = 0;
   int trackingType() const { return trackingType_; }
   int mapType() const { return mapType_; }
   bool isLocationCar() const { return isLocationCar_; }
@@ -64,7 +59,6 @@ class MapControls {
   int cycleFollowMode();
   // The phone's latest position.
   void setPerson(const platform::Coordinate& at);
-  virtual void setSatellite(bool /*on*/) {}
 
   int trackingType_ = kFollowNone;
   int mapType_ = 0;
@@ -82,7 +76,7 @@ class MapControls {
 
 // The base of the live map screens: a view controller that sends requests, is its map's delegate
 // and has the shared controls. The back-end attaches its map before the screen appears and
-// detaches it before the screen disappears.
+// detaches it before the screen disappears (MapHostHooks).
 class MapScreen : public platform::ViewController,
                   public RequestScreen,
                   public platform::MapViewDelegate,
@@ -90,11 +84,6 @@ class MapScreen : public platform::ViewController,
  public:
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
-
- protected:
-  // The map's delegate and the user's location display.
-  virtual void attachMap() = 0;
-  virtual void detachMap() = 0;
 };
 
 }  // namespace tracker

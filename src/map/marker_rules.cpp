@@ -147,10 +147,6 @@ std::string parkingTimeText(long long m, const Localize& texts) {
   return out;
 }
 
-std::string mapTypeValue(MapBackend backend) {
-  return backend == MapBackend::MapKit ? "Baidu" : "Google";
-}
-
 std::string distanceText(double meters, const Localize& texts) {
   char buf[64];
   if (meters < 1000)

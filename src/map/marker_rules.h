@@ -76,10 +76,6 @@ std::optional<platform::Coordinate> heldCentre(const platform::Coordinate& centr
                                                const platform::Coordinate& car, bool personLocated,
                                                const platform::Coordinate& person);
 
-// The "MapType" value each back-end sends.
-enum class MapBackend { MapKit, SystemMap };
-std::string mapTypeValue(MapBackend backend);
-
 // The user-to-device distance: "%@ %.0f m" below 1000 m, else "%@ %.0f km".
 std::string distanceText(double meters, const Localize& texts = phoneTexts());
 

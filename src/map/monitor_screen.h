@@ -12,6 +12,7 @@
 #include "map/marker_rules.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/controls.h"
+#include "service/catalogue.h"
 
 namespace tracker {
 

@@ -2,8 +2,7 @@
 
 #include "platform/foundation/device.h"
 #include "platform/foundation/text_tables.h"
-#include "store/keys.h"
-#include "store/prefs.h"
+#include "service/catalogue.h"
 #include "widgets/screen_chrome.h"
 
 namespace tracker {
@@ -13,7 +12,7 @@ void MonitorSelectedViewController::viewDidLoad() {
   chrome::setNavigationBackground(*this);
   chrome::setTitleLabel(*this, 100, platform::localizedString("Monitoring"));
   if (platform::DeviceFacts::current().osVersion >= 7.0) extendedLayoutNone = true;
-  performSegue(prefs::readInteger(keys::kMapType) == 1 ? "identifier_IMap" : "identifier_BMap",
+  performSegue(mapBackendInUse() == MapBackend::SystemMap ? "identifier_IMap" : "identifier_BMap",
                this);
 }
 

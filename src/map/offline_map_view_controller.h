@@ -88,7 +88,6 @@ class OfflineMapViewController : public platform::ViewController,
   platform::OfflineMapManager* offlineMap() const { return offlineMap_.get(); }
   const std::vector<platform::OfflineCity>& listCity() const { return listCity_; }
   const std::vector<platform::OfflinePackage>& listManage() const { return listManage_; }
-  int selectedCityIndex() const { return selectedCityIndex_; }
 
  private:
   void reloadManage();

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "map/map_host_hooks.h"
 #include "map/map_views.h"
 #include "map/system_map.h"
 #include "platform/maps/system_map_view.h"
@@ -14,7 +15,7 @@ namespace tracker {
 // named at construction), the one device marker replaced at each position, zoom by halving or
 // doubling the region and the map type. `Screen` calls attachMap before appearing and detachMap
 // before disappearing. Main thread only.
-template <class Screen>
+template <MapHostable Screen>
 class SystemMapHost : public Screen {
  public:
   void declareBindings(platform::Bindings& table) override {

@@ -7,6 +7,7 @@
 #include "map/marker_rules.h"
 #include "platform/foundation/json.h"
 #include "platform/maps/geodesy.h"
+#include "service/catalogue.h"
 #include "service/web_service.h"
 
 namespace tracker {

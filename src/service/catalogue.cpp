@@ -83,13 +83,6 @@ const ActionDescription& actionDescription(Action action) {
   return actionCatalogue().at(static_cast<size_t>(action));
 }
 
-std::vector<const ActionDescription*> actionsNamed(std::string_view name) {
-  std::vector<const ActionDescription*> found;
-  for (const auto& description : actionCatalogue())
-    if (description.name == name) found.push_back(&description);
-  return found;
-}
-
 std::ostream& operator<<(std::ostream& out, Action action) {
   const auto& description = actionDescription(action);
   out << description.name;
@@ -132,6 +125,14 @@ std::shared_ptr<WebService> sendRequest(Action action, std::vector<std::string> 
   return request;
 }
 
+MapBackend mapBackendInUse() {
+  return prefs::readInteger(keys::kMapType) == 1 ? MapBackend::SystemMap : MapBackend::MapKit;
+}
+
+std::string mapTypeValue(MapBackend backend) {
+  return backend == MapBackend::MapKit ? "Baidu" : "Google";
+}
+
 namespace parameter {
 
 std::string deviceId() {
@@ -159,7 +160,7 @@ std::string language() {
 }
 
 std::string mapType() {
-  return prefs::readInteger(keys::kMapType) == 1 ? "Google" : "Baidu";
+  return mapTypeValue(mapBackendInUse());
 }
 
 std::string filterWarn() {

@@ -61,8 +61,6 @@ std::ostream& operator<<(std::ostream& out, Action action);
 // Every action, in the order of the enumeration (25 entries for 24 names).
 const std::vector<ActionDescription>& actionCatalogue();
 const ActionDescription& actionDescription(Action action);
-// The forms of the action with this name (two for "SendCommandByAPP", none for an unknown one).
-std::vector<const ActionDescription*> actionsNamed(std::string_view name);
 
 // A request for `action` with its parameters in wire order, one value per key of the catalogue,
 // the delegate and the tag; not yet started. Null (and a log line) when the number of values
@@ -80,6 +78,14 @@ std::shared_ptr<WebService> sendRequest(Action action, std::vector<std::string> 
 // geofence picker's device position.
 inline constexpr int kLiveRefreshSeconds = 15;
 
+// The map back-ends: the map kit and the system map.
+enum class MapBackend { MapKit, SystemMap };
+// The back-end in use, where a screen comes in two: the system map when "mapType" is 1, else the
+// map kit.
+MapBackend mapBackendInUse();
+// The "MapType" value a back-end sends: "Baidu" for the map kit, "Google" for the system map.
+std::string mapTypeValue(MapBackend backend);
+
 // The common parameter values, read from the settings store and the device facts.
 namespace parameter {
 std::string deviceId();           // "selectedDevice" in decimal
@@ -88,7 +94,7 @@ std::string accountOrDeviceId();  // the device id when "loginType" is not 0, el
 std::string loginType();          // "loginType" in decimal
 std::string timeZone();           // "timeZone" as stored
 std::string language();           // the phone's first preferred language
-// "Google" when "mapType" is 1, else "Baidu" (screens shared by both map back-ends).
+// The "MapType" value of the back-end in use (screens shared by both map back-ends).
 std::string mapType();
 // "FilterWarn": the text under "alarmset", or "0000" when it is absent or empty.
 std::string filterWarn();

@@ -25,9 +25,6 @@ struct WebServiceParameter {
   WebServiceParameter() = default;
   WebServiceParameter(std::string key, std::string value)
       : key(std::move(key)), value(std::move(value)) {}
-  static WebServiceParameter newWithKey(std::string key, std::string value) {
-    return WebServiceParameter(std::move(key), std::move(value));
-  }
 };
 // The key only: parameter values are never printed or logged.
 std::ostream& operator<<(std::ostream& out, const WebServiceParameter& parameter);
@@ -88,7 +85,6 @@ class WebService final : public platform::HttpConnectionDelegate,
   }
   const std::string& webServiceUrl() const { return url_; }
   const std::string& webServiceAction() const { return action_; }
-  const std::string& webServiceResult() const { return resultElement_; }
   // The reply body as received; let go once a complete result element has been taken from it.
   const std::string& webData() const { return webData_; }
   const std::shared_ptr<WebServiceProtocol>& delegate() const { return delegate_; }

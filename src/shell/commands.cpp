@@ -22,6 +22,7 @@
 #include "platform/ui/user_actions.h"
 #include "platform/ui/window.h"
 #include "shell/map_commands.h"
+#include "shell/quoting.h"
 #include "shell/screen_dump.h"
 #include "store/keys.h"
 
@@ -476,7 +477,7 @@ std::span<const Command> commands() {
   return kCommands;
 }
 
-const Command* findCommand(std::string_view name) {
+const Command* findDriverCommand(std::string_view name) {
   for (const Command& c : kCommands)
     if (c.name == name) return &c;
   return nullptr;
@@ -498,7 +499,7 @@ std::string commandNames() {
 }
 
 Outcome usageError(const CommandLine& line) {
-  const Command* c = findCommand(line.name);
+  const Command* c = findDriverCommand(line.name);
   return fail("usage: " + std::string(c ? c->usage : line.name));
 }
 

@@ -26,7 +26,8 @@ struct Command {
 std::span<const Command> commands();
 // The line `help` prints for a command: its usage, then its summary.
 std::string helpLine(const Command& command);
-const Command* findCommand(std::string_view name);
+// The command named `name`, or nullptr.
+const Command* findDriverCommand(std::string_view name);
 // "commands: show, tap, ..." for the answer to an unknown command.
 std::string commandNames();
 // The failure "usage: ..." of the command `line` names.

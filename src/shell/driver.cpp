@@ -8,6 +8,7 @@
 #include "platform/ui/user_actions.h"
 #include "platform/ui/window.h"
 #include "shell/commands.h"
+#include "shell/quoting.h"
 #include "shell/screen_dump.h"
 #include "widgets/loading_view.h"
 
@@ -73,7 +74,7 @@ Outcome Driver::executeLine(const std::string& line, int number) {
 
 Outcome Driver::execute(const CommandLine& c) {
   if (!isRunning()) return Outcome::failure("the client is not running");
-  const Command* command = findCommand(c.name);
+  const Command* command = findDriverCommand(c.name);
   if (!command) return Outcome::failure("unknown command " + quote(c.name) + "; " + commandNames());
   Outcome result = command->run(*this, c);
   if (result.ok() && *result == Effect::Acted) session_.settleAfterAct();

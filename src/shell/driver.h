@@ -67,7 +67,6 @@ class Driver {
   platform::Status checkNotBlocked(platform::View* view) const;
 
   platform::ManualClock* manualClock() const { return session_.manualClock(); }
-  AppDelegate* appDelegate() const { return session_.appDelegate(); }
   const SessionSetup& setup() const { return session_.setup(); }
 
  private:

@@ -9,7 +9,7 @@
 #include "platform/foundation/text_values.h"
 #include "platform/maps/kit_map_view.h"
 #include "platform/ui/controls.h"
-#include "shell/screen_dump.h"
+#include "shell/quoting.h"
 
 namespace tracker::shell {
 

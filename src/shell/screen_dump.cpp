@@ -8,26 +8,12 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/window.h"
 #include "shell/map_commands.h"
+#include "shell/quoting.h"
 #include "widgets/loading_view.h"
 
 namespace tracker::shell {
 
 using namespace platform;
-
-std::string quote(const std::string& s) {
-  std::string q = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') {
-      q += '\\';
-      q += c;
-    } else if (c == '\n') {
-      q += "\\n";
-    } else {
-      q += c;
-    }
-  }
-  return q + "\"";
-}
 
 std::string describeFields(const ViewFacts& f) {
   std::string s;

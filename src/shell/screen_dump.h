@@ -60,9 +60,8 @@ struct ViewWriter {
 // Writes one overlay section after the screen (alerts, toast...), or nothing when none is shown.
 using OverlayWriter = void (*)(DumpWriter& writer);
 
-// The dump's forms, for writers in other files: a text in double quotes ("\"" and "\\"
-// escaped, a line break as \n), and the fields of a view ("  title \"Go\"  enabled=no").
-std::string quote(const std::string& text);
+// The dump's form of the fields of a view ("  title \"Go\"  enabled=no"), for writers in other
+// files; texts are quoted as shell/quoting.h says.
 std::string describeFields(const platform::ViewFacts& facts);
 
 }  // namespace tracker::shell

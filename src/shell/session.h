@@ -72,7 +72,6 @@ class Session {
   // The screen on top of the window (presented screens included); nullptr when none.
   platform::ViewController* topScreen() const;
   platform::ManualClock* manualClock() const { return manual_.get(); }
-  AppDelegate* appDelegate() const { return delegate_.get(); }
   const SessionSetup& setup() const { return setup_; }
 
   // Runs what is due now after an act, before the screen is read again.

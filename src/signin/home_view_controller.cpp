@@ -28,7 +28,7 @@ constexpr int kExitTag = 100;
 
 // The navigation and offline-map items appear only on the map kit with a Chinese first language.
 bool mapRuleHolds() {
-  return prefs::readInteger(keys::kMapType) == 1 ||
+  return mapBackendInUse() == MapBackend::SystemMap ||
          DeviceFacts::current().firstLanguage().find("zh-") == std::string::npos;
 }
 
@@ -265,9 +265,9 @@ void HomeViewController::applyStatus(const Json& reply) {
 }
 
 void HomeViewController::doTracking(Control* sender) {
-  performSegue(
-      prefs::readInteger(keys::kMapType) == 1 ? "identifier_tracking_ios" : "identifier_tracking",
-      sender);
+  performSegue(mapBackendInUse() == MapBackend::SystemMap ? "identifier_tracking_ios"
+                                                          : "identifier_tracking",
+               sender);
 }
 
 void HomeViewController::doLogout(Control*) {

@@ -38,7 +38,6 @@ class UserViewController : public platform::TableViewController, public RequestS
 
   void WebServiceGetCompleted(WebService& request) override;
 
-  const std::array<std::shared_ptr<platform::Label>, 6>& captions() const { return captions_; }
   const std::array<std::shared_ptr<platform::Label>, 6>& values() const { return values_; }
 
  private:

@@ -3,7 +3,7 @@
 #include "commands/command_menu.h"
 #include "platform/foundation/text_tables.h"
 #include "platform/ui/containers.h"
-#include "sms/command_sending.h"
+#include "sms/menu_command_sending.h"
 #include "sms/sms_chrome.h"
 #include "widgets/text_row_cell.h"
 
@@ -24,7 +24,7 @@ void SMSDeviceCommandScreen::declareBindings(Bindings& b) {
 void SMSDeviceCommandScreen::viewDidLoad() {
   ViewController::viewDidLoad();
   const std::string key = commandKey();
-  const TrackerCommand* command = findCommand(key);
+  const TrackerCommand* command = findTrackerCommand(key);
   sms::setUpChrome<SMSDeviceCommandScreen>(*this, command ? std::string(command->titleKey) : "",
                                            &SMSDeviceCommandScreen::back);
   uiButton_OK->setTitle(localizedString("confirm"));
@@ -144,12 +144,11 @@ void SMSDeviceCommandSLPViewController::declareBindings(Bindings& b) {
 
 void SMSDeviceCommandSLPViewController::viewDidLoad() {
   ModePickerScreen::viewDidLoad();
-  if (deviceTypeOf(device) == DeviceType::Car) {
-    modelList = {localizedString("Sleep_Model_Vibration")};
-    modelWords = {"shock"};
-  } else {
-    modelList = {localizedString("Sleep_Model_Time"), localizedString("Sleep_Model_Vibration")};
-    modelWords = {"time", "shock"};
+  modelList.clear();
+  modeNumbers.clear();
+  for (const SleepMode& mode : sleepModes(deviceTypeOf(device))) {
+    modelList.push_back(localizedString(std::string(mode.titleKey)));
+    modeNumbers.push_back(mode.number);
   }
   model = 1;
   showModel();
@@ -164,11 +163,11 @@ std::string SMSDeviceCommandSLPViewController::pickerTitle() const {
 }
 
 void SMSDeviceCommandSLPViewController::doSave(Control*) {
-  if (model < 1 || model > static_cast<int>(modelWords.size())) return;
-  if (uiTextField_Time->text().empty()) uiTextField_Time->setText("5");
+  if (model < 1 || model > static_cast<int>(modeNumbers.size())) return;
+  if (uiTextField_Time->text().empty())
+    uiTextField_Time->setText(std::string(kSleepIntervalWhenEmpty));
   CommandInput input = typedInput();
-  input.row = model - 1;
-  input.rowText = modelWords[static_cast<size_t>(model - 1)];
+  input.row = modeNumbers[static_cast<size_t>(model - 1)];
   send(input);
 }
 

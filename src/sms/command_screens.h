@@ -108,9 +108,10 @@ class ModePickerScreen : public SMSDeviceCommandScreen,
   void showModel();
 };
 
-// The sleep mode ("SLP"): device password, interval ("5" when left empty) and mode. Type code
-// "2" offers the vibration mode alone; every other type the time and the vibration modes. The
-// word sent ("time" or "shock") is always the one of the mode shown.
+// The sleep mode ("SLP"): device password, interval (kSleepIntervalWhenEmpty put in when left
+// empty) and mode, one of the sleepModes of the record's type. The command goes out with the
+// chosen mode's number, so the word the table sends for it ("time" or "shock") is always the one
+// of the mode shown.
 class SMSDeviceCommandSLPViewController : public ModePickerScreen {
  public:
   std::string className() const override { return "SMSDeviceCommandSLPViewController"; }
@@ -120,8 +121,8 @@ class SMSDeviceCommandSLPViewController : public ModePickerScreen {
 
   std::shared_ptr<platform::TextField> uiTextFiled_Password;
   std::shared_ptr<platform::TextField> uiTextField_Time;
-  // The word each row of `modelList` sends.
-  std::vector<std::string> modelWords;
+  // The number of the sleep mode each row of `modelList` offers.
+  std::vector<int> modeNumbers;
 
  protected:
   std::string commandKey() const override { return "SLP"; }

@@ -49,12 +49,6 @@ std::optional<std::string> identifier(const std::string& name) {
 
 }  // namespace
 
-std::string describe(const DBRow& row) {
-  std::string out = "[";
-  for (size_t i = 0; i < row.size(); ++i) out += (i ? ", \"" : "\"") + row[i] + "\"";
-  return out + "]";
-}
-
 std::ostream& operator<<(std::ostream& out, const DBCondition& condition) {
   return out << condition.column << " = \"" << condition.value << "\"";
 }

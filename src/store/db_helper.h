@@ -13,7 +13,6 @@ namespace tracker {
 
 // One row as returned: the column texts in table order; the id as its decimal text, NULL as "".
 using DBRow = std::vector<std::string>;
-std::string describe(const DBRow& row);
 
 // A condition: one column equal to one value (the value is always bound, never spliced).
 struct DBCondition {

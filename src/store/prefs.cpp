@@ -109,10 +109,6 @@ void writeNumber(NumberKey key, long long value) {
   SettingsStore::shared().setInteger(name(key.name), value);
 }
 
-void removeNumber(NumberKey key) {
-  SettingsStore::shared().remove(name(key.name));
-}
-
 bool synchronize() {
   return SettingsStore::shared().synchronize();
 }

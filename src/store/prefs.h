@@ -46,7 +46,6 @@ std::optional<ReceivedNumber> receivedNumber(platform::JsonView value);
 void writeNumber(NumberKey key, const std::optional<ReceivedNumber>& value);
 void writeNumber(NumberKey key, const platform::Json& value);
 void writeNumber(NumberKey key, long long value);
-void removeNumber(NumberKey key);
 
 // Writes the settings store's file; false when it could not (the store logs why).
 [[nodiscard]] bool synchronize();

@@ -7,10 +7,6 @@ namespace tracker::chrome {
 
 using namespace platform;
 
-Color accentColor() {
-  return Color::rgba(1.0, 119.0 / 255.0, 0, 1.0);
-}
-
 Color greenColor() {
   // #005C1F: 8.2:1 on white, 3.1:1 on the accent colour.
   return Color::rgba(0, 92.0 / 255, 31.0 / 255, 1.0);

@@ -8,9 +8,6 @@
 
 namespace tracker::chrome {
 
-// The accent colour of the online screens: red 1.0, green 119/255, blue 0.
-platform::Color accentColor();
-
 // The green of the online screens: online devices' texts and the lines on the maps. It reads on
 // white and, less strongly, on the accent colour of the selected device's row.
 platform::Color greenColor();

@@ -47,7 +47,7 @@ TEST(CommandVocabulary, HoldsEveryKeyOnceWithItsTitleAndPlatformCommand) {
       {"reboot_NX", "Restore_factory_settings", nullptr, false},
   };
   for (const auto& c : cases) {
-    const TrackerCommand* found = findCommand(c.key);
+    const TrackerCommand* found = findTrackerCommand(c.key);
     ASSERT_NE(found, nullptr) << c.key;
     EXPECT_EQ(found->titleKey, c.title) << c.key;
     EXPECT_EQ(found->platformCommand.has_value(), c.platform != nullptr) << c.key;
@@ -56,13 +56,10 @@ TEST(CommandVocabulary, HoldsEveryKeyOnceWithItsTitleAndPlatformCommand) {
     }
     EXPECT_EQ(found->logged, c.logged) << c.key;
   }
-  EXPECT_EQ(findCommand("sos"), nullptr);
-  EXPECT_EQ(findCommand("Adm"), nullptr);
+  EXPECT_EQ(findTrackerCommand("sos"), nullptr);
+  EXPECT_EQ(findTrackerCommand("Adm"), nullptr);
   // The log shows the titles of the first 49 keys and nothing else.
   EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& c) { return c.logged; }), 49);
-  EXPECT_EQ(logTitleKey("SLP,"), "Disable_sleep");
-  EXPECT_EQ(logTitleKey("S21"), "");
-  EXPECT_EQ(logTitleKey("GPS_ON"), "");
 }
 
 TEST(CommandMenus, EveryTypeKindAndPathListsItsKeys) {
@@ -129,7 +126,7 @@ TEST(CommandMenus, EveryTypeKindAndPathListsItsKeys) {
     EXPECT_EQ(keys.size(), c.rows) << c.what;
     for (const auto& k : c.present) EXPECT_EQ(countOf(keys, k), 1u) << c.what << ": " << k;
     for (const auto& k : c.absent) EXPECT_EQ(countOf(keys, k), 0u) << c.what << ": " << k;
-    for (const auto& k : keys) EXPECT_NE(findCommand(k), nullptr) << c.what << ": " << k;
+    for (const auto& k : keys) EXPECT_NE(findTrackerCommand(k), nullptr) << c.what << ": " << k;
   }
 }
 

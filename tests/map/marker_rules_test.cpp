@@ -152,10 +152,7 @@ TEST(MarkerRules, DetailsLines) {
   }
 }
 
-TEST(MarkerRules, MapTypeDistanceAndZoom) {
-  EXPECT_EQ(mapTypeValue(MapBackend::MapKit), "Baidu");
-  EXPECT_EQ(mapTypeValue(MapBackend::SystemMap), "Google");
-
+TEST(MarkerRules, DistanceAndZoom) {
   struct Distance {
     double meters;
     const char* text;

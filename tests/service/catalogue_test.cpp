@@ -21,8 +21,6 @@ TEST(Catalogue, TwentyFourActionsEachWithItsResultElement) {
     names.insert(catalogue[i].name);
   }
   EXPECT_EQ(names.size(), 24u);
-  EXPECT_EQ(actionsNamed("SendCommandByAPP").size(), 2u);
-  EXPECT_TRUE(actionsNamed("Nope").empty());
 }
 
 TEST(Catalogue, WireOrdersTheCallersRelyOn) {
@@ -83,6 +81,8 @@ TEST(CommonParameters, ReadTheSettingsAsTheCallersSendThem) {
   settings->setInteger("userId", 42);
   EXPECT_EQ(parameter::accountOrDeviceId(), "42");
 
+  EXPECT_EQ(mapTypeValue(MapBackend::MapKit), "Baidu");
+  EXPECT_EQ(mapTypeValue(MapBackend::SystemMap), "Google");
   EXPECT_EQ(parameter::mapType(), "Baidu");
   settings->setInteger("mapType", 1);
   EXPECT_EQ(parameter::mapType(), "Google");

@@ -390,7 +390,7 @@ TEST(Help, ListsEveryCommandWithItsUsageAndWhatItDoes) {
         "alert",  "alert-row",  "alert-type", "sms",  "push",   "push-bg",    "locate",
         "map",    "background", "foreground", "wait", "expect", "expect-not", "defaults",
         "shot",   "help",       "quit"})
-    EXPECT_NE(shell::findCommand(name), nullptr) << name;
+    EXPECT_NE(shell::findDriverCommand(name), nullptr) << name;
 }
 
 // The README's command table has a row for each command, in the table's order, with the usage

@@ -16,10 +16,6 @@ double SystemClock::wall() const {
 
 ManualClock::ManualClock(double wallStart) : wallStart_(wallStart) {}
 
-void ManualClock::advance(double seconds) {
-  if (seconds > 0) now_ += seconds;
-}
-
 void ManualClock::advanceTo(double monotonicSeconds) {
   if (monotonicSeconds > now_) now_ = monotonicSeconds;
 }

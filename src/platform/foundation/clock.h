@@ -21,7 +21,7 @@ class SystemClock final : public Clock {
   double wall() const override;
 };
 
-// Time stands still until advance() or advanceTo() moves it; the wall clock moves with it.
+// Time stands still until advanceTo() moves it; the wall clock moves with it.
 class ManualClock final : public Clock {
  public:
   // Starts at the given wall-clock time (default 2026-12-14 08:00:00 UTC) and monotonic 0.
@@ -29,9 +29,7 @@ class ManualClock final : public Clock {
   double monotonic() const override { return now_; }
   double wall() const override { return wallStart_ + now_; }
   bool isManual() const override { return true; }
-  void advance(double seconds);
   void advanceTo(double monotonicSeconds);
-  void setWall(double wallNow) { wallStart_ = wallNow - now_; }
 
  private:
   double now_ = 0;

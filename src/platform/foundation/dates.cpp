@@ -95,9 +95,6 @@ std::optional<double> parseDate(const std::string& text, const std::string& patt
   return when / 1000.0;
 }
 
-double addDays(double when, int days) {
-  return shifted(when, UCAL_DATE, days);
-}
 double addHours(double when, int hours) {
   return shifted(when, UCAL_HOUR_OF_DAY, hours);
 }

@@ -19,10 +19,8 @@ std::optional<double> parseDate(const std::string& text, const std::string& patt
 std::optional<double> parseDate(const std::string& text, const std::string& pattern,
                                 const std::string& timeZone);
 
-// Calendar arithmetic in the phone's time zone: the same wall-clock time `days` days later
-// (across daylight-saving changes), `hours` or `minutes` later, and the first instant of the day
-// (01:00 on a day whose clocks jump from 23:59 to 01:00; the earlier of two 00:00).
-double addDays(double when, int days);
+// Calendar arithmetic in the phone's time zone: `hours` or `minutes` later, and the first instant
+// of the day (01:00 on a day whose clocks jump from 23:59 to 01:00; the earlier of two 00:00).
 double addHours(double when, int hours);
 double addMinutes(double when, int minutes);
 double startOfDay(double when);

@@ -219,7 +219,7 @@ void RunLoop::runDeferredCalls() {
 void RunLoop::settle() {
   // Ends only after a poll that found nothing ready, with nothing deferred and nothing in flight
   // that keeps time still: what a peer sent before it began to hold is read before time moves.
-  while (!stopped_) {
+  for (;;) {
     runDeferred();
     int wait = inFlightWaitMs();
     int ready = pollOnce(deferred_.empty() && wait >= 0 ? wait : 0);
@@ -230,10 +230,9 @@ void RunLoop::settle() {
 
 void RunLoop::runFor(double seconds) {
   double target = now() + (seconds > 0 ? seconds : 0);
-  stopped_ = false;
   if (clock_->isManual()) {
     auto* manual = static_cast<ManualClock*>(clock_.get());
-    while (!stopped_) {
+    for (;;) {
       settle();
       auto t = nextTimer(target);
       if (!t) break;
@@ -245,7 +244,7 @@ void RunLoop::runFor(double seconds) {
     settle();
     return;
   }
-  while (!stopped_) {
+  for (;;) {
     runDeferred();
     fireDueTimers(now());
     double left = target - now();
@@ -260,10 +259,9 @@ void RunLoop::runFor(double seconds) {
 
 bool RunLoop::runUntil(const std::function<bool()>& pred, double seconds) {
   double target = now() + (seconds > 0 ? seconds : 0);
-  stopped_ = false;
   if (clock_->isManual()) {
     auto* manual = static_cast<ManualClock*>(clock_.get());
-    while (!stopped_) {
+    for (;;) {
       settle();
       if (pred()) return true;
       auto t = nextTimer(target);
@@ -277,7 +275,7 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, double seconds) {
     settle();
     return pred();
   }
-  while (!stopped_) {
+  for (;;) {
     runDeferred();
     fireDueTimers(now());
     if (pred()) return true;
@@ -289,30 +287,6 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, double seconds) {
     pollOnce(deferred_.empty() ? static_cast<int>(std::ceil(wait * 1000.0)) : 0);
   }
   return pred();
-}
-
-void RunLoop::run() {
-  stopped_ = false;
-  if (clock_->isManual()) {
-    auto* manual = static_cast<ManualClock*>(clock_.get());
-    while (!stopped_) {
-      settle();
-      auto t = nextTimer(1e300);
-      if (!t) break;
-      manual->advanceTo(t->fireTime_);
-      fireDueTimers(now());
-    }
-    return;
-  }
-  while (!stopped_) {
-    runDeferred();
-    fireDueTimers(now());
-    if (stopped_) break;
-    auto t = nextTimer(1e300);
-    int waitMs = t ? static_cast<int>(std::ceil(std::max(0.0, t->fireTime_ - now()) * 1000.0)) : -1;
-    if (waitMs < 0 || waitMs > 1000) waitMs = 1000;
-    pollOnce(deferred_.empty() ? waitMs : 0);
-  }
 }
 
 }  // namespace platform

@@ -21,9 +21,6 @@ class Timer {
   void invalidate();
   bool isValid() const { return valid_; }
   double interval() const { return interval_; }
-  bool repeats() const { return repeats_; }
-  // Monotonic clock time of the next firing.
-  double fireTime() const { return fireTime_; }
 
  private:
   friend class RunLoop;
@@ -63,7 +60,7 @@ class InFlight {
 
 // The one main-thread loop: timers in deadline order, deferred calls and I/O readiness.
 //
-// With a manual clock, time moves only inside runFor(), runUntil() and run(), and only when
+// With a manual clock, time moves only inside runFor() and runUntil(), and only when
 // nothing is in flight: before each move the loop serves deferred calls and I/O, waiting in real
 // time without any idle limit, until every InFlight has ended or stopped counting. So a reply
 // lands at the virtual time its request was sent, however slow the machine. An InFlight stops
@@ -114,9 +111,6 @@ class RunLoop {
   void runFor(double seconds);
   // Runs until pred() holds or `seconds` pass; returns pred().
   bool runUntil(const std::function<bool()>& pred, double seconds);
-  // Runs until stop() (or, with a manual clock, until nothing is left to do).
-  void run();
-  void stop() { stopped_ = true; }
   // Serves deferred calls and ready I/O once, waiting at most maxWaitMs real milliseconds.
   void pump(int maxWaitMs = 0);
   // Runs the calls deferred so far, then once those they defer; serves no I/O and moves no time,
@@ -145,7 +139,6 @@ class RunLoop {
   std::vector<IoSource*> sources_;
   std::vector<std::weak_ptr<InFlight>> inFlight_;
   unsigned long long nextOrder_ = 0;
-  bool stopped_ = false;
 };
 
 }  // namespace platform

@@ -75,8 +75,6 @@ double doubleValue(std::string_view text) {
   return std::isfinite(v) ? v : 0;
 }
 
-float floatValue(std::string_view text) { return static_cast<float>(doubleValue(text)); }
-
 bool boolValue(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && isBlank(text[i])) ++i;

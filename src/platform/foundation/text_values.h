@@ -14,7 +14,6 @@ long long integerValue(std::string_view text);
 // The same clamped to 32 bits, as the platform's "int value".
 int intValue(std::string_view text);
 double doubleValue(std::string_view text);
-float floatValue(std::string_view text);
 // YES for a text whose first non-blank character is Y, y, T, t or a digit 1-9 (after zeros/sign).
 bool boolValue(std::string_view text);
 

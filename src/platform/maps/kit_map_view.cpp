@@ -59,13 +59,6 @@ void KitMapView::setMapType(int type) {
   if (type == kStandard || type == kSatellite) setSatellite(type == kSatellite);
 }
 
-void KitMapView::viewWillAppear() {
-  appeared_ = true;
-}
-void KitMapView::viewWillDisappear() {
-  appeared_ = false;
-}
-
 std::shared_ptr<AnnotationView> KitMapView::defaultView(const std::shared_ptr<Annotation>& a) {
   return std::make_shared<PinAnnotationView>(a, "");
 }

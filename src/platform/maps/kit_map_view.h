@@ -35,9 +35,9 @@ class KitMapView : public MapView {
   // 1 or 2; any other value is ignored.
   void setMapType(int type);
 
-  void viewWillAppear();
-  void viewWillDisappear();
-  bool isAppeared() const { return appeared_; }
+  // The screen tells the kit when the map appears and disappears; the stand-in keeps nothing.
+  void viewWillAppear() {}
+  void viewWillDisappear() {}
   bool zoomEnabledWithTap = true;
 
   // The position the location service reported, shown as the user's dot.
@@ -45,9 +45,6 @@ class KitMapView : public MapView {
 
  protected:
   std::shared_ptr<AnnotationView> defaultView(const std::shared_ptr<Annotation>& a) override;
-
- private:
-  bool appeared_ = false;
 };
 
 }  // namespace platform

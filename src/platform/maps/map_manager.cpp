@@ -9,8 +9,7 @@ bool& kitFlag() {
 }
 }  // namespace
 
-bool MapManager::start(const std::string& key, MapManagerDelegate* generalDelegate) {
-  (void)generalDelegate;
+bool MapManager::start(const std::string& key) {
   if (key.empty()) return false;
   started_ = true;
   kitFlag() = true;

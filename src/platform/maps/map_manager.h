@@ -4,21 +4,13 @@
 
 namespace platform {
 
-// Receives the map kit's general events; the client starts the kit without one.
-class MapManagerDelegate {
- public:
-  virtual ~MapManagerDelegate() = default;
-  virtual void onNetworkState(int error) {}
-  virtual void onPermissionState(int error) {}
-};
-
 // The map kit's manager: started once per process with the application's access key before any
 // map-kit view is used. The key's shape is the application's to check; the kit refuses only the
 // lack of one.
 class MapManager {
  public:
   // False (and the kit stays stopped) when the key is refused: an empty key.
-  [[nodiscard]] bool start(const std::string& key, MapManagerDelegate* generalDelegate);
+  [[nodiscard]] bool start(const std::string& key);
   bool isStarted() const { return started_; }
 
   // Whether any manager of this process has been started (map-kit views read it).

@@ -93,13 +93,6 @@ std::shared_ptr<Polyline> Polyline::withCoordinates(std::vector<Coordinate> poin
   return std::make_shared<Polyline>(std::move(points));
 }
 
-std::shared_ptr<Polyline> Polyline::withMapPoints(const std::vector<MapPoint>& points) {
-  std::vector<Coordinate> coords;
-  coords.reserve(points.size());
-  for (const MapPoint& p : points) coords.push_back(geo::toCoordinate(p));
-  return std::make_shared<Polyline>(std::move(coords));
-}
-
 // ---- The map ----
 
 MapView::MapView(MapKind kind, const Rect& frame) : View(frame), kind_(kind) {

@@ -110,7 +110,6 @@ class Polyline : public Overlay {
  public:
   explicit Polyline(std::vector<Coordinate> points) : points_(std::move(points)) {}
   static std::shared_ptr<Polyline> withCoordinates(std::vector<Coordinate> points);
-  static std::shared_ptr<Polyline> withMapPoints(const std::vector<MapPoint>& points);
   std::string className() const override { return "Polyline"; }
   const std::vector<Coordinate>& coordinates() const override { return points_; }
 
@@ -212,9 +211,6 @@ class MapView : public View {
   // Moves the camera (kept at this view's size and within the zoom range); queues a region
   // change when it moved.
   void setCamera(Camera camera, bool animated);
-  // The zooms this map shows: the farthest and the closest (its minimum span).
-  double minZoom() const { return minZoom_; }
-  double maxZoom() const { return maxZoom_; }
   Coordinate centerCoordinate() const { return geo::toCoordinate(camera_.center); }
   void setCenterCoordinate(const Coordinate& c, bool animated);
   CoordinateRegion region() const { return geo::regionOf(camera_); }

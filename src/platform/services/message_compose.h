@@ -43,7 +43,6 @@ class MessageComposeViewController : public ViewController {
   // The body as the user sees it (their edits included).
   std::string body() const;
   void setBody(std::string body);
-  MessageComposeDelegate* messageComposeDelegate() const { return delegate_.get(); }
   void setMessageComposeDelegate(MessageComposeDelegate* d) { delegate_.reset(d); }
 
   // The user's acts: send the body as shown (optionally edited first, typed as the keyboard

@@ -60,7 +60,6 @@ class AlertView : public View {
   const std::string& title() const { return title_; }
   void setTitle(std::string t) { title_ = std::move(t); }
   const std::string& message() const { return message_; }
-  void setMessage(std::string m) { message_ = std::move(m); }
   AlertViewDelegate* delegate() const { return delegate_.get(); }
   void setDelegate(AlertViewDelegate* d) { delegate_.reset(d); }
   // Adds a button; returns its index.

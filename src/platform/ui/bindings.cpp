@@ -70,9 +70,6 @@ std::vector<std::string> Bindings::outletNames() const {
 std::vector<std::string> Bindings::actionNames() const {
   return keys(actions_);
 }
-std::vector<std::string> Bindings::propertyNames() const {
-  return keys(properties_);
-}
 
 bool Bindings::convert(const std::any& v, std::string& out) {
   if (textOf(v, out)) return true;

@@ -142,7 +142,6 @@ class Bindings {
 
   std::vector<std::string> outletNames() const;
   std::vector<std::string> actionNames() const;
-  std::vector<std::string> propertyNames() const;
 
  private:
   static bool convert(const std::any& v, std::string& out);

@@ -26,7 +26,7 @@ void NavigationBar::layoutSubviews() {
     NavigationItem& item = top->navigationItem();
     if (item.leftBarButtonItem()) {
       left = item.leftBarButtonItem()->barView(tintColor());
-    } else if (owner_->viewControllers().size() > 1 && !item.hidesBackButton()) {
+    } else if (owner_->viewControllers().size() > 1) {
       if (!backButton_) {
         backButton_ = std::make_shared<Button>(ButtonType::System);
         backButton_->setTitleFont(Font::system(17));
@@ -130,11 +130,6 @@ ViewController* NavigationController::topViewController() const {
   return stack_.empty() ? nullptr : stack_.back().get();
 }
 
-ViewController* NavigationController::visibleViewController() const {
-  if (presentedViewController()) return presentedViewController();
-  return topViewController();
-}
-
 std::vector<ViewController*> NavigationController::shownChildren() const {
   if (auto* top = topViewController()) return {top};
   return {};
@@ -214,21 +209,6 @@ std::shared_ptr<ViewController> NavigationController::popViewController(bool ani
   return popped;
 }
 
-void NavigationController::popToRootViewController(bool animated) {
-  if (stack_.size() <= 1) return;
-  popToViewController(stack_.front().get(), animated);
-}
-
-void NavigationController::popToViewController(ViewController* vc, bool animated) {
-  auto it = std::find_if(stack_.begin(), stack_.end(), [vc](auto& x) { return x.get() == vc; });
-  if (it == stack_.end() || it + 1 == stack_.end()) return;
-  auto top = stack_.back();
-  std::vector<std::shared_ptr<ViewController>> gone(it + 1, stack_.end());
-  stack_.erase(it + 1, stack_.end());
-  showTop(top.get(), animated);
-  for (auto& g : gone) g->removeFromParentViewController();
-}
-
 void NavigationController::setNavigationBarHidden(bool hidden, bool) {
   barHidden_ = hidden;
   layoutContent();
@@ -237,12 +217,6 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool) {
 // ---- TabBar ----
 
 TabBar::TabBar() : View(Rect{0, 480 - kTabBar, 320, kTabBar}) {}
-
-int TabBar::indexAt(Point p) const {
-  if (items.empty() || !bounds().contains(p)) return -1;
-  double w = bounds().width() / static_cast<double>(items.size());
-  return std::min(static_cast<int>(items.size()) - 1, static_cast<int>(p.x / w));
-}
 
 void TabBar::draw(GraphicsContext& g) const {
   Rect b{0, 0, bounds().width(), bounds().height()};
@@ -385,11 +359,6 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
 void TabBarController::setSelectedIndex(int index) {
   if (index < 0 || index >= static_cast<int>(tabs_.size())) return;
   select(index, false);
-}
-
-void TabBarController::setSelectedViewController(ViewController* vc) {
-  for (size_t i = 0; i < tabs_.size(); ++i)
-    if (tabs_[i].get() == vc) setSelectedIndex(static_cast<int>(i));
 }
 
 bool TabBarController::userSelectTab(int index) {

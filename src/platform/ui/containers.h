@@ -54,13 +54,9 @@ class NavigationController : public ViewController {
   void setViewControllers(std::vector<std::shared_ptr<ViewController>> stack,
                           bool animated = false);
   ViewController* topViewController() const;
-  // The top screen, or the screen it presents.
-  ViewController* visibleViewController() const;
   void pushViewController(std::shared_ptr<ViewController> vc, bool animated);
   // Pops the top screen (never the root); returns it, or nullptr.
   std::shared_ptr<ViewController> popViewController(bool animated);
-  void popToRootViewController(bool animated);
-  void popToViewController(ViewController* vc, bool animated);
 
   NavigationBar& navigationBar();
   bool isNavigationBarHidden() const { return barHidden_; }
@@ -91,8 +87,6 @@ class TabBar : public View {
   // The items shown and the selected one (set by the controller).
   std::vector<TabBarItem*> items;
   int selectedIndex = 0;
-  // The tab under a point in the bar's coordinates, or -1.
-  int indexAt(Point p) const;
   void draw(GraphicsContext& g) const override;
   ViewFacts facts() const override;
 
@@ -121,7 +115,6 @@ class TabBarController : public ViewController {
   // Selects as code does: no delegate call. Out of range is ignored.
   void setSelectedIndex(int index);
   ViewController* selectedViewController() const;
-  void setSelectedViewController(ViewController* vc);
   TabBar& tabBar();
   TabBarControllerDelegate* delegate() const { return delegate_.get(); }
   void setDelegate(TabBarControllerDelegate* d) { delegate_.reset(d); }

@@ -32,26 +32,6 @@ unsigned controlEventNamed(const std::string& name) {
   return 0;
 }
 
-std::string describe(KeyboardType k) {
-  switch (k) {
-    case KeyboardType::Default:
-      return "default";
-    case KeyboardType::NumberPad:
-      return "number pad";
-    case KeyboardType::PhonePad:
-      return "phone pad";
-    case KeyboardType::DecimalPad:
-      return "decimal pad";
-    case KeyboardType::Email:
-      return "e-mail";
-    case KeyboardType::Url:
-      return "url";
-    case KeyboardType::Ascii:
-      return "ascii";
-  }
-  return "default";
-}
-
 // ---- Control ----
 
 void Control::addAction(unsigned events, std::function<void(Control&)> action) {
@@ -526,8 +506,6 @@ DatePicker::DatePicker(const Rect& frame)
 
 void DatePicker::setDate(double wallSeconds, bool) {
   if (std::isnan(wallSeconds)) return;
-  if (min_ && wallSeconds < *min_) wallSeconds = *min_;
-  if (max_ && wallSeconds > *max_) wallSeconds = *max_;
   date_ = wallSeconds;
 }
 
@@ -697,23 +675,12 @@ WebView::Loader WebView::setLoader(Loader loader) {
 
 void WebView::loadUrl(const std::string& url) {
   url_ = url;
-  html_.clear();
   pageText_.clear();
   pageTitle_.clear();
   loading_ = true;
   ++loadSerial_;
   if (auto* d = delegate()) d->webViewDidStartLoad(*this);
   if (webLoader()) webLoader()(*this, url);
-}
-
-void WebView::loadHtml(const std::string& html, const std::string& baseUrl) {
-  url_ = baseUrl;
-  html_ = html;
-  pageText_.clear();
-  pageTitle_.clear();
-  loading_ = false;
-  ++loadSerial_;
-  if (auto* d = delegate()) d->webViewDidFinishLoad(*this);
 }
 
 void WebView::finishLoad(const std::string& pageText, const std::string& pageTitle) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/keyboard_type.h"
 #include "platform/ui/view.h"
 
 namespace platform {
@@ -97,7 +98,6 @@ class Label : public View {
   // Lines at most; none (0) means as many as it takes.
   int numberOfLines() const { return lines_; }
   void setNumberOfLines(int n) { lines_ = n; }
-  LineBreakMode lineBreakMode() const { return lineBreak_; }
   void setLineBreakMode(LineBreakMode m) { lineBreak_ = m; }
   // One line of text shrinks to fit the width, down to half the font's size.
   bool adjustsFontSizeToFitWidth = false;
@@ -146,7 +146,6 @@ class Button : public Control {
   explicit Button(const Rect& frame);
   explicit Button(ButtonType type);
   std::string className() const override { return "Button"; }
-  ButtonType buttonType() const { return type_; }
 
   void setTitle(const std::string& title, ControlState state = ControlState::Normal);
   void setTitleColor(const Color& color, ControlState state = ControlState::Normal);
@@ -163,11 +162,9 @@ class Button : public Control {
   std::shared_ptr<Image> currentImage() const { return imageForState(state()); }
   std::shared_ptr<Image> currentBackgroundImage() const { return backgroundImageForState(state()); }
 
-  Font titleFont() const { return font_; }
   void setTitleFont(const Font& f) { font_ = f; }
   EdgeInsets contentEdgeInsets() const { return contentInsets_; }
   void setContentEdgeInsets(const EdgeInsets& e) { contentInsets_ = e; }
-  TextAlignment contentHorizontalAlignment() const { return contentAlignment_; }
   void setContentHorizontalAlignment(TextAlignment a) { contentAlignment_ = a; }
 
   Size sizeThatFits(Size size) const override;
@@ -185,10 +182,8 @@ class Button : public Control {
   TextAlignment contentAlignment_ = TextAlignment::Center;
 };
 
-enum class KeyboardType { Default, NumberPad, PhonePad, DecimalPad, Email, Url, Ascii };
 enum class BorderStyle { None, Line, Bezel, RoundedRect };
 enum class VerticalAlignment { Top, Center, Bottom };
-std::string describe(KeyboardType k);
 
 class TextField;
 
@@ -225,7 +220,6 @@ class TextField : public Control {
   void setTextColor(const Color& c) { color_ = c; }
   TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment a) { alignment_ = a; }
-  VerticalAlignment contentVerticalAlignment() const { return vertical_; }
   void setContentVerticalAlignment(VerticalAlignment v) { vertical_ = v; }
   bool isSecureTextEntry() const { return secure_; }
   void setSecureTextEntry(bool on) { secure_ = on; }
@@ -281,7 +275,6 @@ class TextView : public Control {
   // How the text is laid out in the view: wrapped whole (the default; what does not fit is
   // scrolled out of sight), or, with a truncating mode, in the lines that fit, the last one cut
   // with "…".
-  LineBreakMode lineBreakMode() const { return lineBreak_; }
   void setLineBreakMode(LineBreakMode m) { lineBreak_ = m; }
   // The user's typing (EditingDidBegin, then EditingChanged); false when not editable.
   bool userType(const std::string& text);
@@ -374,13 +367,8 @@ class DatePicker : public Control {
   DatePickerMode mode() const { return mode_; }
   void setMode(DatePickerMode m) { mode_ = m; }
   double date() const { return date_; }
-  // Clamped to the minimum and maximum when they are set.
   void setDate(double wallSeconds, bool animated = false);
-  std::optional<double> minimumDate() const { return min_; }
-  void setMinimumDate(std::optional<double> d) { min_ = d; }
-  std::optional<double> maximumDate() const { return max_; }
-  void setMaximumDate(std::optional<double> d) { max_ = d; }
-  // The user picks `wallSeconds` (clamped; seconds dropped as the wheels have none).
+  // The user picks `wallSeconds` (seconds dropped as the wheels have none).
   bool userPick(double wallSeconds);
   // The date as the wheels show it: "yyyy/MM/dd HH:mm", "yyyy/MM/dd" or "HH:mm" by mode.
   std::string shownText() const;
@@ -390,8 +378,6 @@ class DatePicker : public Control {
  private:
   DatePickerMode mode_ = DatePickerMode::DateAndTime;
   double date_;
-  std::optional<double> min_;
-  std::optional<double> max_;
 };
 
 enum class ActivityIndicatorStyle { WhiteLarge, White, Gray };
@@ -401,10 +387,7 @@ class ActivityIndicator : public View {
   explicit ActivityIndicator(ActivityIndicatorStyle style = ActivityIndicatorStyle::White);
   std::string className() const override { return "ActivityIndicator"; }
   ActivityIndicatorStyle style() const { return style_; }
-  void setStyle(ActivityIndicatorStyle s) { style_ = s; }
-  bool isAnimating() const { return animating_; }
   void startAnimating() { animating_ = true; }
-  void stopAnimating() { animating_ = false; }
   bool hidesWhenStopped = true;
   Color color() const;
   void draw(GraphicsContext& g) const override;
@@ -438,9 +421,7 @@ class WebView : public View {
   static Loader setLoader(Loader loader);
 
   void loadUrl(const std::string& url);
-  void loadHtml(const std::string& html, const std::string& baseUrl = "");
   const std::string& url() const { return url_; }
-  const std::string& html() const { return html_; }
   bool isLoading() const { return loading_; }
   // Counts the loads asked for; an answer for another serial than this one is stale.
   unsigned long long loadSerial() const { return loadSerial_; }
@@ -457,7 +438,6 @@ class WebView : public View {
 
  private:
   std::string url_;
-  std::string html_;
   std::string pageText_;
   std::string pageTitle_;
   bool loading_ = false;

@@ -427,12 +427,6 @@ void GraphicsContext::restore() {
 void GraphicsContext::translate(double dx, double dy) {
   cairo_translate(cr_, dx, dy);
 }
-void GraphicsContext::scale(double sx, double sy) {
-  cairo_scale(cr_, sx, sy);
-}
-void GraphicsContext::rotate(double radians) {
-  cairo_rotate(cr_, radians);
-}
 void GraphicsContext::beginTransparencyLayer(double alpha) {
   layers_.push_back(alpha);
   cairo_push_group(cr_);

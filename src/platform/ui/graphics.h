@@ -118,8 +118,6 @@ class GraphicsContext {
   void save();
   void restore();
   void translate(double dx, double dy);
-  void scale(double sx, double sy);
-  void rotate(double radians);
   // What is drawn between the two is laid over the canvas with `alpha`.
   void beginTransparencyLayer(double alpha);
   void endTransparencyLayer();

@@ -56,11 +56,6 @@ bool ScrollView::userScroll(Point p) {
   return true;
 }
 
-bool ScrollView::userScrollToPage(int page) {
-  if (page < 0 || page >= pageCount()) return false;
-  return userScroll({page * bounds().width(), contentOffset().y});
-}
-
 void ScrollView::draw(GraphicsContext& g) const {
   const int pages = pageCount();
   if (!paging_ || pages < 2) return;

@@ -43,8 +43,6 @@ class ScrollView : public View {
   // The user scrolls to `p`: clamped to the content, snapped to a page when paging; reports
   // didScroll and didEndDecelerating. False when scrolling is off.
   bool userScroll(Point p);
-  // The user pages to `page` (horizontal paging).
-  bool userScrollToPage(int page);
 
   // With paging on and more than one page: a dot a page along the bottom, the page shown darker,
   // so the user sees that there are more.

@@ -73,9 +73,6 @@ ViewRegistry::Factory ViewRegistry::add(const std::string& className, Factory fa
 void ViewRegistry::remove(const std::string& className) {
   views().erase(className);
 }
-bool ViewRegistry::has(const std::string& className) {
-  return views().count(className) != 0;
-}
 std::shared_ptr<View> ViewRegistry::make(const std::string& className) {
   auto it = views().find(className);
   return it == views().end() ? nullptr : it->second();
@@ -293,10 +290,6 @@ Result<std::shared_ptr<Storyboard>> Storyboard::loadText(const std::string& json
 const Storyboard::Scene* Storyboard::scene(const std::string& id) const {
   auto it = scenes_.find(id);
   return it == scenes_.end() ? nullptr : &it->second;
-}
-
-bool Storyboard::hasScene(const std::string& id) const {
-  return scenes_.count(id) != 0;
 }
 
 std::vector<std::string> Storyboard::sceneIds() const {

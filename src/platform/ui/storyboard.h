@@ -46,7 +46,6 @@ class ViewRegistry {
   }
   // Forgets the class.
   static void remove(const std::string& className);
-  static bool has(const std::string& className);
   static std::shared_ptr<View> make(const std::string& className);
 };
 
@@ -71,8 +70,6 @@ class Storyboard : public std::enable_shared_from_this<Storyboard> {
                                                       const std::string& name = "text");
 
   const std::string& name() const { return name_; }
-  const std::string& initialSceneId() const { return initial_; }
-  bool hasScene(const std::string& id) const;
   std::vector<std::string> sceneIds() const;
 
   // The initial scene's controller with its containers' children made; nullptr (and a log

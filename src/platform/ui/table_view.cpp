@@ -129,15 +129,6 @@ Label& TableViewCell::detailTextLabel() {
   return *detailLabel_;
 }
 
-ImageView& TableViewCell::imageView() {
-  if (!imageView_) {
-    imageView_ = std::make_shared<ImageView>();
-    content_->addSubview(imageView_);
-    setNeedsLayout();
-  }
-  return *imageView_;
-}
-
 void TableViewCell::setDeleteControls(bool control, bool confirmation) {
   if (control == showsDeleteControl_ && confirmation == showsDeleteConfirmation_) return;
   showsDeleteControl_ = control;
@@ -179,12 +170,7 @@ void TableViewCell::layoutSubviews() {
         {size.width - kDeleteConfirmationWidth, 0, kDeleteConfirmationWidth, size.height});
   double w = content_->bounds().width(), h = content_->bounds().height();
   if (accessory_ != CellAccessory::None) w -= 30;
-  double x = 15;
-  if (imageView_ && imageView_->image()) {
-    Size s = imageView_->image()->size();
-    imageView_->setFrame({15, (h - s.height) / 2, s.width, s.height});
-    x = 15 + s.width + 15;
-  }
+  const double x = 15;
   double textWidth = std::max(0.0, w - x - 15);
   if (style_ == CellStyle::Subtitle) {
     if (textLabel_) textLabel_->setFrame({x, 4, textWidth, h / 2 - 2});
@@ -274,10 +260,6 @@ TableView::~TableView() = default;
 
 void TableView::registerPrototype(const std::string& reuseIdentifier, CellFactory factory) {
   prototypes_[reuseIdentifier] = std::move(factory);
-}
-
-bool TableView::hasPrototype(const std::string& reuseIdentifier) const {
-  return prototypes_.count(reuseIdentifier) != 0;
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& reuseIdentifier) {

@@ -41,9 +41,7 @@ class TableViewCell : public View {
   // Made on first use and added to the content view.
   Label& textLabel();
   Label& detailTextLabel();
-  ImageView& imageView();
   bool hasTextLabel() const { return textLabel_ != nullptr; }
-  bool hasDetailTextLabel() const { return detailLabel_ != nullptr; }
 
   CellAccessory accessoryType() const { return accessory_; }
   void setAccessoryType(CellAccessory a) { accessory_ = a; }
@@ -80,7 +78,6 @@ class TableViewCell : public View {
   std::shared_ptr<View> content_;
   std::shared_ptr<Label> textLabel_;
   std::shared_ptr<Label> detailLabel_;
-  std::shared_ptr<ImageView> imageView_;
   CellAccessory accessory_ = CellAccessory::None;
   CellSelectionStyle selectionStyle_ = CellSelectionStyle::Default;
   bool cellSelected_ = false;
@@ -154,7 +151,6 @@ class TableView : public ScrollView {
 
   double rowHeight() const { return rowHeight_; }
   void setRowHeight(double h) { rowHeight_ = h; }
-  double sectionHeaderHeight() const { return headerHeight_; }
   void setSectionHeaderHeight(double h) { headerHeight_ = h; }
   EdgeInsets separatorInset() const { return separatorInset_; }
   void setSeparatorInset(const EdgeInsets& e) { separatorInset_ = e; }
@@ -165,7 +161,6 @@ class TableView : public ScrollView {
   // Cell making.
   using CellFactory = std::function<std::shared_ptr<TableViewCell>()>;
   void registerPrototype(const std::string& reuseIdentifier, CellFactory factory);
-  bool hasPrototype(const std::string& reuseIdentifier) const;
   // A cell from the reuse pool, else one made by the prototype; nullptr when neither.
   std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& reuseIdentifier);
 

@@ -235,16 +235,6 @@ void View::bringSubviewToFront(View* view) {
     }
 }
 
-void View::sendSubviewToBack(View* view) {
-  for (size_t i = 0; i < subviews_.size(); ++i)
-    if (subviews_[i].get() == view) {
-      auto v = subviews_[i];
-      subviews_.erase(subviews_.begin() + static_cast<long>(i));
-      subviews_.insert(subviews_.begin(), v);
-      return;
-    }
-}
-
 bool View::isDescendantOf(const View* other) const {
   for (const View* v = this; v; v = v->superview_)
     if (v == other) return true;
@@ -256,12 +246,6 @@ View* View::viewWithTag(int tag) {
   for (auto& v : subviews_)
     if (View* found = v->viewWithTag(tag)) return found;
   return nullptr;
-}
-
-View* View::root() {
-  View* v = this;
-  while (v->superview_) v = v->superview_;
-  return v;
 }
 
 Window* View::window() const {
@@ -400,9 +384,6 @@ void GestureRecognizer::touchDown(Point p) {
 void GestureRecognizer::touchUp(Point p) {
   location_ = p;
 }
-void GestureRecognizer::touchCancel() {
-  state_ = GestureState::Possible;
-}
 
 void TapGestureRecognizer::touchDown(Point p) {
   location_ = p;
@@ -463,12 +444,6 @@ void LongPressGestureRecognizer::touchUp(Point p) {
     setState(GestureState::Ended);
   else
     state_ = GestureState::Possible;
-}
-
-void LongPressGestureRecognizer::touchCancel() {
-  bool held = state_ == GestureState::Began || state_ == GestureState::Changed;
-  stopTimers();
-  setState(held ? GestureState::Cancelled : GestureState::Failed);
 }
 
 }  // namespace platform

@@ -123,19 +123,16 @@ class View : public Object, public Bindable {
   // Takes these subviews out in one pass (others in the list are ignored).
   void removeSubviews(const std::vector<View*>& views);
   void bringSubviewToFront(View* view);
-  void sendSubviewToBack(View* view);
   bool isDescendantOf(const View* other) const;
   // This view or the first descendant (depth first, in subview order) with the tag.
   View* viewWithTag(int tag);
   // The window at the root of the tree, if the root is one.
   Window* window() const;
-  View* root();
 
   // Layout: layoutSubviews() runs on layoutIfNeeded() after setNeedsLayout() (or a size
   // change); subclasses override it and call the base first.
   virtual void layoutSubviews() {}
   void setNeedsLayout() { needsLayout_ = true; }
-  bool needsLayout() const { return needsLayout_; }
   // Lays out this view (when needed) and then its subviews.
   void layoutIfNeeded();
   virtual Size sizeThatFits(Size size) const { return frame_.size; }
@@ -173,10 +170,6 @@ class View : public Object, public Bindable {
   // Kind, outlet and fields; subclasses add theirs after the base's.
   virtual ViewFacts facts() const;
 
-  // A view asks its view controller about appearance; set by the controller that owns it.
-  Object* owningController() const { return controller_; }
-  void setOwningController(Object* c) { controller_ = c; }
-
  protected:
   // Called after the bounds size changed (before layout).
   virtual void boundsSizeChanged(Size oldSize);
@@ -203,7 +196,6 @@ class View : public Object, public Bindable {
   std::vector<std::shared_ptr<View>> subviews_;
   std::vector<std::shared_ptr<GestureRecognizer>> gestures_;
   std::string outletName_;
-  Object* controller_ = nullptr;
 };
 std::ostream& operator<<(std::ostream& os, const View& v);
 
@@ -211,7 +203,7 @@ enum class GestureState { Possible, Began, Changed, Ended, Cancelled, Failed, Re
 std::ostream& operator<<(std::ostream& os, GestureState s);
 
 // A recogniser attached to a view; it calls its actions when it recognises a gesture. Touches
-// come from the user actions (user_actions.h): touchDown, then touchUp or touchCancel.
+// come from the user actions (user_actions.h): touchDown, then touchUp.
 class GestureRecognizer : public Object {
  public:
   std::string className() const override { return "GestureRecognizer"; }
@@ -237,7 +229,6 @@ class GestureRecognizer : public Object {
   // Touch input, `p` in the recogniser's view's coordinates.
   virtual void touchDown(Point p);
   virtual void touchUp(Point p);
-  virtual void touchCancel();
 
  protected:
   friend class View;
@@ -278,7 +269,6 @@ class LongPressGestureRecognizer : public GestureRecognizer {
   double changeInterval = 0.5;
   void touchDown(Point p) override;
   void touchUp(Point p) override;
-  void touchCancel() override;
 
  private:
   void stopTimers();

@@ -12,20 +12,6 @@
 
 namespace platform {
 
-std::string describe(SegueKind k) {
-  switch (k) {
-    case SegueKind::Push:
-      return "push";
-    case SegueKind::Modal:
-      return "modal";
-    case SegueKind::TabChild:
-      return "tab";
-    case SegueKind::NavigationRoot:
-      return "root";
-  }
-  return "push";
-}
-
 // ---- BarButtonItem / NavigationItem ----
 
 BarButtonItem::BarButtonItem(SystemItem item)
@@ -83,7 +69,6 @@ const std::shared_ptr<View>& ViewController::view() {
       view_ = std::make_shared<View>(Rect{0, 0, d.screenWidth, d.screenHeight});
       view_->setBackgroundColor(Color::white());
     }
-    view_->setOwningController(this);
     viewDidLoad();
     loadingView_ = false;
   }
@@ -91,9 +76,7 @@ const std::shared_ptr<View>& ViewController::view() {
 }
 
 void ViewController::setView(std::shared_ptr<View> view) {
-  if (view_) view_->setOwningController(nullptr);
   view_ = std::move(view);
-  if (view_) view_->setOwningController(this);
 }
 
 void ViewController::loadView() {

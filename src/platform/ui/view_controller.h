@@ -54,11 +54,6 @@ class NavigationItem {
   void setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated = false);
   const std::shared_ptr<BarButtonItem>& rightBarButtonItem() const { return right_; }
   void setRightBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated = false);
-  bool hidesBackButton() const { return hidesBack_; }
-  void setHidesBackButton(bool on) {
-    hidesBack_ = on;
-    changed();
-  }
   // Told of every change (the navigation bar that shows the item).
   std::function<void()> onChange;
 
@@ -70,7 +65,6 @@ class NavigationItem {
   std::shared_ptr<View> titleView_;
   std::shared_ptr<BarButtonItem> left_;
   std::shared_ptr<BarButtonItem> right_;
-  bool hidesBack_ = false;
 };
 
 // What a controller shows in a tab bar.
@@ -84,7 +78,6 @@ struct TabBarItem {
 
 // A named transition on its way: the graph's identifier, the two controllers and the kind.
 enum class SegueKind { Push, Modal, TabChild, NavigationRoot };
-std::string describe(SegueKind k);
 struct Segue {
   std::string identifier;
   SegueKind kind = SegueKind::Push;
@@ -133,9 +126,6 @@ class ViewController : public Object, public Bindable {
 
   // Containment.
   ViewController* parentViewController() const { return parent_; }
-  const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const {
-    return children_;
-  }
   void addChildViewController(std::shared_ptr<ViewController> child);
   void removeFromParentViewController();
   // The nearest navigation / tab bar controller above this one (itself excluded).
@@ -185,7 +175,6 @@ class ViewController : public Object, public Bindable {
                        const std::function<void()>& swapViews);
 
  private:
-  void rootPresentedChanged();
   std::shared_ptr<View> view_;
   bool loadingView_ = false;
   AppearanceState appearance_ = AppearanceState::Disappeared;

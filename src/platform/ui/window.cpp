@@ -42,10 +42,6 @@ void Window::makeKeyAndVisible() {
   }
 }
 
-bool Window::isKeyWindow() const {
-  return Application::shared().keyWindow() == this;
-}
-
 ViewController* Window::topScreen() const {
   ViewController* vc = root_.get();
   while (vc && vc->presentedViewController()) vc = vc->presentedViewController();
@@ -99,13 +95,6 @@ void Application::reset() {
     old->toast_.reset();
     old->banner_.reset();
   }
-}
-
-bool Application::openURL(const std::string& url) {
-  if (url.empty()) return false;
-  opened_.push_back(url);
-  log("open URL: " + url);
-  return true;
 }
 
 }  // namespace platform

@@ -23,13 +23,11 @@ class Window : public View {
   std::string className() const override { return "Window"; }
 
   ViewController* rootViewController() const { return root_.get(); }
-  const std::shared_ptr<ViewController>& rootViewControllerPtr() const { return root_; }
   // Replaces the root; the old one disappears and the new one appears when the window is
   // visible.
   void setRootViewController(std::shared_ptr<ViewController> root);
   // Makes this the application's key window and shows it (the root appears).
   void makeKeyAndVisible();
-  bool isKeyWindow() const;
   bool isVisible() const { return visible_; }
 
   // The screen at the top of the presentation chain (the root when nothing is presented).
@@ -64,9 +62,6 @@ class Application {
   // 0 default (dark text), 1 light content.
   int statusBarStyle() const { return statusBarStyle_; }
   void setStatusBarStyle(int style) { statusBarStyle_ = style; }
-  // Records (and logs) the URL; true when it is not empty.
-  bool openURL(const std::string& url);
-  const std::vector<std::string>& openedURLs() const { return opened_; }
 
   // Alerts shown, oldest first; the last is on top and takes the taps.
   const std::vector<std::shared_ptr<AlertView>>& shownAlerts() const { return alerts_; }
@@ -82,7 +77,6 @@ class Application {
   Window* keyWindow_ = nullptr;
   long long badge_ = 0;
   int statusBarStyle_ = 0;
-  std::vector<std::string> opened_;
   std::vector<std::shared_ptr<AlertView>> alerts_;
   std::shared_ptr<Toast> toast_;
   std::shared_ptr<NotificationBanner> banner_;

@@ -54,7 +54,6 @@ TEST(TextValues, ReadTextsAsThePlatformDoes) {
     EXPECT_EQ(integerValue(c.text), c.integer);
     EXPECT_EQ(intValue(c.text), c.int32);
     EXPECT_DOUBLE_EQ(doubleValue(c.text), c.real);
-    EXPECT_FLOAT_EQ(floatValue(c.text), static_cast<float>(c.real));
     EXPECT_EQ(boolValue(c.text), c.yes);
   }
 }

@@ -208,14 +208,11 @@ TEST_F(Controls, SwitchSliderAndDatePickerReportUserChanges) {
   device->timeZone = "Asia/Kathmandu";
   auto picker = std::make_shared<DatePicker>();
   picker->addAction(ValueChanged, count);
-  picker->setMinimumDate(1797235200.0);  // 2026-12-14 08:00 UTC
   ASSERT_TRUE(user::pickDate(*picker, 1797235200.0 + 3600 + 59).ok());
   EXPECT_EQ(picker->date(), 1797235200.0 + 3600);
   EXPECT_EQ(picker->shownText(), "2026/12/14 14:45");
   picker->setMode(DatePickerMode::Time);
   EXPECT_EQ(picker->shownText(), "14:45");
-  picker->setDate(0);
-  EXPECT_EQ(picker->date(), 1797235200.0);
   EXPECT_EQ(changes, 3);
 }
 
@@ -346,16 +343,13 @@ TEST_F(Controls, AScopedWebViewLoaderPutsBackTheOneItFound) {
   EXPECT_EQ(heard, (std::vector<std::string>{"inner a", "outer b"}));
 }
 
-TEST_F(Controls, ApplicationKeepsBadgeStatusBarAndOpenedAddresses) {
+TEST_F(Controls, ApplicationKeepsBadgeAndStatusBar) {
   auto& a = Application::shared();
   a.setApplicationIconBadgeNumber(a.applicationIconBadgeNumber() + 1);
   EXPECT_EQ(a.applicationIconBadgeNumber(), 1);
   a.setApplicationIconBadgeNumber(0);
   a.setStatusBarStyle(1);
   EXPECT_EQ(a.statusBarStyle(), 1);
-  EXPECT_FALSE(a.openURL(""));
-  EXPECT_TRUE(a.openURL("navi://route?lat=22.5"));
-  EXPECT_EQ(a.openedURLs(), (std::vector<std::string>{"navi://route?lat=22.5"}));
 }
 
 }  // namespace

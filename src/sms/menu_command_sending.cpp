@@ -1,4 +1,4 @@
-#include "sms/command_sending.h"
+#include "sms/menu_command_sending.h"
 
 #include "platform/foundation/log.h"
 #include "service/catalogue.h"

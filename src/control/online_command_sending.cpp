@@ -1,4 +1,4 @@
-#include "control/command_sending.h"
+#include "control/online_command_sending.h"
 
 #include <optional>
 #include <vector>
