@@ -292,6 +292,10 @@ const Storyboard::Scene* Storyboard::scene(const std::string& id) const {
   return it == scenes_.end() ? nullptr : &it->second;
 }
 
+bool Storyboard::hasScene(const std::string& id) const {
+  return scenes_.count(id) != 0;
+}
+
 std::vector<std::string> Storyboard::sceneIds() const {
   return order_;
 }

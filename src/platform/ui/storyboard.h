@@ -70,6 +70,7 @@ class Storyboard : public std::enable_shared_from_this<Storyboard> {
                                                       const std::string& name = "text");
 
   const std::string& name() const { return name_; }
+  bool hasScene(const std::string& id) const;
   std::vector<std::string> sceneIds() const;
 
   // The initial scene's controller with its containers' children made; nullptr (and a log

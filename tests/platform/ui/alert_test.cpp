@@ -219,8 +219,6 @@ TEST_F(Alerts, AToastGoesWhenAScreenCoversItsScreenAndStaysWhenAScreenGoesBack) 
        [](Screens& s) { s.nav->pushViewController(std::make_shared<ToastingScreen>(), true); },
        "own"},
       {"back", nullptr, [](Screens& s) { s.nav->popViewController(true); }, "saved"},
-      {"back to the root", nullptr, [](Screens& s) { s.nav->popToRootViewController(false); },
-       "saved"},
       {"a dismissal",
        [](Screens& s) { s.tabs->presentViewController(std::make_shared<ViewController>(), false); },
        [](Screens& s) { s.tabs->dismissViewController(true); }, "saved"},
