@@ -58,8 +58,8 @@ void DeviceTrackingIOSViewController::didUpdateUserLocation(MapView&, const Coor
 
 void DeviceTrackingIOSViewController::regionDidChange(MapView&, bool) {
   if (!mapView_) return;
-  if (auto back = heldCentre(mapView_->centerCoordinate(), trackingType_, locationCar_,
-                             isLocationPerson_, locationPerson_))
+  if (auto back = heldCentre(mapView_->centerCoordinate(), trackingType_, isLocationCar_,
+                             locationCar_, isLocationPerson_, locationPerson_))
     centreOn(*back);
 }
 

@@ -68,8 +68,7 @@ bool DeviceTrackingScreen::readPosition(const std::string& text) {
   auto reply = readTrackingReply(text, "tracking");
   if (!reply) return false;
   device_ = reply->device;
-  locationCar_ = reply->at;
-  isLocationCar_ = true;
+  setCar(reply->at);
   return true;
 }
 

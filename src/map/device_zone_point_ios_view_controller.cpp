@@ -53,10 +53,8 @@ void DeviceZonePointIOSViewController::regionDidChange(MapView&, bool) {
   if (!mapView_) return;
   const CoordinateRegion region = mapView_->region();
   if (spanDiffers(region.span, theSpan_)) setRadius();
-  // Following a device whose position is unknown holds the map nowhere.
-  const int holding = trackingType_ == 2 && !isLocationCar_ ? 0 : trackingType_;
-  if (auto back =
-          heldCentre(region.center, holding, locationCar_, isLocationPerson_, locationPerson_))
+  if (auto back = heldCentre(region.center, trackingType_, isLocationCar_, locationCar_,
+                             isLocationPerson_, locationPerson_))
     setRegion({*back, region.span}, false);
 }
 

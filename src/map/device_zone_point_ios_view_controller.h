@@ -31,10 +31,7 @@ class DeviceZonePointIOSViewController : public SystemMapHost<DeviceZonePointScr
   void centreMap(const platform::Coordinate& at) override;
   void finishSetUp() override;
   void showDevice() override { replaceDeviceMarker(locationCar_); }
-  // Nothing while the device's position is unknown, as on the map kit.
-  void followDevice() override {
-    if (isLocationCar_) centreOnDevice();
-  }
+  void followDevice() override { centreOnDevice(); }
   void freeMap() override { showAll(); }
   // Sets the region and keeps its span, as the map took it, in `theSpan`; redraws the circle when
   // the span changed.

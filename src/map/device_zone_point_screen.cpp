@@ -146,9 +146,7 @@ bool DeviceZonePointScreen::readPosition(const std::string& text) {
   // The position is kept in single precision, as the device's marker takes it. Read from the
   // reply's texts: GCC 12.2 at -O2 drops the narrowing of two neighbouring doubles.
   const JsonView device = device_;
-  locationCar_ = {static_cast<float>(device["lat"].number()),
-                  static_cast<float>(device["lng"].number())};
-  isLocationCar_ = true;
+  setCar({static_cast<float>(device["lat"].number()), static_cast<float>(device["lng"].number())});
   return true;
 }
 

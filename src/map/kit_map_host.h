@@ -109,8 +109,8 @@ class KitMapHost : public Screen, public platform::KitLocationServiceDelegate {
   void holdCentre() {
     if (mapView_)
       if (auto back =
-              heldCentre(mapView_->centerCoordinate(), this->trackingType_, this->locationCar_,
-                         this->isLocationPerson_, this->locationPerson_))
+              heldCentre(mapView_->centerCoordinate(), this->trackingType_, this->isLocationCar_,
+                         this->locationCar_, this->isLocationPerson_, this->locationPerson_))
         mapView_->setCenterCoordinate(*back, false);
     changeBubblePosition();
   }

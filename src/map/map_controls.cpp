@@ -58,6 +58,11 @@ void MapControls::setPerson(const Coordinate& at) {
   isLocationPerson_ = true;
 }
 
+void MapControls::setCar(const Coordinate& at) {
+  locationCar_ = at;
+  isLocationCar_ = true;
+}
+
 void MapScreen::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
   attachMap();

@@ -59,6 +59,8 @@ class MapControls : public MapHostHooks {
   int cycleFollowMode();
   // The phone's latest position.
   void setPerson(const platform::Coordinate& at);
+  // The device's latest position (on the monitor: the followed device's).
+  void setCar(const platform::Coordinate& at);
 
   int trackingType_ = kFollowNone;
   int mapType_ = 0;

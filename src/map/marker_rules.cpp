@@ -88,9 +88,10 @@ bool differs(const platform::Coordinate& a, const platform::Coordinate& b) {
 }
 
 std::optional<platform::Coordinate> heldCentre(const platform::Coordinate& centre, int trackingType,
-                                               const platform::Coordinate& car, bool personLocated,
+                                               bool carLocated, const platform::Coordinate& car,
+                                               bool personLocated,
                                                const platform::Coordinate& person) {
-  if (trackingType == 2 && differs(centre, car)) return car;
+  if (trackingType == 2 && carLocated && differs(centre, car)) return car;
   if (trackingType == 1 && personLocated && differs(centre, person)) return person;
   return std::nullopt;
 }

@@ -70,10 +70,11 @@ std::string parkingTimeText(long long minutes, const Localize& texts = phoneText
 bool differs(const platform::Coordinate& a, const platform::Coordinate& b);
 
 // Where a map held on a point goes back to once its centre has left it: the device while the
-// follow button holds the device (tracking type 2), the user while it holds the user (type 1)
-// once the user has a position. Nothing while the map is free or still on the point.
+// follow button holds the device (tracking type 2), the user while it holds the user (type 1),
+// each once it has a position. Nothing while the map is free or still on the point.
 std::optional<platform::Coordinate> heldCentre(const platform::Coordinate& centre, int trackingType,
-                                               const platform::Coordinate& car, bool personLocated,
+                                               bool carLocated, const platform::Coordinate& car,
+                                               bool personLocated,
                                                const platform::Coordinate& person);
 
 // The user-to-device distance: "%@ %.0f m" below 1000 m, else "%@ %.0f km".

@@ -88,7 +88,7 @@ void MonitorIOSViewController::afterMarkers(bool moved) {
       mapView_->ensureViewForAnnotation(annotation);
   if (moved && mapView_) {
     if (const MonitorEntry* entry = entryOf(*viewDeviceId_)) {
-      locationCar_ = entry->position();
+      setCar(entry->position());
       centreOn(locationCar_);
     }
   }
@@ -108,7 +108,7 @@ void MonitorIOSViewController::showStep() {
   CustomAnnotation* annotation = annotationOf(*viewDeviceId_);
   if (!annotation || !mapView_) return;
   const auto open = viewAnnotation_.lock();
-  locationCar_ = annotation->coordinate();
+  setCar(annotation->coordinate());
   centreOn(locationCar_);
   auto* made = dynamic_cast<CustomAnnotationView*>(mapView_->ensureViewForAnnotation(annotation));
   if (!made) return;
@@ -136,7 +136,7 @@ void MonitorIOSViewController::didSelectAnnotation(CustomAnnotationView& view) {
   trackingType_ = 2;
   setFollowPicture("location_car.png");
   writeSelectedDevice();
-  locationCar_ = view.coordinate;
+  setCar(view.coordinate);
   if (mapView_) centreOn(locationCar_);
   refresh_.addressTargetChanged();
   if (mapView_) mapView_->setScrollEnabled(false);
@@ -159,8 +159,8 @@ void MonitorIOSViewController::regionDidChange(MapView&, bool) {
   if (!mapView_) return;
   // The device holds the map only while its pop-up is open.
   const int holding = trackingType_ == 2 && !viewAnnotation() ? 0 : trackingType_;
-  if (auto back = heldCentre(mapView_->centerCoordinate(), holding, locationCar_, isLocationPerson_,
-                             locationPerson_))
+  if (auto back = heldCentre(mapView_->centerCoordinate(), holding, isLocationCar_, locationCar_,
+                             isLocationPerson_, locationPerson_))
     centreOn(*back);
 }
 

@@ -99,7 +99,7 @@ void MonitorViewController::showDevicePop() {
   // The followed device keeps its marker, however many markers crowd the map.
   if (PointAnnotation* annotation = annotationOf(*viewDeviceId_); annotation && mapView_)
     mapView_->ensureViewForAnnotation(annotation);
-  locationCar_ = entry->position();
+  setCar(entry->position());
   if (trackingType_ == 2 && mapView_) mapView_->setCenterCoordinate(locationCar_, true);
   openBubble(entry->name + "  " + locationSourceText(entry->isGPS) + " " +
                  mapStatusText(entry->status).text,

@@ -60,9 +60,10 @@ class SystemMapHost : public Screen {
     annotation_->annotationId = std::move(id);
     mapView_->addAnnotation(annotation_);
   }
-  // Follow-device: the map centred on the device, its marker selected.
+  // Follow-device: the map centred on the device, its marker selected; nothing while its
+  // position is unknown.
   void centreOnDevice() {
-    if (!mapView_) return;
+    if (!mapView_ || !this->isLocationCar_) return;
     centreOn(this->locationCar_);
     if (annotation_)
       if (platform::AnnotationView* view = mapView_->viewForAnnotation(annotation_.get()))

@@ -187,5 +187,29 @@ TEST_F(TrackingPeerTest, BackToTheFreeMapFitsDeviceAndUserWhateverTheirSpan) {
   }
 }
 
+// A device whose position never came holds the map nowhere: following it, a zoom in that mode and
+// the next reply leave the map on the user, on both maps.
+TEST_F(TrackingPeerTest, WithoutTheDevicesPositionFollowingItLeavesTheMapWhereItIs) {
+  const std::string unknown = R"({"state":2002})";
+  for (int mapType : {1, 2}) {
+    SCOPED_TRACE(mapType);
+    open(mapType, unknown);
+    auto* s = screen();
+    ASSERT_NE(s, nullptr);
+    ASSERT_FALSE(s->isLocationCar());
+    run("locate 22.55 114.06\nwait 0.5\ntap uiButton_Tracking\nwait 0.5");
+    ASSERT_NEAR(s->map()->centerCoordinate().latitude, 22.55, 1e-6);
+    run("tap uiButton_Tracking\nwait 0.5");
+    EXPECT_EQ(s->trackingType(), 2);
+    run("tap uiButton_ZoomIn\nwait 0.5");
+    peer_.answer(soapReply("GetTracking", unknown));
+    run("wait 15");
+    EXPECT_FALSE(s->isLocationCar());
+    EXPECT_NEAR(s->map()->centerCoordinate().latitude, 22.55, 1e-6);
+    EXPECT_NEAR(s->map()->centerCoordinate().longitude, 114.06, 1e-6);
+    run("tap nav.left\nwait 0.5");
+  }
+}
+
 }  // namespace
 }  // namespace tracker::test
