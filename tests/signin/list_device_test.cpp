@@ -266,6 +266,21 @@ TEST_F(ListOnPeerTest, AfterAPlateSignInTheListIsEmptyUntilRefreshWhichAsksForAc
   EXPECT_TRUE(rows().empty());
 }
 
+// The list's notice is its own: another tab chosen leaves it for its time, also the Monitoring
+// tab the first time, whose screen opens the map of the back-end in use as it loads.
+TEST_F(ListOnPeerTest, ItsNoticeStaysWhenAnotherTabIsChosen) {
+  for (int mapType : {1, 2}) {
+    for (int tab : {0, 2, 3}) {
+      SCOPED_TRACE("map " + std::to_string(mapType) + ", tab " + std::to_string(tab));
+      signInOnPeer({.mapType = mapType, .selected = 7});
+      refreshWith(R"({"state":1})");
+      ASSERT_EQ(toast(), "Could not get the data. Please try again.");
+      run("tab " + std::to_string(tab));
+      EXPECT_EQ(toast(), "Could not get the data. Please try again.") << h().dump();
+    }
+  }
+}
+
 TEST_F(ListOnPeerTest, RepliesThatChangeNothing) {
   struct Case {
     const char* name;

@@ -191,10 +191,11 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
 
 void NavigationController::pushViewController(std::shared_ptr<ViewController> vc, bool animated) {
   if (!vc || std::find(stack_.begin(), stack_.end(), vc) != stack_.end()) return;
-  if (appearanceState() == AppearanceState::Appeared ||
-      appearanceState() == AppearanceState::Appearing)
-    Toast::screenCovered();
   ViewController* from = topViewController();
+  // Only a shown screen is covered: a root that pushes as it loads (its tab being chosen) is not.
+  if (from && (from->appearanceState() == AppearanceState::Appeared ||
+               from->appearanceState() == AppearanceState::Appearing))
+    Toast::screenCovered();
   addChildViewController(vc);
   stack_.push_back(std::move(vc));
   showTop(from, animated);
