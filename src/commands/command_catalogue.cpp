@@ -111,9 +111,17 @@ std::optional<std::string> inputRefusal(const CatalogueEntry& dialog,
         value > dialog.acceptedRange->second)
       return "exceed_limit";
   }
-  if (dialog.passwordChecked && (first.empty() || !smsPasswordPasses(first)))
-    return "Password_error";
-  return std::nullopt;
+  if (!dialog.passwordChecked) return std::nullopt;
+  if (first.empty()) return "Password_error";
+  switch (checkSmsPassword(first)) {
+    case SmsPasswordCheck::kPasses:
+      return std::nullopt;
+    case SmsPasswordCheck::kFails:
+      return "Password_error";
+    case SmsPasswordCheck::kStoredUnreadable:
+      return "Stored_password_cannot_be_read";
+  }
+  return "Password_error";
 }
 
 std::string inputParameter(const std::vector<std::string>& texts) {

@@ -38,8 +38,9 @@ std::optional<CatalogueEntry> entryDialog(std::string_view entryKey, long long m
 std::optional<CatalogueEntry> confirmDialogByTag(int tag, long long model);
 std::optional<CatalogueEntry> pickerDialogByTag(int tag, long long model);
 
-// The message key that refuses an input dialog's texts ("exceed_limit", "Password_error"), or
-// nothing when they may be sent. The factory reset asks the SMS-mode password check.
+// The message key that refuses an input dialog's texts ("exceed_limit", "Password_error",
+// "Stored_password_cannot_be_read"), or nothing when they may be sent. The factory reset asks the
+// SMS-mode password check.
 std::optional<std::string> inputRefusal(const CatalogueEntry& dialog,
                                         const std::vector<std::string>& texts);
 // The "Paramter" of an input or timing dialog: its texts as typed, joined by ",".

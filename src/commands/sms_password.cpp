@@ -16,10 +16,6 @@ SmsPasswordCheck checkSmsPassword(const std::string& typed) {
                                                         : SmsPasswordCheck::kFails;
 }
 
-bool smsPasswordPasses(const std::string& typed) {
-  return checkSmsPassword(typed) == SmsPasswordCheck::kPasses;
-}
-
 bool storeSmsPassword(const std::string& password) {
   prefs::writeText(keys::kSmsPassword, password);
   return prefs::readText(keys::kSmsPassword) == password;

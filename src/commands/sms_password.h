@@ -11,7 +11,6 @@ namespace tracker {
 // stored that cannot be compared: the default does not apply and nothing passes. Main thread only.
 enum class SmsPasswordCheck { kPasses, kFails, kStoredUnreadable };
 SmsPasswordCheck checkSmsPassword(const std::string& typed);
-bool smsPasswordPasses(const std::string& typed);
 
 // Keeps `password` as the SMS-mode password (credential store only, written at once); false when
 // the store could not keep it (the store logs the key's name, never the value).

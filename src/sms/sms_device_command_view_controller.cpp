@@ -173,7 +173,14 @@ void SMSDeviceCommandViewController::alertViewClickedButton(AlertView&, int butt
     if (!alertText) return;
     input.texts = {alertText->text->text()};
     if (rule.smsModePassword) {
-      if (!smsPasswordPasses(input.text(0))) return showDialog(key, true);
+      switch (checkSmsPassword(input.text(0))) {
+        case SmsPasswordCheck::kPasses:
+          break;
+        case SmsPasswordCheck::kFails:
+          return showDialog(key, true);
+        case SmsPasswordCheck::kStoredUnreadable:
+          return sms::showNotice("Stored_password_cannot_be_read");
+      }
     } else if (input.text(0).empty()) {
       return showDialog(key, false);
     }

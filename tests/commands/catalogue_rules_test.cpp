@@ -14,6 +14,7 @@
 #include "platform/ui/graphics.h"
 #include "service/deployment.h"
 #include "support/scoped_foundation.h"
+#include "support/temp_dir.h"
 
 namespace tracker {
 namespace {
@@ -157,6 +158,19 @@ TEST(CatalogueRules, TypedValuesAreCheckedAndSentAsTyped) {
     ASSERT_TRUE(d.has_value());
     EXPECT_EQ(inputRefusal(*d, c.texts), c.refusal);
   }
+  // A stored password that cannot be read in this run: the reset says so, and nothing passes.
+  test::TempDir folder;
+  {
+    auto earlier = platform::makeSodiumCredentialStore(folder.path());
+    ASSERT_TRUE(earlier->write("SMSPassword", "Secret-7").ok());
+  }
+  platform::ScopedCredentials locked(platform::makeSodiumCredentialStore(
+      folder.path(), platform::makeUnreachableCredentialKey("the keyring", "it is locked")));
+  auto reset = entryDialog("Restore_factory_settings", 123);
+  ASSERT_TRUE(reset.has_value());
+  for (const std::string typed : {"135790", "Secret-7"})
+    EXPECT_EQ(inputRefusal(*reset, {typed}), "Stored_password_cannot_be_read") << typed;
+  EXPECT_EQ(inputRefusal(*reset, {""}), password);
   EXPECT_EQ(inputParameter({"0045"}), "0045");
   EXPECT_EQ(inputParameter({"111", "", "333"}), "111,,333");
   EXPECT_EQ(inputParameter({"12", "08:30"}), "12,08:30");

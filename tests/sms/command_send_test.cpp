@@ -219,6 +219,28 @@ TEST(CommandSend, OilCommandsNeedTheSMSModePassword) {
   EXPECT_EQ(logged(), (Rows{{"SMS", "555", "555"}}));
 }
 
+// Where the stored SMS-mode password cannot be read in this run, a guarded command says so and
+// sends nothing, whatever is typed: neither the stored password nor the default can be checked.
+TEST(CommandSend, AGuardedCommandSaysWhenTheStoredPasswordCannotBeRead) {
+  test::TempDir folder;
+  {
+    auto earlier = platform::makeSodiumCredentialStore(folder.path());
+    ASSERT_TRUE(earlier->write("SMSPassword", "Secret-7").ok());
+  }
+  Harness h({.language = "keys"});
+  ASSERT_TRUE(h.run(menuScript(1, false, kSerial, kSim)).ok);
+  platform::ScopedCredentials locked(platform::makeSodiumCredentialStore(
+      folder.path(), platform::makeUnreachableCredentialKey("the keyring", "it is locked")));
+  for (const std::string& typed : {defaultPassword(), std::string("Secret-7")}) {
+    SCOPED_TRACE(typed);
+    ASSERT_TRUE(h.run("row \"Oil_off\"\nalert-type 0 " + typed + "\nalert 0").ok);
+    EXPECT_TRUE(h.dumpContains("\"Stored_password_cannot_be_read\"")) << h.dump();
+    EXPECT_EQ(shownComposer(), nullptr);
+    ASSERT_TRUE(h.run("alert 0").ok);
+  }
+  EXPECT_TRUE(logged().empty());
+}
+
 TEST(CommandSend, PickersSendTheChosenRow) {
   Harness h({.language = "keys"});
   ASSERT_TRUE(h.run(menuScript(1, true, kSerial, kSim) + "row \"Timezone\"").ok);

@@ -57,7 +57,7 @@ TEST(SMSGate, TheExpectedPasswordIsTheStoredOneElseTheDefault) {
     ASSERT_TRUE(h.run("tap uiButton_Login").ok) << c.what;
     EXPECT_EQ(h.dumpContains(kHome), c.opens) << c.what << "\n" << h.dump();
     EXPECT_EQ(h.dumpContains("\"Password_error\""), !c.opens) << c.what;
-    EXPECT_EQ(smsPasswordPasses(typed), c.opens) << c.what;
+    EXPECT_EQ(checkSmsPassword(typed) == SmsPasswordCheck::kPasses, c.opens) << c.what;
   }
 }
 
@@ -67,7 +67,7 @@ TEST(SMSGate, AnEmptyFieldAsksForAPasswordAndTheCheckNeverPassesAnEmptyText) {
   EXPECT_TRUE(h.dumpContains("alert \"Notice\": \"Password_cannot_be_empty\""));
   EXPECT_FALSE(h.dumpContains(kHome));
   prefs::writeText(keys::kSmsPassword, "");
-  EXPECT_FALSE(smsPasswordPasses(""));
+  EXPECT_EQ(checkSmsPassword(""), SmsPasswordCheck::kFails);
 }
 
 TEST(SMSGate, BackLeavesTheSMSModeAndReturningFromTheHomeShowsTheGateLocked) {
@@ -183,8 +183,8 @@ TEST(SMSPasswordForm, ANewPasswordThatCannotBeKeptIsReportedAndTheOldOneStays) {
   ASSERT_TRUE(h.run("tap uiButton_SMS\n" + changeScript({defaultPassword(), "abc", "abc"})).ok);
   EXPECT_TRUE(h.dumpContains("alert \"Notice\": \"New_password_cannot_be_saved\"")) << h.dump();
   EXPECT_TRUE(h.dumpContains("> SMSPasswordViewController")) << h.dump();
-  EXPECT_TRUE(smsPasswordPasses(defaultPassword()));
-  EXPECT_FALSE(smsPasswordPasses("abc"));
+  EXPECT_EQ(checkSmsPassword(defaultPassword()), SmsPasswordCheck::kPasses);
+  EXPECT_EQ(checkSmsPassword("abc"), SmsPasswordCheck::kFails);
 }
 
 // Where the stored secrets cannot be read in this run (their key cannot be fetched now), the gate
@@ -211,7 +211,7 @@ TEST(SMSGate, AStoredPasswordThatCannotBeReadNowOpensNothingUntilItCanBe) {
       ASSERT_TRUE(h.run("alert 0").ok);
     }
     EXPECT_EQ(checkSmsPassword(defaultPassword()), SmsPasswordCheck::kStoredUnreadable);
-    EXPECT_FALSE(smsPasswordPasses(stored));
+    EXPECT_EQ(checkSmsPassword(stored), SmsPasswordCheck::kStoredUnreadable);
 
     ASSERT_TRUE(h.run(changeScript({stored, "abc", "abc"})).ok);
     EXPECT_TRUE(h.dumpContains("alert \"Notice\": \"" + unreadable + "\"")) << h.dump();
@@ -240,7 +240,7 @@ TEST(SMSPasswordForm, ANewPasswordWhoseKeyCannotBeFetchedIsReportedAndTheFormKee
   EXPECT_EQ(form->uiTextField_Password->text(), defaultPassword());
   EXPECT_EQ(form->uiTextField_NewPassword->text(), "abc");
   EXPECT_EQ(form->uiTextField_ConfirmPassword->text(), "abc");
-  EXPECT_TRUE(smsPasswordPasses(defaultPassword()));
+  EXPECT_EQ(checkSmsPassword(defaultPassword()), SmsPasswordCheck::kPasses);
 }
 
 }  // namespace

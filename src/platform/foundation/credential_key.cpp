@@ -40,13 +40,13 @@ std::shared_ptr<CredentialKeeper> makeCredentialKeeper(const std::filesystem::pa
   auto file = makeCredentialKeyFile(keyFile);
   // Where the service cannot be asked now, the key is in the file when the file is there (a key
   // leaves it only once the service keeps it), else in the service when it was ever kept there:
-  // the folder says so, or, where the service answers, stored texts have no key in the folder.
-  auto withoutService = [&](const std::string& why,
-                            bool answers) -> std::shared_ptr<CredentialKeeper> {
+  // the folder says so, or stored texts have no key in the folder (a key kept there before the
+  // folder recorded it).
+  auto withoutService = [&](const std::string& why) -> std::shared_ptr<CredentialKeeper> {
     std::error_code ec;
     log("credentials: " + why);
     bool keptThere = std::filesystem::exists(folder / "credentials.keyring", ec) ||
-                     (answers && std::filesystem::exists(folder / "credentials", ec));
+                     std::filesystem::exists(folder / "credentials", ec);
     if (std::filesystem::exists(keyFile, ec) || !keptThere) {
       log("credentials: the key is kept in " + file->where());
       return file;
@@ -56,10 +56,10 @@ std::shared_ptr<CredentialKeeper> makeCredentialKeeper(const std::filesystem::pa
     return makeUnreachableCredentialKey("the Secret Service", why);
   };
   auto service = makeSecretServiceCredentialKey(folder, wait);
-  if (!service) return withoutService(service.message(), false);
+  if (!service) return withoutService(service.message());
   // A key the file keeps from an earlier run moves into the service, so nothing stored is lost.
   auto kept = (*service)->load();
-  if (!kept) return withoutService(kept.message(), true);
+  if (!kept) return withoutService(kept.message());
   if (*kept) {
     std::fill((*kept)->begin(), (*kept)->end(), '\0');
   } else if (auto key = file->load(); key && *key) {

@@ -132,7 +132,6 @@ TEST_F(SodiumCredentials, AStoreThatCannotBeReadIsKeptAsideAndTheStoreStartsEmpt
          writeFile(f, b);
        }},
       {"truncated", [](const fs::path& f, const fs::path&) { writeFile(f, readFile(f).substr(0, 30)); }},
-      {"key missing", [](const fs::path&, const fs::path& k) { fs::remove(k); }},
       {"key replaced", [](const fs::path&, const fs::path& k) { writeFile(k, std::string(32, 'k')); }},
       {"key too short", [](const fs::path&, const fs::path& k) { writeFile(k, "short"); }},
   };
@@ -359,12 +358,18 @@ TEST_F(SodiumCredentials, ASecretServiceThatCannotBeAskedIsGivenUpOnSoon) {
     bool keptInTheServiceBefore;
     bool keyFileThere;
     const char* why;
+    bool recorded = keptInTheServiceBefore;  // the folder records that the key went there
   } cases[] = {
       {"no bus, no key kept in the service", false, false, true, "no session bus"},
       {"no bus, the key kept in the service", false, true, false, "no session bus"},
       {"no bus, the key still in its file", false, true, true, "no session bus"},
       {"a bus, no key kept in the service", true, false, true, "did not answer within 200 ms"},
       {"a bus, the key kept in the service", true, true, false, "did not answer within 200 ms"},
+      // Kept there by a run that did not record it yet: the texts have no key in the folder.
+      {"no bus, the key kept in the service, not recorded", false, true, false, "no session bus",
+       false},
+      {"a bus, the key kept in the service, not recorded", true, true, false,
+       "did not answer within 200 ms", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -375,7 +380,7 @@ TEST_F(SodiumCredentials, ASecretServiceThatCannotBeAskedIsGivenUpOnSoon) {
     }
     // The key as the service would keep it: out of the folder.
     const std::string keyBytes = readFile(key);
-    if (c.keptInTheServiceBefore) writeFile(marker, "kept there\n");
+    if (c.recorded) writeFile(marker, "kept there\n");
     if (!c.keyFileThere) fs::remove(key);
     const std::string before = readFile(file);
 
