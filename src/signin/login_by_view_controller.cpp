@@ -390,11 +390,13 @@ void LoginByViewController::signInReplied(std::string_view text) {
     prefs::writeText(keys::kSendCommand, info["sendCommand"]);
   }
   prefs::writeText(keys::kTimeZone, info["timeZone"]);
-  prefs::writeBoolean(keys::kRemember, uiButton_Remember->tag() == 1);
+  // A password the credential store cannot keep now is not remembered: the next start would fill
+  // in this name with an older password.
+  const bool passwordKept = prefs::writeText(keys::kPassword, uiTextField_Password->text());
+  prefs::writeBoolean(keys::kRemember, uiButton_Remember->tag() == 1 && passwordKept);
   prefs::writeInteger(keys::kLoginType, integerValue(twin_.loginType));
   prefs::writeInteger(keys::kViewType, info["test"].integer());
   prefs::writeText(keys::kUsername, uiTextFileld_UserName->text());
-  prefs::writeText(keys::kPassword, uiTextField_Password->text());
   synchronize("signed in");
   log(std::string("sign-in: signed in by ") + (twin_.loadsDeviceList ? "user name" : "plate"));
 

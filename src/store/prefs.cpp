@@ -26,13 +26,14 @@ std::optional<std::string> readText(TextKey key) {
   return SettingsStore::shared().text(name(key.name));
 }
 
-void writeText(TextKey key, const std::string& value) {
+bool writeText(TextKey key, const std::string& value) {
   if (!secure(key)) {
     SettingsStore::shared().setText(name(key.name), value);
-    return;
+    return true;
   }
   platform::Status s = CredentialStore::shared().write(name(key.name), value);
   if (!s.ok()) platform::log("settings: could not keep \"" + name(key.name) + "\": " + s.message());
+  return s.ok();
 }
 
 void writeOptionalText(TextKey key, std::optional<std::string_view> text) {

@@ -15,8 +15,9 @@ namespace tracker::prefs {
 // Main thread only.
 
 std::optional<std::string> readText(TextKey key);
-// A secure key that cannot be stored is logged by name (never its value) and keeps its old text.
-void writeText(TextKey key, const std::string& value);
+// A secure key that cannot be stored is logged by name (never its value), keeps its old text and
+// answers false.
+bool writeText(TextKey key, const std::string& value);
 // A reply field stored as the text it reads as (a text, or a number in its decimal form); a field
 // that has none (absent, null, of another kind) removes the key, as storing nothing does.
 void writeOptionalText(TextKey key, std::optional<std::string_view> text);

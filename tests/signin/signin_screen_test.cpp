@@ -174,6 +174,27 @@ TEST(SignInScreen, RememberedCredentialsFillTheMatchingTwinOnly) {
   }
 }
 
+// A password that cannot be kept in this run (the stored secrets' key cannot be fetched) is not
+// remembered: the next start fills in nothing rather than the new name with an older password.
+TEST(SignInScreen, APasswordThatCannotBeKeptIsNotRemembered) {
+  DemoPeer demo;
+  ASSERT_TRUE(demo.started()) << demo.error();
+  test::TempDir folder;
+  {
+    auto earlier = platform::makeSodiumCredentialStore(folder.path());
+    ASSERT_TRUE(earlier->write("password", "an older one").ok());
+  }
+  Harness h({.language = "keys"});
+  platform::ScopedCredentials locked(platform::makeSodiumCredentialStore(
+      folder.path(), platform::makeUnreachableCredentialKey("the keyring", "it is locked")));
+  ASSERT_TRUE(h.run("tab 1\ntap uiButton_Remember").ok);
+  auto r = h.run(signInScript(1, demo.host(), "demo", "123456"));
+  ASSERT_TRUE(r.ok) << r;
+  ASSERT_TRUE(mainTabBarShown(h));
+  EXPECT_EQ(h.defaults("remember"), "0");
+  EXPECT_EQ(h.defaults("username"), "demo");
+}
+
 TEST(SignInScreen, AfterASignOutTheFieldsAreEmptiedOnce) {
   Harness h({.language = "keys"});
   prefs::writeBoolean(keys::kRemember, true);
