@@ -30,10 +30,10 @@ void DeviceHistoryShowScreen::declareBindings(Bindings& table) {
   table.action("speed_changed:", this, &DeviceHistoryShowScreen::speed_changed);
   table.action("index_changed:", this, &DeviceHistoryShowScreen::index_changed);
   table.action("doMapType:", this, &DeviceHistoryShowScreen::doMapType);
-  table.action<DeviceHistoryShowScreen, Control>("doZoomIn:", this,
-                                                 &DeviceHistoryShowScreen::doZoomIn);
-  table.action<DeviceHistoryShowScreen, Control>("doZoomOut:", this,
-                                                 &DeviceHistoryShowScreen::doZoomOut);
+  // The zoom actions are the hooks' own: called on the hooks' part of this screen, which is not
+  // its first base.
+  table.action<MapHostHooks, Control>("doZoomIn:", this, &MapHostHooks::doZoomIn);
+  table.action<MapHostHooks, Control>("doZoomOut:", this, &MapHostHooks::doZoomOut);
 }
 
 void DeviceHistoryShowScreen::viewDidLoad() {

@@ -87,7 +87,6 @@ void CustomAnnotationView::prepareForReuse() {
   annotationId = "0";
   isShowPOP = false;
   delegate_.reset(nullptr);
-  uiButton_pop->setHidden(false);
 }
 
 void CustomAnnotationView::showPOP() {

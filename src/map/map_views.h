@@ -72,8 +72,9 @@ class CustomAnnotationView : public platform::AnnotationView {
   void hidePOP();
   void hidePOP(platform::Control* sender);
   bool isPopShown() const { return !uiButton_pop->isHidden(); }
-  // Back as made, for another annotation: no texts, no id, no delegate, isShowPOP NO and the
-  // pop-up as after construction (the redraw that hands the view out hides it unless isShowPOP).
+  // For another annotation: no texts, no id, no delegate, isShowPOP NO. The pop-up stays as it
+  // was left (a screen that hands the view out with isShowPOP YES keeps a pop-up the user
+  // closed closed).
   void prepareForReuse() override;
   // The pop-up while it is shown: the map shows it whole when the user opens it.
   platform::Rect openedRect() const override;

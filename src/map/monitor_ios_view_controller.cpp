@@ -48,6 +48,7 @@ std::shared_ptr<AnnotationView> MonitorIOSViewController::viewForAnnotation(
   if (view) {
     if (view == viewAnnotation_.lock()) viewAnnotation_.reset();
     view->setAnnotation(annotation);
+    view->uiButton_pop->setHidden(false);
   } else {
     view = CustomAnnotationView::initWithAnnotation(annotation, "CustomAnnotation");
   }

@@ -366,6 +366,17 @@ TEST_F(HistoryPlaybackTest, TheSystemMapCentresEveryStepAtItsSpan) {
   EXPECT_TRUE(view->isShowPOP);
   EXPECT_EQ(view->name, "Shuttle 01");
   EXPECT_EQ(view->icon, "driving_45");
+  // A tap on the pop-up closes it; the marker of each later step keeps it closed.
+  EXPECT_TRUE(view->isPopShown());
+  view->uiButton_pop->sendActionsForControlEvents(platform::TouchUpInside);
+  for (int step : {2, 0}) {
+    run("slide uiSlider_Main " + std::to_string(step) + "\nwait 0.1");
+    ASSERT_EQ(markerIndex(), step);
+    auto now = system()->annotation()->annotationView.lock();
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(now->isSelected());
+    EXPECT_FALSE(now->isPopShown());
+  }
 }
 
 }  // namespace

@@ -344,6 +344,43 @@ TEST_F(TrackingTest, LaterRepliesMoveTheMarkerNotTheMap) {
   }
 }
 
+// On the system map a tap on the pop-up closes it and a tap on the marker opens it again. Each
+// reply puts a new marker on the map, whose view the map hands out again: it stays selected and
+// keeps its pop-up as the user left it.
+TEST_F(TrackingTest, SystemMapPopUpStaysAsTheUserLeftItThroughLaterReplies) {
+  openTracking(1);
+  auto* s = screen();
+  ASSERT_NE(s, nullptr) << h().dump();
+  platform::MapView* map = s->map();
+  ASSERT_NE(map, nullptr);
+  auto marker = [&]() -> CustomAnnotationView* {
+    auto all = map->annotations();
+    if (all.size() != 1) return nullptr;
+    auto* view = dynamic_cast<CustomAnnotationView*>(map->viewForAnnotation(all.front().get()));
+    if (view) view->layoutIfNeeded();
+    return view;
+  };
+  ASSERT_NE(marker(), nullptr);
+  EXPECT_TRUE(marker()->isPopShown());
+  marker()->uiButton_pop->sendActionsForControlEvents(platform::TouchUpInside);
+  for (bool open : {false, false, true, true}) {
+    SCOPED_TRACE(open);
+    ASSERT_NE(marker(), nullptr);
+    if (open && !marker()->isPopShown())
+      marker()->uiButton_marker->sendActionsForControlEvents(platform::TouchUpInside);
+    EXPECT_EQ(marker()->isPopShown(), open);
+    const int before = map->annotationId(map->annotations().front().get());
+    const int requests = sent("GetTracking");
+    wait(15);
+    EXPECT_EQ(sent("GetTracking"), requests + 1);
+    ASSERT_NE(marker(), nullptr);
+    EXPECT_NE(map->annotationId(map->annotations().front().get()), before);
+    EXPECT_TRUE(marker()->isSelected());
+    EXPECT_EQ(marker()->isPopShown(), open);
+    EXPECT_EQ(mapDump().find("pop-up:") != std::string::npos, open) << mapDump();
+  }
+}
+
 TEST_F(TrackingTest, MapViewFailureIsRetriedOnce) {
   platform::KitMapView::failNextCreations(1);
   openTracking(2);

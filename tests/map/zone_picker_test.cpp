@@ -373,6 +373,30 @@ TEST_F(ZonePickerTest, WithoutTheUsersPositionTheFreeMapStaysOnTheDevice) {
   }
 }
 
+// System map: a tap on the device's pop-up closes it; the marker of each later reply keeps it
+// closed.
+TEST_F(ZonePickerTest, SystemMapPopUpClosedByATapStaysClosed) {
+  openPicker(1, 0, position(22.6, 114.2));
+  auto marker = [&]() -> CustomAnnotationView* {
+    auto all = map().annotations();
+    return all.size() == 1
+               ? dynamic_cast<CustomAnnotationView*>(map().viewForAnnotation(all.front().get()))
+               : nullptr;
+  };
+  ASSERT_NE(marker(), nullptr);
+  EXPECT_TRUE(marker()->isPopShown());
+  marker()->uiButton_pop->sendActionsForControlEvents(platform::TouchUpInside);
+  for (double lat : {22.601, 22.602}) {
+    peer_.answer(soapReply("GetTracking", position(lat, 114.2)));
+    run("wait 15");
+    ASSERT_NE(marker(), nullptr);
+    EXPECT_NEAR(map().annotations().front()->coordinate().latitude, kept(lat, 114.2).latitude,
+                1e-9);
+    EXPECT_TRUE(marker()->isSelected());
+    EXPECT_FALSE(marker()->isPopShown());
+  }
+}
+
 // The fence's centre is the map's: nothing but the user and the follow cycle moves it. A device
 // reported by any edge, its pop-up or bubble cut there, and a tap on its marker leave the map
 // where it was, on the given centre, after the user's pan, and on the user in follow mode 1; an

@@ -479,9 +479,10 @@ long long JsonView::integer() const {
       return v > uint64_t(INT64_MAX) ? INT64_MAX : static_cast<long long>(v);
     }
     case dom::element_type::DOUBLE: {
+      // Clamped where the value leaves 64 bits: from 2^63 up, and below -2^63.
       double d = e.get_double();
-      if (d >= 9.2e18) return INT64_MAX;
-      if (d <= -9.2e18) return INT64_MIN;
+      if (d >= 9223372036854775808.0) return INT64_MAX;
+      if (d <= -9223372036854775808.0) return INT64_MIN;
       return static_cast<long long>(d);
     }
     case dom::element_type::BOOL:
