@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "map/device_tracking_ios_view_controller.h"
@@ -70,6 +71,20 @@ class TrackingTest : public HomeTest {
     for (int i = 0; i < seconds; ++i) {
       gTrackingDemoNow = gTrackingDemoNow + 1;
       run("wait 1");
+    }
+  }
+
+  // Opens the screen on the map kit, then on the system map, and hands `check` each back-end's map
+  // type with the screen and its map.
+  void onEachBackend(
+      const std::function<void(int mapType, DeviceTrackingScreen*, platform::MapView*)>& check) {
+    for (int mapType : {2, 1}) {
+      SCOPED_TRACE(mapType == 1 ? "system map" : "map kit");
+      openTracking(mapType);
+      auto* s = screen();
+      ASSERT_NE(s, nullptr) << h().dump();
+      ASSERT_NE(s->map(), nullptr);
+      check(mapType, s, s->map());
     }
   }
 
@@ -230,17 +245,7 @@ TEST_F(TrackingTest, SystemMapScreenShowsThePopUp) {
 // whole into view, below the address line that lies above the map: the map pans just enough. The
 // address line is opaque. Replies move the marker, not the map (see below).
 TEST_F(TrackingTest, APopUpOrBubbleOpensWholeBelowTheAddressLine) {
-  struct Case {
-    int mapType;
-    const char* name;
-  };
-  for (const Case c : {Case{2, "map kit"}, Case{1, "system map"}}) {
-    SCOPED_TRACE(c.name);
-    openTracking(c.mapType);
-    auto* s = screen();
-    ASSERT_NE(s, nullptr) << h().dump();
-    platform::MapView* map = s->map();
-    ASSERT_NE(map, nullptr);
+  onEachBackend([&](int mapType, DeviceTrackingScreen* s, platform::MapView* map) {
     platform::View* bar = nullptr;
     for (const auto& v : s->view()->subviews())
       if (v->outletName() == "uiTextView_Address") bar = v.get();
@@ -279,7 +284,7 @@ TEST_F(TrackingTest, APopUpOrBubbleOpensWholeBelowTheAddressLine) {
     // On the system map, where the pop-up fits, the marker's name box right of the icon is brought
     // in whole too. (The map kit's marker is one fixed picture wider than the map's half: the
     // device stays at the centre of a following map and of the picker's fence.)
-    if (c.mapType != 1) continue;
+    if (mapType != 1) return;
     const platform::Point now = map->pointForCoordinate(s->locationCar());
     const platform::Coordinate left = platform::geo::fromScreen(
         map->camera(), {now.x - (b.width() - 70) + b.width() / 2, b.height() / 2});
@@ -293,24 +298,14 @@ TEST_F(TrackingTest, APopUpOrBubbleOpensWholeBelowTheAddressLine) {
     const platform::Rect box =
         marker->viewForLabel->frame().offsetBy(marker->frame().x(), marker->frame().y());
     EXPECT_LE(box.maxX(), b.width() + 0.01) << box;
-  }
+  });
 }
 
 // Later replies move the marker, its pop-up or bubble with it, and not the map, unless the map
 // follows the device: after the user moved the map so that the device lies by its edge, and
 // after the fit of the device and the user, whose centre is their midpoint.
 TEST_F(TrackingTest, LaterRepliesMoveTheMarkerNotTheMap) {
-  struct Case {
-    int mapType;
-    const char* name;
-  };
-  for (const Case c : {Case{2, "map kit"}, Case{1, "system map"}}) {
-    SCOPED_TRACE(c.name);
-    openTracking(c.mapType);
-    auto* s = screen();
-    ASSERT_NE(s, nullptr) << h().dump();
-    platform::MapView* map = s->map();
-    ASSERT_NE(map, nullptr);
+  onEachBackend([&](int mapType, DeviceTrackingScreen* s, platform::MapView* map) {
     auto expectCentre = [&](const platform::Coordinate& at) {
       EXPECT_NEAR(map->centerCoordinate().latitude, at.latitude, 1e-9);
       EXPECT_NEAR(map->centerCoordinate().longitude, at.longitude, 1e-9);
@@ -330,7 +325,7 @@ TEST_F(TrackingTest, LaterRepliesMoveTheMarkerNotTheMap) {
     // the user by the top; on the map kit the fit is the follow cycle's return to the free map.
     const platform::Coordinate car = s->locationCar();
     run("locate " + std::to_string(car.latitude + 0.02) + " " + std::to_string(car.longitude));
-    if (c.mapType == 2) run("tap uiButton_Tracking\ntap uiButton_Tracking\ntap uiButton_Tracking");
+    if (mapType == 2) run("tap uiButton_Tracking\ntap uiButton_Tracking\ntap uiButton_Tracking");
     run("wait 1");
     ASSERT_EQ(s->trackingType(), 0);
     const platform::Coordinate person = s->locationPerson();
@@ -341,7 +336,7 @@ TEST_F(TrackingTest, LaterRepliesMoveTheMarkerNotTheMap) {
     const platform::Coordinate fitted = map->centerCoordinate();
     wait(15);
     expectCentre(fitted);
-  }
+  });
 }
 
 // On the system map a tap on the pop-up closes it and a tap on the marker opens it again. Each
