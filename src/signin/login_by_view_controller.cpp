@@ -452,17 +452,7 @@ void LoginByViewController::alertViewClickedButton(AlertView& alert, int buttonI
 
 void LoginByViewController::messageComposeViewController(MessageComposeViewController& controller,
                                                          MessageComposeResult result) {
-  switch (result) {
-    case MessageComposeResult::Sent:
-      log("Message sent");
-      break;
-    case MessageComposeResult::Failed:
-      log("Message failed");
-      break;
-    case MessageComposeResult::Cancelled:
-      log("Message cancelled");
-      break;
-  }
+  log("Message " + describe(result));
   controller.dismissViewController(true);
 }
 

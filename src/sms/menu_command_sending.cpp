@@ -22,21 +22,12 @@ bool presentComposer(ViewController& screen, const CommandDevice& device, const 
 
 void composerFinished(MessageComposeResult result, const CommandDevice& device,
                       const std::string& command, const std::string& description) {
-  switch (result) {
-    case MessageComposeResult::Sent:
-      // The message has gone whatever the table says; only its row can be missing.
-      if (!local::addLogRow(commandDeviceEntry(device, kCommandDeviceSerial), "SMS", command,
-                            description))
-        showNotice("Command_sent_not_recorded");
-      log("Message sent");
-      break;
-    case MessageComposeResult::Cancelled:
-      log("Message cancelled");
-      break;
-    case MessageComposeResult::Failed:
-      log("Message failed");
-      break;
-  }
+  // The message has gone whatever the table says; only its row can be missing.
+  if (result == MessageComposeResult::Sent &&
+      !local::addLogRow(commandDeviceEntry(device, kCommandDeviceSerial), "SMS", command,
+                        description))
+    showNotice("Command_sent_not_recorded");
+  log("Message " + describe(result));
 }
 
 namespace {

@@ -20,16 +20,20 @@ std::string joined(const std::vector<std::string>& items) {
 }
 }  // namespace
 
-std::ostream& operator<<(std::ostream& out, MessageComposeResult r) {
+std::string describe(MessageComposeResult r) {
   switch (r) {
     case MessageComposeResult::Cancelled:
-      return out << "cancelled";
+      return "cancelled";
     case MessageComposeResult::Sent:
-      return out << "sent";
+      return "sent";
     case MessageComposeResult::Failed:
-      return out << "failed";
+      return "failed";
   }
-  return out << "?";
+  return "?";
+}
+
+std::ostream& operator<<(std::ostream& out, MessageComposeResult r) {
+  return out << describe(r);
 }
 
 MessageComposeViewController::MessageComposeViewController() {

@@ -15,6 +15,8 @@ namespace platform {
 class MessageComposeViewController;
 
 enum class MessageComposeResult { Cancelled = 0, Sent = 1, Failed = 2 };
+// "cancelled", "sent" or "failed".
+std::string describe(MessageComposeResult result);
 std::ostream& operator<<(std::ostream& out, MessageComposeResult result);
 
 // Hears how a composed message ended; it dismisses the composer itself.
